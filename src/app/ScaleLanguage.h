@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+class QSettings;
+
+// Unicode-to-byte table of the scales' 8-bit code page: 65,536 entries, one
+// per UTF-16 code unit. 0..127 map to themselves, the language's upper half to
+// 128..255, everything else to 0.
+class ScaleCharTable
+{
+public:
+    ScaleCharTable(); // Russian (Windows-1251)
+    static ScaleCharTable ForLcid(uint32_t lcid);
+
+    uint8_t Byte(char16_t unit) const { return m_table[unit]; }
+    const std::array<uint8_t, 65536> &Table() const { return m_table; }
+
+private:
+    std::array<uint8_t, 65536> m_table{};
+};
+
+// Writes one byte per UTF-16 code unit of text into dest (text.size() bytes,
+// nothing appended). The caller sizes, pads or cuts the buffer.
+void EncodeScaleText(const ScaleCharTable &table, const QString &text, uint8_t *dest);
+
+// Reads "LCID" (hex) from section "Settings" of the program settings; when it
+// is missing, empty, not hex or 0, takes the system LCID and writes it back in
+// upper-case hex. Builds the process-wide table returned by ActiveScaleCharTable().
+uint32_t SelectLanguage(QSettings &programSettings);
+uint32_t ActiveLCID();
+const ScaleCharTable &ActiveScaleCharTable();
+
+// The system's default language identifier (from the locale).
+uint32_t SystemDefaultLcid();
+
+// Folder name of the language's font sheets: upper-case hex, no leading zeros.
+QString LanguageFolderName(uint32_t lcid);
