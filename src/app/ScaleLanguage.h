@@ -20,6 +20,7 @@ public:
     const std::array<uint8_t, 65536> &Table() const { return m_table; }
 
 private:
+    explicit ScaleCharTable(const std::array<uint8_t, 65536> &table);
     std::array<uint8_t, 65536> m_table{};
 };
 

@@ -1,0 +1,166 @@
+#include "app/ScaleLanguage.h"
+
+#include "app/CodePageTables.h"
+
+#include <QLocale>
+#include <QSettings>
+
+namespace {
+
+// The upper half (bytes 0x80..0xFF) of a language's scale code page.
+using UpperHalf = std::array<char16_t, 128>;
+
+UpperHalf FromTable(const char16_t (&table)[128])
+{
+    UpperHalf half{};
+    for (int i = 0; i < 128; ++i)
+        half[i] = table[i];
+    return half;
+}
+
+UpperHalf ArmenianHalf()
+{
+    UpperHalf half{};
+    auto set = [&half](int byte, char16_t unit) { half[byte - 0x80] = unit; };
+    const char16_t punctuation[] = {0x0587, 0x0589, 0x0029, 0x0028, 0x00BB, 0x00AB, 0x2013, 0x002E,
+                                    0x055D, 0x002C, 0x002D, 0x058A, 0x2026, 0x055C, 0x055B, 0x055E};
+    for (int i = 0; i < 16; ++i)
+        set(0xA2 + i, punctuation[i]);
+    for (int k = 0; k <= 37; ++k) {
+        set(0xB2 + 2 * k, char16_t(0x0531 + k));
+        set(0xB3 + 2 * k, char16_t(0x0561 + k));
+    }
+    set(0xFE, 0x055A);
+    return half;
+}
+
+UpperHalf GeorgianHalf()
+{
+    UpperHalf half{};
+    for (int b = 0xA0; b <= 0xFF; ++b)
+        half[b - 0x80] = char16_t(0x1000 + b);
+    return half;
+}
+
+UpperHalf AzerbaijaniHalf()
+{
+    UpperHalf half = FromTable(CodePages::Windows1254);
+    half[0xC6 - 0x80] = 0x018F;
+    half[0xE6 - 0x80] = 0x0259;
+    return half;
+}
+
+UpperHalf UpperHalfForLcid(uint32_t lcid)
+{
+    switch (lcid) {
+    case 0x409: // English
+    case 0x40C: // French
+    case 0x410: // Italian
+        return FromTable(CodePages::Windows1252);
+    case 0x426: // Latvian
+        return FromTable(CodePages::Windows1257);
+    case 0x42B: // Armenian
+        return ArmenianHalf();
+    case 0x42C: // Azerbaijani (Latin)
+        return AzerbaijaniHalf();
+    case 0x437: // Georgian
+        return GeorgianHalf();
+    case 0x43F: // Kazakh
+        return FromTable(CodePages::WindowsKz1048);
+    case 0x442: // Turkmen
+        return FromTable(CodePages::Windows1250);
+    default: // Russian, Bulgarian and every language without a table of its own
+        return FromTable(CodePages::Windows1251);
+    }
+}
+
+uint32_t activeLcid = 0x419;
+ScaleCharTable activeTable;
+
+} // namespace
+
+ScaleCharTable::ScaleCharTable() : ScaleCharTable(ForLcid(0x419)) {}
+
+ScaleCharTable::ScaleCharTable(const std::array<uint8_t, 65536> &table) : m_table(table) {}
+
+ScaleCharTable ScaleCharTable::ForLcid(uint32_t lcid)
+{
+    std::array<uint8_t, 65536> table{};
+    for (int c = 0; c < 128; ++c)
+        table[c] = uint8_t(c);
+    const UpperHalf half = UpperHalfForLcid(lcid);
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        if (half[b - 0x80] != 0)
+            table[half[b - 0x80]] = uint8_t(b);
+    }
+    return ScaleCharTable(table);
+}
+
+void EncodeScaleText(const ScaleCharTable &table, const QString &text, uint8_t *dest)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i)
+        dest[i] = table.Byte(units[i]);
+}
+
+uint32_t SelectLanguage(QSettings &programSettings)
+{
+    const QString key = QStringLiteral("Settings/LCID");
+    bool ok = false;
+    uint32_t lcid = programSettings.value(key).toString().trimmed().toUInt(&ok, 16);
+    if (!ok || lcid == 0) {
+        lcid = SystemDefaultLcid();
+        programSettings.setValue(key, LanguageFolderName(lcid));
+        programSettings.sync();
+    }
+    activeLcid = lcid;
+    activeTable = ScaleCharTable::ForLcid(lcid);
+    return lcid;
+}
+
+uint32_t ActiveLCID()
+{
+    return activeLcid;
+}
+
+const ScaleCharTable &ActiveScaleCharTable()
+{
+    return activeTable;
+}
+
+uint32_t SystemDefaultLcid()
+{
+    const QLocale locale = QLocale::system();
+    switch (locale.language()) {
+    case QLocale::Russian: return 0x419;
+    case QLocale::Bulgarian: return 0x402;
+    case QLocale::French: return 0x40C;
+    case QLocale::Italian: return 0x410;
+    case QLocale::Latvian: return 0x426;
+    case QLocale::Armenian: return 0x42B;
+    case QLocale::Azerbaijani: return 0x42C;
+    case QLocale::Georgian: return 0x437;
+    case QLocale::Kazakh: return 0x43F;
+    case QLocale::Turkmen: return 0x442;
+    case QLocale::German: return 0x407;
+    case QLocale::Ukrainian: return 0x422;
+    case QLocale::Belarusian: return 0x423;
+    case QLocale::Polish: return 0x415;
+    case QLocale::Spanish: return 0xC0A;
+    case QLocale::Turkish: return 0x41F;
+    case QLocale::Lithuanian: return 0x427;
+    case QLocale::Estonian: return 0x425;
+    case QLocale::Uzbek: return 0x443;
+    case QLocale::Kirghiz: return 0x440;
+    case QLocale::English:
+        return locale.territory() == QLocale::UnitedKingdom ? 0x809 : 0x409;
+    default:
+        // The "C" locale and languages without an identifier here count as US English.
+        return 0x409;
+    }
+}
+
+QString LanguageFolderName(uint32_t lcid)
+{
+    return QString::number(lcid, 16).toUpper();
+}

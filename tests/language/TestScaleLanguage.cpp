@@ -1,0 +1,190 @@
+#include "app/ScaleLanguage.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestScaleLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodesThroughLanguageTable_data();
+    void encodesThroughLanguageTable();
+    void tableIsOneToOneOnItsUpperHalf_data();
+    void tableIsOneToOneOnItsUpperHalf();
+    void encodeWritesOneBytePerUnitAndNothingMore();
+    void selectLanguage_data();
+    void selectLanguage();
+    void folderName_data();
+    void folderName();
+};
+
+void TestScaleLanguage::encodesThroughLanguageTable_data()
+{
+    QTest::addColumn<uint>("lcid");
+    QTest::addColumn<uint>("unit");
+    QTest::addColumn<int>("byte");
+
+    QTest::newRow("ru: А") << 0x419u << 0x0410u << 0xC0;
+    QTest::newRow("ru: я") << 0x419u << 0x044Fu << 0xFF;
+    QTest::newRow("ru: №") << 0x419u << 0x2116u << 0xB9;
+    QTest::newRow("ru: Ё") << 0x419u << 0x0401u << 0xA8;
+    QTest::newRow("ru: é has no byte") << 0x419u << 0x00E9u << 0;
+    QTest::newRow("ru: ASCII kept") << 0x419u << uint('Z') << int('Z');
+    QTest::newRow("ru: control kept") << 0x419u << 0x0009u << 0x09;
+    QTest::newRow("ru: U+0098 undefined") << 0x419u << 0x0098u << 0;
+    QTest::newRow("bg as 1251") << 0x402u << 0x0416u << 0xC6;
+    QTest::newRow("en: é") << 0x409u << 0x00E9u << 0xE9;
+    QTest::newRow("en: € ") << 0x409u << 0x20ACu << 0x80;
+    QTest::newRow("en: Cyrillic has no byte") << 0x409u << 0x0410u << 0;
+    QTest::newRow("fr: ç") << 0x40Cu << 0x00E7u << 0xE7;
+    QTest::newRow("it: à") << 0x410u << 0x00E0u << 0xE0;
+    QTest::newRow("lv: ā") << 0x426u << 0x0101u << 0xE2;
+    QTest::newRow("lv: Š") << 0x426u << 0x0160u << 0xD0;
+    QTest::newRow("az: Ə") << 0x42Cu << 0x018Fu << 0xC6;
+    QTest::newRow("az: ə") << 0x42Cu << 0x0259u << 0xE6;
+    QTest::newRow("az: Æ replaced") << 0x42Cu << 0x00C6u << 0;
+    QTest::newRow("az: ğ") << 0x42Cu << 0x011Fu << 0xF0;
+    QTest::newRow("hy: Ա") << 0x42Bu << 0x0531u << 0xB2;
+    QTest::newRow("hy: ա") << 0x42Bu << 0x0561u << 0xB3;
+    QTest::newRow("hy: last capital Ֆ") << 0x42Bu << 0x0556u << 0xFC;
+    QTest::newRow("hy: last small ֆ") << 0x42Bu << 0x0586u << 0xFD;
+    QTest::newRow("hy: և") << 0x42Bu << 0x0587u << 0xA2;
+    QTest::newRow("hy: ՚") << 0x42Bu << 0x055Au << 0xFE;
+    QTest::newRow("hy: « at A7") << 0x42Bu << 0x00ABu << 0xA7;
+    // The Armenian half repeats ( ) . , - and the table takes the later, upper byte.
+    QTest::newRow("hy: ( moves up") << 0x42Bu << uint('(') << 0xA5;
+    QTest::newRow("hy: - moves up") << 0x42Bu << uint('-') << 0xAC;
+    QTest::newRow("ru: ( stays") << 0x419u << uint('(') << int('(');
+    QTest::newRow("ka: Ⴀ") << 0x437u << 0x10A0u << 0xA0;
+    QTest::newRow("ka: ჿ") << 0x437u << 0x10FFu << 0xFF;
+    QTest::newRow("ka: ა") << 0x437u << 0x10D0u << 0xD0;
+    QTest::newRow("kk: Ә") << 0x43Fu << 0x04D8u << 0xA3;
+    QTest::newRow("kk: ң") << 0x43Fu << 0x04A3u << 0xBE;
+    QTest::newRow("kk: Ж") << 0x43Fu << 0x0416u << 0xC6;
+    QTest::newRow("tk: ň") << 0x442u << 0x0148u << 0xF2;
+    QTest::newRow("tk: Ž") << 0x442u << 0x017Du << 0x8E;
+    QTest::newRow("unsupported 407 as Russian") << 0x407u << 0x0410u << 0xC0;
+}
+
+void TestScaleLanguage::encodesThroughLanguageTable()
+{
+    QFETCH(uint, lcid);
+    QFETCH(uint, unit);
+    QFETCH(int, byte);
+    const ScaleCharTable table = ScaleCharTable::ForLcid(lcid);
+    QCOMPARE(int(table.Byte(char16_t(unit))), byte);
+}
+
+void TestScaleLanguage::tableIsOneToOneOnItsUpperHalf_data()
+{
+    QTest::addColumn<uint>("lcid");
+    QTest::addColumn<int>("definedBytes");
+    // Bytes of the upper half that stand for a character.
+    QTest::newRow("1251") << 0x419u << 127;
+    QTest::newRow("1252") << 0x409u << 123;
+    QTest::newRow("1257") << 0x426u << 116;
+    QTest::newRow("az 1254") << 0x42Cu << 121;
+    QTest::newRow("armenian") << 0x42Bu << 16 + 76 + 1;
+    QTest::newRow("georgian") << 0x437u << 96;
+    QTest::newRow("kz-1048") << 0x43Fu << 127;
+    QTest::newRow("1250") << 0x442u << 123;
+}
+
+void TestScaleLanguage::tableIsOneToOneOnItsUpperHalf()
+{
+    QFETCH(uint, lcid);
+    QFETCH(int, definedBytes);
+    const ScaleCharTable table = ScaleCharTable::ForLcid(lcid);
+    QSet<int> seen;
+    int mapped = 0;
+    for (int unit = 128; unit < 65536; ++unit) {
+        const int byte = table.Byte(char16_t(unit));
+        if (byte == 0)
+            continue;
+        QVERIFY2(byte >= 128, qPrintable(QString::number(unit, 16)));
+        QVERIFY2(!seen.contains(byte), qPrintable(QString::number(byte, 16)));
+        seen.insert(byte);
+        ++mapped;
+    }
+    // Every ASCII unit maps to itself except the Armenian punctuation taken upwards.
+    const QString armenianAscii = QStringLiteral("().,-");
+    for (int c = 0; c < 128; ++c) {
+        const int byte = table.Byte(char16_t(c));
+        if (lcid == 0x42B && armenianAscii.contains(QChar(c)))
+            QVERIFY(byte >= 0xA2 && byte <= 0xB1);
+        else
+            QCOMPARE(byte, c);
+    }
+    const int expected = lcid == 0x42B ? definedBytes - 5 : definedBytes;
+    QCOMPARE(mapped, expected);
+}
+
+void TestScaleLanguage::encodeWritesOneBytePerUnitAndNothingMore()
+{
+    const ScaleCharTable table = ScaleCharTable::ForLcid(0x419);
+    uint8_t buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xEE));
+    EncodeScaleText(table, QStringLiteral("Хл é1"), buffer);
+    const QByteArray got(reinterpret_cast<const char *>(buffer), 8);
+    QCOMPARE(got, QByteArray("\xD5\xEB\x20\x00\x31\xEE\xEE\xEE", 8));
+}
+
+void TestScaleLanguage::selectLanguage_data()
+{
+    QTest::addColumn<QString>("stored"); // "<missing>" leaves the key out
+    QTest::addColumn<uint>("expected");
+    QTest::addColumn<QString>("afterwards");
+
+    // The test runs under the C locale, whose identifier is US English.
+    QTest::newRow("russian") << "419" << 0x419u << "419";
+    QTest::newRow("lower-case hex") << "42c" << 0x42Cu << "42c";
+    QTest::newRow("unsupported kept") << "407" << 0x407u << "407";
+    QTest::newRow("missing") << "<missing>" << 0x409u << "409";
+    QTest::newRow("empty") << "" << 0x409u << "409";
+    QTest::newRow("zero") << "0" << 0x409u << "409";
+    QTest::newRow("not hex") << "ru" << 0x409u << "409";
+}
+
+void TestScaleLanguage::selectLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(uint, expected);
+    QFETCH(QString, afterwards);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vagora.ini"));
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings/Logging"), 1);
+        if (stored != QLatin1String("<missing>"))
+            ini.setValue(QStringLiteral("Settings/LCID"), stored);
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(SelectLanguage(ini), expected);
+    QCOMPARE(ActiveLCID(), expected);
+    QCOMPARE(int(ActiveScaleCharTable().Byte(u'А')),
+             expected == 0x419 || expected == 0x407 ? 0xC0 : 0);
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("Settings/LCID")).toString(), afterwards);
+}
+
+void TestScaleLanguage::folderName_data()
+{
+    QTest::addColumn<uint>("lcid");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("russian") << 1049u << "419";
+    QTest::newRow("french") << 0x40Cu << "40C";
+    QTest::newRow("spanish") << 0xC0Au << "C0A";
+}
+
+void TestScaleLanguage::folderName()
+{
+    QFETCH(uint, lcid);
+    QFETCH(QString, name);
+    QCOMPARE(LanguageFolderName(lcid), name);
+}
+
+QTEST_GUILESS_MAIN(TestScaleLanguage)
+#include "TestScaleLanguage.moc"
