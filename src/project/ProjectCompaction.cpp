@@ -1,0 +1,79 @@
+#include "project/ProjectCompaction.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+QString UniqueConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("lumora_compact_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Copies the database at source into target (an empty file) with VACUUM INTO.
+QString VacuumInto(const QString &source, const QString &target)
+{
+    const QString connection = UniqueConnectionName();
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(source);
+        // Read-only: a missing file is an error instead of a new empty database.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            error = db.lastError().text();
+        } else {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(target);
+            if (!query.exec())
+                error = query.lastError().text();
+            query.finish();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
+} // namespace
+
+QString CompactProjectDatabase(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("unable to open database file: ") + path;
+
+    QString folder = QFileInfo(path).path();
+    if (folder.isEmpty())
+        folder = QDir::currentPath();
+    QTemporaryFile temporary(folder + QStringLiteral("/mdbXXXXXX"));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return temporary.errorString();
+    const QString target = temporary.fileName();
+    temporary.close();
+
+    const QString error = VacuumInto(path, target);
+    if (!error.isEmpty()) {
+        QFile::remove(target);
+        return error;
+    }
+    // rename() replaces the original in one step, so a failure leaves it whole.
+    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(target);
+        return reason;
+    }
+    return {};
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Compacts the project database at path in place: the database is copied into
+// a fresh temporary file "mdb..." in the same folder, which then replaces the
+// original. Returns an empty text on success, else the error text for the
+// user; the file at path is then left as it was.
+QString CompactProjectDatabase(const QString &path);

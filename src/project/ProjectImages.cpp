@@ -1,0 +1,64 @@
+#include "project/ProjectImages.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString EmptyProjectImageName(int edition)
+{
+    switch (edition) {
+    case 0: return QStringLiteral("Base");
+    case 1: return QStringLiteral("BasePlus");
+    default: return QStringLiteral("DevaDaruDudozev");
+    }
+}
+
+QString DemoProjectImageName(int edition)
+{
+    switch (edition) {
+    case 0: return QStringLiteral("DemoBase");
+    case 1: return QStringLiteral("DemoBasePlus");
+    default: return QStringLiteral("DemoDevaDaruDudozev");
+    }
+}
+
+QStringList ProjectImageNames()
+{
+    return {QStringLiteral("Base"),     QStringLiteral("BasePlus"),
+            QStringLiteral("DevaDaruDudozev"), QStringLiteral("DemoBase"),
+            QStringLiteral("DemoBasePlus"), QStringLiteral("DemoDevaDaruDudozev")};
+}
+
+QString StoredImageResource(const QString &imageName)
+{
+    if (ProjectImageNames().contains(imageName))
+        return QStringLiteral(":/images/") + imageName + QStringLiteral(".mdb");
+    return {};
+}
+
+QByteArray StoredImageData(const QString &imageName)
+{
+    const QString resource = StoredImageResource(imageName);
+    if (resource.isEmpty())
+        return {};
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool WriteStoredImage(const QString &imageName, const QString &path, QString *error)
+{
+    const QByteArray data = StoredImageData(imageName);
+    if (data.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no stored image named ") + imageName;
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

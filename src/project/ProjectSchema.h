@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The project schema: the SQL every stored image is built from.
+QString ProjectSchemaSql();
+
+// The "CREATE TABLE <table> (...)" statement of the schema; empty when the
+// schema has no such table.
+QString TableDefinitionSql(const QString &table);
+
+// Creates the empty Scales table when the open project lacks it (files of the
+// editions without direct upload have none), so the rest of the load can open
+// it. True when the table exists afterwards.
+bool EnsureScalesTable(const QSqlDatabase &db, QString *error = nullptr);

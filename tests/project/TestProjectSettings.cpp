@@ -1,0 +1,232 @@
+#include "ProjectTestDb.h"
+
+#include "project/ProjectCompaction.h"
+#include "project/ProjectSchema.h"
+#include "project/ProjectSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlError>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+class TestProjectSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readSetting_data();
+    void readSetting();
+    void writeSetting();
+    void writeSettingNeverCreatesRows();
+    void writeSettingBindsValues();
+    void softwareRow();
+    void goodsCounts();
+    void ensureScalesTable();
+    void compactionKeepsContentAndReplacesFile();
+    void compactionErrors();
+};
+
+void TestProjectSettings::readSetting_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("stored value") << "Base" << "MainLabelSize" << "30";
+    QTest::newRow("NULL value gives default") << "Base" << "SettingsText" << "def";
+    QTest::newRow("missing row gives default") << "BasePlus" << "HideGoodsFormatWindow" << "def";
+    QTest::newRow("present in integration") << "DevaDaruDudozev" << "HideGoodsFormatWindow" << "0";
+    QTest::newRow("names are exact") << "Base" << "mainlabelsize" << "def";
+}
+
+void TestProjectSettings::readSetting()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    ProjectTestDb t(image);
+    QVERIFY(t.ok());
+    QCOMPARE(ReadSetting(t.db(), name, QStringLiteral("def")), expected);
+}
+
+void TestProjectSettings::writeSetting()
+{
+    ProjectTestDb t(QStringLiteral("DevaDaruDudozev"));
+    QVERIFY(t.ok());
+    QVERIFY(WriteSetting(t.db(), QStringLiteral("KeysQuantity"), QStringLiteral("64")));
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("KeysQuantity"), "8"), QStringLiteral("64"));
+    QVERIFY(t.scalar("select Changed from Settings where Name = 'KeysQuantity'").isNull());
+
+    QVERIFY(WriteSetting(t.db(), QStringLiteral("OptionFreePrice"), QStringLiteral("1"), true));
+    QCOMPARE(t.scalar("select Changed from Settings where Name = 'OptionFreePrice'").toInt(), 1);
+    // A later write without the flag leaves Changed alone.
+    QVERIFY(WriteSetting(t.db(), QStringLiteral("OptionFreePrice"), QStringLiteral("0"), false));
+    QCOMPARE(t.scalar("select Changed from Settings where Name = 'OptionFreePrice'").toInt(), 1);
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("OptionFreePrice"), "x"), QStringLiteral("0"));
+    // Only the named row changes.
+    QCOMPARE(t.scalar("select count(*) from Settings where Changed = 1").toInt(), 1);
+
+    // Empty text is stored as empty text, not as NULL.
+    QVERIFY(WriteSetting(t.db(), QStringLiteral("SettingsText"), QStringLiteral("")));
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("SettingsText"), "def"), QString());
+}
+
+void TestProjectSettings::writeSettingNeverCreatesRows()
+{
+    ProjectTestDb t(QStringLiteral("Base"));
+    QVERIFY(t.ok());
+    const int before = t.scalar("select count(*) from Settings").toInt();
+    QVERIFY(!WriteSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), QStringLiteral("1"), true));
+    QCOMPARE(t.scalar("select count(*) from Settings").toInt(), before);
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), "0"), QStringLiteral("0"));
+}
+
+void TestProjectSettings::writeSettingBindsValues()
+{
+    ProjectTestDb t(QStringLiteral("Base"));
+    QVERIFY(t.ok());
+    const QString hostile = QStringLiteral("1' where 1=1; drop table Goods; --");
+    QVERIFY(WriteSetting(t.db(), QStringLiteral("SettingsText"), hostile));
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("SettingsText"), ""), hostile);
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("Lock1"), ""), QStringLiteral("1"));
+    QVERIFY(t.db().tables().contains(QStringLiteral("Goods")));
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("x' or '1'='1"), "def"), QStringLiteral("def"));
+}
+
+void TestProjectSettings::softwareRow()
+{
+    ProjectTestDb t(QStringLiteral("Base"));
+    QVERIFY(t.ok());
+    QVERIFY(t.scalar("select count(*) from System where Name = 'Software'").toInt() == 0);
+    QVERIFY(WriteSoftwareRow(t.db(), 0));
+    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(), QStringLiteral("0"));
+    QVERIFY(WriteSoftwareRow(t.db(), 2));
+    QCOMPARE(t.scalar("select count(*) from System where Name = 'Software'").toInt(), 1);
+    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(), QStringLiteral("2"));
+    QCOMPARE(t.scalar("select count(*) from System").toInt(), 2);
+    QCOMPARE(t.scalar("select Value from System where Name = 'BaseVersion'").toString(), QStringLiteral("1"));
+
+    ProjectTestDb plus(QStringLiteral("DemoBasePlus"));
+    QVERIFY(plus.ok());
+    QVERIFY(WriteSoftwareRow(plus.db(), 1));
+    QCOMPARE(plus.scalar("select count(*) from System").toInt(), 2);
+}
+
+void TestProjectSettings::goodsCounts()
+{
+    ProjectTestDb empty(QStringLiteral("Base"));
+    QVERIFY(empty.ok());
+    QCOMPARE(MaxGoodsPlu(empty.db()), 0);
+    QCOMPARE(CountGoodsWithPlu(empty.db(), 1), 0);
+
+    ProjectTestDb demo(QStringLiteral("DemoBase"));
+    QVERIFY(demo.ok());
+    QCOMPARE(MaxGoodsPlu(demo.db()), 7);
+    QCOMPARE(CountGoodsWithPlu(demo.db(), 3), 1);
+    QCOMPARE(CountGoodsWithPlu(demo.db(), 8), 0);
+    QSqlQuery q(demo.db());
+    QVERIFY(q.exec("insert into Goods (ID, PLU) values (900, 3)"));
+    QVERIFY(q.exec("insert into Goods (ID, PLU) values (901, 12345)"));
+    QCOMPARE(CountGoodsWithPlu(demo.db(), 3), 2);
+    QCOMPARE(MaxGoodsPlu(demo.db()), 12345);
+}
+
+void TestProjectSettings::ensureScalesTable()
+{
+    QVERIFY(TableDefinitionSql(QStringLiteral("Scales")).startsWith("CREATE TABLE Scales ("));
+    QVERIFY(TableDefinitionSql(QStringLiteral("Nothing")).isEmpty());
+
+    ProjectTestDb reference(QStringLiteral("DevaDaruDudozev"));
+    QVERIFY(reference.ok());
+    const QString definition =
+        reference.scalar("select sql from sqlite_master where name = 'Scales'").toString();
+
+    for (const QString &image : {QStringLiteral("Base"), QStringLiteral("DemoBasePlus")}) {
+        ProjectTestDb t(image);
+        QVERIFY(t.ok());
+        QVERIFY(!t.db().tables().contains(QStringLiteral("Scales")));
+        QString error;
+        QVERIFY2(EnsureScalesTable(t.db(), &error), qPrintable(error));
+        QVERIFY(t.db().tables().contains(QStringLiteral("Scales")));
+        QCOMPARE(t.scalar("select sql from sqlite_master where name = 'Scales'").toString(), definition);
+        QCOMPARE(t.scalar("select count(*) from Scales").toInt(), 0);
+        QVERIFY(EnsureScalesTable(t.db())); // a second call leaves it
+    }
+    // An existing table and its rows are kept.
+    QSqlQuery q(reference.db());
+    QVERIFY(q.exec("insert into Scales (ID, Name, Connection) values (1, 'A', '127.0.0.1:5001')"));
+    QVERIFY(EnsureScalesTable(reference.db()));
+    QCOMPARE(reference.scalar("select count(*) from Scales").toInt(), 1);
+}
+
+void TestProjectSettings::compactionKeepsContentAndReplacesFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), path));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "grow");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("create table Junk (Data TEXT)"));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(q.exec("insert into Junk values (printf('%.2000c', 'x'))"));
+        QVERIFY(q.exec("drop table Junk"));
+        QVERIFY(q.exec("update Goods set Price = '1,00' where ID = 2"));
+        QVERIFY(q.exec("insert into Scales (ID, Name, Connection) values (1, 'Весы', 'COM3')"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("grow");
+    const qint64 before = QFileInfo(path).size();
+    const ino_t inodeBefore = [&] { struct stat s; ::stat(QFile::encodeName(path), &s); return s.st_ino; }();
+
+    QCOMPARE(CompactProjectDatabase(path), QString());
+
+    QVERIFY(QFileInfo(path).size() < before);
+    struct stat s;
+    QCOMPARE(::stat(QFile::encodeName(path), &s), 0);
+    QVERIFY(s.st_ino != inodeBefore); // replaced, not rewritten in place
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.mdb")});
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("select Price from Goods where ID = 2") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("1,00"));
+        QVERIFY(q.exec("select Name from Scales") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Весы"));
+        QVERIFY(q.exec("select count(*) from MainTemplates") && q.next());
+        QCOMPARE(q.value(0).toInt(), 86);
+        QVERIFY(!db.tables().contains(QStringLiteral("Junk")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("check");
+}
+
+void TestProjectSettings::compactionErrors()
+{
+    QTemporaryDir dir;
+    // A missing file is reported and not created.
+    const QString missing = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(!CompactProjectDatabase(missing).isEmpty());
+    QVERIFY(!QFileInfo::exists(missing));
+
+    // A file that is no database is reported and left untouched.
+    const QString text = dir.filePath(QStringLiteral("notes.mdb"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, just some text that is long enough to matter");
+    f.close();
+    QVERIFY(!CompactProjectDatabase(text).isEmpty());
+    QFile back(text);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QVERIFY(back.readAll().startsWith("this is not a database"));
+    // No temporary file stays behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.mdb")});
+}
+
+QTEST_GUILESS_MAIN(TestProjectSettings)
+#include "TestProjectSettings.moc"
