@@ -660,7 +660,7 @@ void TestProjectImages::logos()
                 }
                 QVERIFY(black > 100 && black < 1000); // a picture, not a blank or a block
             }
-            QCOMPARE(logos, IsDesignDemo(image) ? (table == QStringLiteral("MainTemplates") ? 4 : 1) : 12);
+            QCOMPARE(logos, IsDesignDemo(image) ? (table == QStringLiteral("MainTemplates") ? 4 : 1) : 10);
         }
     }
 }
