@@ -1,0 +1,55 @@
+#include "terminal/KeyGoodsModel.h"
+
+KeyGoodsModel::KeyGoodsModel(QObject *parent) : QAbstractListModel(parent) {}
+
+void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, const QVector<KeyGoods> &catalogue)
+{
+    beginResetModel();
+    m_listed = listed;
+    m_firstRowOfName.clear();
+    m_firstRowOfName.reserve(listed.size());
+    for (int row = 0; row < listed.size(); ++row)
+        if (!m_firstRowOfName.contains(listed[row].visibleName))
+            m_firstRowOfName.insert(listed[row].visibleName, row);
+    m_nameOfPlu.clear();
+    m_nameOfPlu.reserve(catalogue.size());
+    for (const KeyGoods &good : catalogue)
+        if (good.hasPlu && !m_nameOfPlu.contains(good.plu))
+            m_nameOfPlu.insert(good.plu, good.visibleName);
+    endResetModel();
+}
+
+int KeyGoodsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_listed.size();
+}
+
+QVariant KeyGoodsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_listed.size())
+        return QVariant();
+    if (role == Qt::DisplayRole || role == Qt::EditRole)
+        return m_listed[index.row()].visibleName;
+    return QVariant();
+}
+
+bool KeyGoodsModel::HasGood(int plu) const
+{
+    return m_nameOfPlu.contains(plu);
+}
+
+int KeyGoodsModel::RowForPlu(int plu) const
+{
+    const auto name = m_nameOfPlu.constFind(plu);
+    if (name == m_nameOfPlu.constEnd())
+        return -1;
+    return m_firstRowOfName.value(*name, -1);
+}
+
+int KeyGoodsModel::PluForRow(int row) const
+{
+    if (row < 0 || row >= m_listed.size())
+        return 0;
+    const KeyGoods &first = m_listed[m_firstRowOfName.value(m_listed[row].visibleName, row)];
+    return first.hasPlu ? first.plu : 0;
+}

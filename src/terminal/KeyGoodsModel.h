@@ -1,0 +1,41 @@
+#pragma once
+
+#include "terminal/KeyGoods.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+
+// The name list that every key row offers. One instance is shared by all
+// 72 rows: a catalogue of thousands of goods is read once per rebuild, not
+// once per row.
+//
+// The list holds the goods the goods page shows, in its order and filter.
+// A PLU is looked up among all goods of the catalogue, so a key whose good
+// is merely filtered out of the list keeps its PLU.
+class KeyGoodsModel : public QAbstractListModel
+{
+    Q_OBJECT
+public:
+    explicit KeyGoodsModel(QObject *parent = nullptr);
+
+    // Replaces the content. listed: the goods of the list, in list order;
+    // catalogue: every good of the project, in table order.
+    void Rebuild(const QVector<KeyGoods> &listed, const QVector<KeyGoods> &catalogue);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    // True when some good of the catalogue has this PLU.
+    bool HasGood(int plu) const;
+    // List row to select for this PLU: the first entry whose text is the
+    // good's name; -1 when no good has the PLU or its name is not listed.
+    int RowForPlu(int plu) const;
+    // PLU of the first listed good whose name is the text of that row;
+    // 0 when the row is out of range.
+    int PluForRow(int row) const;
+
+private:
+    QVector<KeyGoods> m_listed;
+    QHash<QString, int> m_firstRowOfName;
+    QHash<int, QString> m_nameOfPlu;
+};

@@ -1,0 +1,153 @@
+#include "ui/TKeyFrame.h"
+
+#include "terminal/KeyGoodsModel.h"
+#include "terminal/KeypadKeys.h"
+#include "terminal/KeypadTable.h"
+#include "terminal/PluEntry.h"
+#include "ui/TKeyFrameNameCombo.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QLabel *NumberPanel(const QString &objectName, int number, QWidget *parent)
+{
+    auto *panel = new QLabel(QString::number(number), parent);
+    panel->setObjectName(objectName);
+    panel->setAlignment(Qt::AlignCenter);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setFixedSize(30, 26);
+    panel->setAutoFillBackground(true);
+    panel->setBackgroundRole(QPalette::Button);
+    QFont font = panel->font();
+    font.setBold(true);
+    panel->setFont(font);
+    // Takes the focus away from the name list when the pointer reaches it.
+    panel->setFocusPolicy(Qt::ClickFocus);
+    return panel;
+}
+
+QLabel *Caption(const QString &text, QWidget *parent)
+{
+    auto *caption = new QLabel(text, parent);
+    QFont font = caption->font();
+    font.setPointSizeF(font.pointSizeF() * 0.9);
+    caption->setFont(font);
+    caption->setForegroundRole(QPalette::PlaceholderText);
+    return caption;
+}
+
+} // namespace
+
+TKeyFrame::TKeyFrame(int row, int column, KeyGoodsModel *names, QWidget *parent)
+    : QFrame(parent), m_names(names)
+{
+    setObjectName(QStringLiteral("KeyFrame%1").arg(row > 0 ? KeyOfRowColumn(row, column) : column));
+    setFrameShape(QFrame::StyledPanel);
+    setFrameShadow(QFrame::Plain);
+
+    LabelPanel1 = NumberPanel(QStringLiteral("LabelPanel1"), row, this);
+    LabelPanel1->setVisible(row > 0);
+    LabelPanel2 = NumberPanel(QStringLiteral("LabelPanel2"), column, this);
+
+    EditPLU = new QLineEdit(this);
+    EditPLU->setObjectName(QStringLiteral("EditPLU"));
+    EditPLU->setMaxLength(PluBoxMaxLength);
+    EditPLU->setFixedWidth(EditPLU->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    EditPLU->installEventFilter(this);
+
+    ComboName = new TKeyFrameNameCombo(this);
+    ComboName->setObjectName(QStringLiteral("ComboName"));
+    ComboName->setModel(names);
+    ComboName->setCurrentIndex(-1);
+
+    auto *orWord = new QLabel(QStringLiteral("или"), this);
+    orWord->setAlignment(Qt::AlignCenter);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 4, 8, 6);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(2);
+    grid->addWidget(LabelPanel1, 1, 0);
+    grid->addWidget(LabelPanel2, 1, 1);
+    grid->addItem(new QSpacerItem(12, 1), 1, 2);
+    grid->addWidget(Caption(QStringLiteral("Наберите PLU"), this), 0, 3);
+    grid->addWidget(EditPLU, 1, 3);
+    grid->addWidget(orWord, 1, 4);
+    grid->addWidget(Caption(QStringLiteral("Выберите наименование"), this), 0, 5);
+    grid->addWidget(ComboName, 1, 5);
+    grid->setColumnStretch(5, 1);
+
+    connect(EditPLU, &QLineEdit::textChanged, this, [this] { EditPLUChange(); });
+    connect(ComboName, QOverload<int>::of(&QComboBox::activated), this, &TKeyFrame::ComboNameChange);
+    connect(ComboName, &TKeyFrameNameCombo::PointerEntered, this, &TKeyFrame::ComboNameMouseEnter);
+}
+
+int TKeyFrame::KeyNumber() const
+{
+    return KeyNumberFromPanels(LabelPanel1->text(), LabelPanel2->text());
+}
+
+void TKeyFrame::SetPluText(const QString &text)
+{
+    if (EditPLU->text() != text)
+        EditPLU->setText(text);
+}
+
+void TKeyFrame::ClearNameChoice()
+{
+    ComboName->setCurrentIndex(-1);
+}
+
+void TKeyFrame::EditPLUChange()
+{
+    const int plu = PluFromText(EditPLU->text());
+    ComboName->setCurrentIndex(m_names->RowForPlu(plu));
+    if (KeyNumber() > 0)
+        StoreGoodsId(plu);
+}
+
+bool TKeyFrame::EditPLUKeyPress(QKeyEvent *event)
+{
+    // Only typed characters are filtered; caret movement and Delete stay.
+    const QString typed = event->text();
+    if (typed.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
+        event->key() == Qt::Key_Backtab)
+        return false;
+    if (event->key() == Qt::Key_Backspace)
+        return false;
+    return !(typed.size() == 1 && IsPluCharAccepted(typed.at(0)));
+}
+
+void TKeyFrame::ComboNameChange(int row)
+{
+    const int plu = m_names->PluForRow(row);
+    if (plu <= 0)
+        return;
+    SetPluText(QString::number(plu));
+    StoreGoodsId(plu);
+}
+
+void TKeyFrame::ComboNameMouseEnter()
+{
+    ComboName->SetExtendedKeyboard(true);
+    LabelPanel2->setFocus(Qt::MouseFocusReason);
+}
+
+bool TKeyFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == EditPLU && event->type() == QEvent::KeyPress)
+        return EditPLUKeyPress(static_cast<QKeyEvent *>(event));
+    return QFrame::eventFilter(watched, event);
+}
+
+void TKeyFrame::StoreGoodsId(int goodsId)
+{
+    QString error;
+    if (!KeypadTable::StoreGoodsId(m_db, KeyNumber(), goodsId, &error) && !error.isEmpty())
+        emit StoreFailed(error);
+}

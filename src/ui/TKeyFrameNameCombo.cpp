@@ -1,0 +1,38 @@
+#include "ui/TKeyFrameNameCombo.h"
+
+#include <QKeyEvent>
+#include <QWheelEvent>
+
+TKeyFrameNameCombo::TKeyFrameNameCombo(QWidget *parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setFocusPolicy(Qt::StrongFocus);
+    // Thousands of names: never measure them all for the width.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(24);
+    setMaxVisibleItems(20);
+}
+
+void TKeyFrameNameCombo::enterEvent(QEnterEvent *event)
+{
+    QComboBox::enterEvent(event);
+    emit PointerEntered();
+}
+
+void TKeyFrameNameCombo::wheelEvent(QWheelEvent *event)
+{
+    if (!hasFocus()) {
+        event->ignore(); // goes on to the scroll box around the rows
+        return;
+    }
+    QComboBox::wheelEvent(event);
+}
+
+void TKeyFrameNameCombo::keyPressEvent(QKeyEvent *event)
+{
+    if (m_extendedKeyboard && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+        showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
