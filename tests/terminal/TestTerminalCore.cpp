@@ -1,0 +1,354 @@
+// Rules of the quick-call keys and the terminal options over a small project
+// database that holds only the tables these rules touch.
+#include "terminal/KeyGoodsModel.h"
+#include "terminal/KeypadKeys.h"
+#include "terminal/KeypadTable.h"
+#include "terminal/KeysQuantity.h"
+#include "terminal/PluEntry.h"
+#include "terminal/TerminalOption.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const char *const Missing = "<missing>";
+
+} // namespace
+
+class TestTerminalCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keyNumbers();
+    void pluText_data();
+    void pluText();
+    void pluTyping();
+
+    void keysQuantityRead_data();
+    void keysQuantityRead();
+    void keysQuantityStore();
+
+    void optionRead_data();
+    void optionRead();
+    void optionStoreSetsChanged_data();
+    void optionStoreSetsChanged();
+    void optionStoreWithoutRow();
+
+    void keypadStore();
+    void keypadStoreReportsDatabaseError();
+    void keypadAssignments();
+
+    void nameListLookups();
+
+private:
+    // Sets the Settings row (NULL for a null QString, deleted for Missing).
+    void SetRow(const QString &name, const QString &value);
+    QVariant Value(const QString &name, const char *column = "Value");
+    int RowCount(const QString &table);
+
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+void TestTerminalCore::init()
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("core"));
+    m_db.setDatabaseName(m_dir.filePath(QStringLiteral("Data.mdb")));
+    QVERIFY(m_db.open());
+    QSqlQuery q(m_db);
+    for (const char *sql :
+         {"drop table if exists Settings", "drop table if exists Keypad",
+          "create table Settings (Name varchar(50) primary key, Value varchar(50), Changed integer default 0)",
+          "create table Keypad (Key integer primary key, GoodsID integer default -1)"})
+        QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
+    for (const char *name : {"KeysQuantity", "Option64GoodsKeys", "SettingsOperation", "OptionPacking",
+                             "OptionAutoResetGoods", "OptionFreePrice"}) {
+        q.prepare(QStringLiteral("insert into Settings (Name, Value, Changed) values (?, ?, NULL)"));
+        q.addBindValue(QString::fromLatin1(name));
+        q.addBindValue(QString::fromLatin1(qstrcmp(name, "SettingsOperation") == 0 ? "10"
+                                           : qstrcmp(name, "KeysQuantity") == 0    ? "8"
+                                                                                   : "0"));
+        QVERIFY(q.exec());
+    }
+    QVERIFY(m_db.transaction());
+    for (int key : SmallKeyboardKeys() + LargeKeyboardKeys()) {
+        q.prepare(QStringLiteral("insert into Keypad (Key, GoodsID) values (?, -1)"));
+        q.addBindValue(key);
+        QVERIFY(q.exec());
+    }
+    QVERIFY(m_db.commit());
+}
+
+void TestTerminalCore::cleanup()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("core"));
+}
+
+void TestTerminalCore::SetRow(const QString &name, const QString &value)
+{
+    QSqlQuery q(m_db);
+    if (value == QLatin1String(Missing)) {
+        q.prepare(QStringLiteral("delete from Settings where Name = ?"));
+        q.addBindValue(name);
+    } else {
+        q.prepare(QStringLiteral("update Settings set Value = ? where Name = ?"));
+        q.addBindValue(value.isNull() ? QVariant() : QVariant(value));
+        q.addBindValue(name);
+    }
+    QVERIFY(q.exec());
+}
+
+QVariant TestTerminalCore::Value(const QString &name, const char *column)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select %1 from Settings where Name = ?").arg(QString::fromLatin1(column)));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return QStringLiteral("<no row>");
+    return q.value(0);
+}
+
+int TestTerminalCore::RowCount(const QString &table)
+{
+    QSqlQuery q(m_db);
+    q.exec(QStringLiteral("select count(*) from ") + table);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+void TestTerminalCore::keyNumbers()
+{
+    QCOMPARE(KeyNumberFromPanels(QStringLiteral("0"), QStringLiteral("3")), 3);
+    QCOMPARE(KeyNumberFromPanels(QStringLiteral("3"), QStringLiteral("5")), 35);
+    QCOMPARE(KeyNumberFromPanels(QString(), QString()), 0);
+
+    const QVector<int> large = LargeKeyboardKeys();
+    QCOMPARE(large.size(), 64);
+    QCOMPARE(large.first(), 11);
+    QCOMPARE(large.at(8), 21); // row 2 follows row 1 without 19 or 20
+    QCOMPARE(large.last(), 88);
+    QCOMPARE(SmallKeyboardKeys(), QVector<int>({1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+void TestTerminalCore::pluText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("plu");
+    QTest::newRow("empty") << QString() << -1;
+    QTest::newRow("letters") << QStringLiteral("12a") << -1;
+    QTest::newRow("zero") << QStringLiteral("0") << 0;
+    QTest::newRow("leading zeros") << QStringLiteral("000012") << 12;
+    QTest::newRow("six digits") << QStringLiteral("999999") << 999999;
+}
+
+void TestTerminalCore::pluText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, plu);
+    QCOMPARE(PluFromText(text), plu);
+}
+
+void TestTerminalCore::pluTyping()
+{
+    for (char c = '0'; c <= '9'; ++c)
+        QVERIFY(IsPluCharAccepted(QLatin1Char(c)));
+    QVERIFY(IsPluCharAccepted(QLatin1Char('\b')));
+    for (QChar c : QStringLiteral("a-+ ,.\x16\r"))
+        QVERIFY2(!IsPluCharAccepted(c), qPrintable(QString(c)));
+    QVERIFY(!IsPluCharAccepted(QChar(0x0663))); // an Arabic-Indic digit is no PLU digit
+}
+
+void TestTerminalCore::keysQuantityRead_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("quantity");
+    QTest::newRow("8") << QStringLiteral("8") << 8;
+    QTest::newRow("64") << QStringLiteral("64") << 64;
+    QTest::newRow("16 shows 8") << QStringLiteral("16") << 8;
+    QTest::newRow("64 with a blank") << QStringLiteral(" 64") << 8;
+    QTest::newRow("NULL") << QString() << 8;
+    QTest::newRow("missing row") << QString::fromLatin1(Missing) << 8;
+}
+
+void TestTerminalCore::keysQuantityRead()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, quantity);
+    SetRow(QStringLiteral("KeysQuantity"), stored);
+    QCOMPARE(ReadKeysQuantity(m_db), quantity);
+}
+
+void TestTerminalCore::keysQuantityStore()
+{
+    StoreKeysQuantity(m_db, 64);
+    QCOMPARE(Value(QStringLiteral("KeysQuantity")).toString(), QStringLiteral("64"));
+    QVERIFY(Value(QStringLiteral("KeysQuantity"), "Changed").isNull()); // written without the flag
+    QCOMPARE(Value(QStringLiteral("Option64GoodsKeys")).toString(), QStringLiteral("1"));
+    QCOMPARE(Value(QStringLiteral("Option64GoodsKeys"), "Changed").toInt(), 1);
+
+    StoreKeysQuantity(m_db, 8);
+    QCOMPARE(Value(QStringLiteral("KeysQuantity")).toString(), QStringLiteral("8"));
+    QCOMPARE(Value(QStringLiteral("Option64GoodsKeys")).toString(), QStringLiteral("0"));
+
+    // A project without the scale's row keeps working and gains no row.
+    SetRow(QStringLiteral("Option64GoodsKeys"), QString::fromLatin1(Missing));
+    const int rows = RowCount(QStringLiteral("Settings"));
+    StoreKeysQuantity(m_db, 64);
+    QCOMPARE(Value(QStringLiteral("KeysQuantity")).toString(), QStringLiteral("64"));
+    QCOMPARE(RowCount(QStringLiteral("Settings")), rows);
+}
+
+void TestTerminalCore::optionRead_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("industrial") << QStringLiteral("SettingsOperation") << QStringLiteral("10") << false;
+    QTest::newRow("trade") << QStringLiteral("SettingsOperation") << QStringLiteral("11") << true;
+    QTest::newRow("12 counts as trade") << QStringLiteral("SettingsOperation") << QStringLiteral("12") << true;
+    QTest::newRow("0 counts as trade") << QStringLiteral("SettingsOperation") << QStringLiteral("0") << true;
+    QTest::newRow("display NULL") << QStringLiteral("SettingsOperation") << QString() << false;
+    QTest::newRow("display missing") << QStringLiteral("SettingsOperation") << QString::fromLatin1(Missing) << false;
+    QTest::newRow("packing NULL") << QStringLiteral("OptionPacking") << QString() << false;
+    QTest::newRow("packing 2 is on") << QStringLiteral("OptionPacking") << QStringLiteral("2") << true;
+    QTest::newRow("packing empty text is on") << QStringLiteral("OptionPacking") << QStringLiteral("") << true;
+    QTest::newRow("auto reset on") << QStringLiteral("OptionAutoResetGoods") << QStringLiteral("1") << true;
+    QTest::newRow("free price off") << QStringLiteral("OptionFreePrice") << QStringLiteral("0") << false;
+}
+
+void TestTerminalCore::optionRead()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, stored);
+    QFETCH(bool, second);
+    SetRow(setting, stored);
+    const TerminalOption *option = nullptr;
+    for (const TerminalOption *candidate : TerminalOption::ShowOrder())
+        if (candidate->Setting() == setting)
+            option = candidate;
+    QVERIFY(option);
+    QCOMPARE(option->ReadSecondChosen(m_db), second);
+}
+
+void TestTerminalCore::optionStoreSetsChanged_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<bool>("second");
+    QTest::addColumn<QString>("value");
+    // ShowOrder: packing, display, auto reset, free price
+    QTest::newRow("packing on") << 0 << true << QStringLiteral("1");
+    QTest::newRow("trade display") << 1 << true << QStringLiteral("11");
+    QTest::newRow("industrial display") << 1 << false << QStringLiteral("10");
+    QTest::newRow("auto reset off") << 2 << false << QStringLiteral("0");
+    QTest::newRow("free price on") << 3 << true << QStringLiteral("1");
+}
+
+void TestTerminalCore::optionStoreSetsChanged()
+{
+    QFETCH(int, index);
+    QFETCH(bool, second);
+    QFETCH(QString, value);
+    const TerminalOption *option = TerminalOption::ShowOrder().at(index);
+    SetRow(option->Setting(), QStringLiteral("7"));
+    QVERIFY(option->StoreChoice(m_db, second));
+    QCOMPARE(Value(option->Setting()).toString(), value);
+    QCOMPARE(Value(option->Setting(), "Changed").toInt(), 1);
+}
+
+void TestTerminalCore::optionStoreWithoutRow()
+{
+    SetRow(QStringLiteral("SettingsOperation"), QString::fromLatin1(Missing));
+    const int rows = RowCount(QStringLiteral("Settings"));
+    QVERIFY(!TerminalOption::Indication().StoreChoice(m_db, true));
+    QCOMPARE(RowCount(QStringLiteral("Settings")), rows);
+    QVERIFY(!TerminalOption::Indication().ReadSecondChosen(m_db));
+}
+
+void TestTerminalCore::keypadStore()
+{
+    QVERIFY(KeypadTable::StoreGoodsId(m_db, 35, 12));
+    QVERIFY(KeypadTable::StoreGoodsId(m_db, 3, 0));
+    QString error;
+    QVERIFY(!KeypadTable::StoreGoodsId(m_db, 19, 5, &error)); // no such key: nothing added
+    QVERIFY(error.isEmpty());
+    QCOMPARE(RowCount(QStringLiteral("Keypad")), 72);
+    const QHash<int, int> stored = KeypadTable::ReadAssignments(m_db);
+    QCOMPARE(stored.value(35), 12);
+    QCOMPARE(stored.value(3), 0);
+    QCOMPARE(stored.value(53), -1);
+    QVERIFY(!stored.contains(19));
+}
+
+void TestTerminalCore::keypadStoreReportsDatabaseError()
+{
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 1")));
+    QString error;
+    QVERIFY(!KeypadTable::StoreGoodsId(m_db, 1, 5, &error));
+    QVERIFY2(!error.isEmpty(), "a refused write must come back with the database's text");
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 0")));
+}
+
+void TestTerminalCore::keypadAssignments()
+{
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QStringLiteral("update Keypad set GoodsID = NULL where Key = 4")));
+    QVERIFY(q.exec(QStringLiteral("delete from Keypad where Key = 5")));
+    const QHash<int, int> stored = KeypadTable::ReadAssignments(m_db);
+    QVERIFY(!stored.contains(4)); // NULL reads as "no value", not as 0
+    QVERIFY(!stored.contains(5));
+    QCOMPARE(stored.value(6), -1);
+    QCOMPARE(stored.size(), 70);
+}
+
+void TestTerminalCore::nameListLookups()
+{
+    const QVector<KeyGoods> catalogue = {
+        {7, QStringLiteral("Сыр")},  {3, QStringLiteral("Хлеб")},       {5, QStringLiteral("Хлеб")},
+        {9, QStringLiteral("Молоко")}, {0, QStringLiteral("Без PLU"), false},
+    };
+    // The goods page shows a filtered, re-ordered list: "Молоко" is not in it.
+    const QVector<KeyGoods> listed = {catalogue[2], catalogue[0], catalogue[1], catalogue[4]};
+    KeyGoodsModel model;
+    model.Rebuild(listed, catalogue);
+
+    QCOMPARE(model.rowCount(), 4);
+    QCOMPARE(model.data(model.index(0)).toString(), QStringLiteral("Хлеб"));
+
+    // A PLU selects the first entry with its good's name.
+    QCOMPARE(model.RowForPlu(7), 1);
+    QCOMPARE(model.RowForPlu(3), 0);
+    QCOMPARE(model.RowForPlu(5), 0);
+    // A good outside the filter still exists but has no entry to select.
+    QVERIFY(model.HasGood(9));
+    QCOMPARE(model.RowForPlu(9), -1);
+    QVERIFY(!model.HasGood(4));
+    QCOMPARE(model.RowForPlu(4), -1);
+    QVERIFY(!model.HasGood(0)); // the good without a PLU is not "good 0"
+    QVERIFY(!model.HasGood(-1));
+
+    // A shared name gives the PLU of the first good with it, whichever entry was picked.
+    QCOMPARE(model.PluForRow(0), 5);
+    QCOMPARE(model.PluForRow(2), 5);
+    QCOMPARE(model.PluForRow(1), 7);
+    QCOMPARE(model.PluForRow(3), 0);
+    QCOMPARE(model.PluForRow(4), 0);
+    QCOMPARE(model.PluForRow(-1), 0);
+
+    // A rebuild replaces everything.
+    model.Rebuild({}, {});
+    QCOMPARE(model.rowCount(), 0);
+    QVERIFY(!model.HasGood(7));
+}
+
+QTEST_GUILESS_MAIN(TestTerminalCore)
+#include "TestTerminalCore.moc"
