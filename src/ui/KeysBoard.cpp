@@ -46,20 +46,20 @@ void AppendRow(QScrollArea *box, QWidget *row)
 
 KeysBoard::KeysBoard(QWidget *parent) : QWidget(parent), m_names(new KeyGoodsModel(this))
 {
-    ScrollBox8Keys = KeysBox("ScrollBox8Keys", this);
-    ScrollBox64Keys = KeysBox("ScrollBox64Keys", this);
+    scrollBox8Keys = KeysBox("ScrollBox8Keys", this);
+    scrollBox64Keys = KeysBox("ScrollBox64Keys", this);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ScrollBox8Keys);
-    layout->addWidget(ScrollBox64Keys);
+    layout->addWidget(scrollBox8Keys);
+    layout->addWidget(scrollBox64Keys);
 }
 
 void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed,
                         const QVector<KeyGoods> &catalogue)
 {
     m_db = db;
-    ScrollBox8Keys->hide();
-    ScrollBox64Keys->hide();
+    scrollBox8Keys->hide();
+    scrollBox64Keys->hide();
     if (m_smallFrames.isEmpty())
         CreateSmallKeyboard();
     if (m_largeFrames.isEmpty())
@@ -99,28 +99,28 @@ void KeysBoard::ShowAssignment(TKeyFrame *frame, const QHash<int, int> &assignme
 void KeysBoard::ShowQuantity(int quantity)
 {
     if (quantity == 64) {
-        ScrollBox8Keys->hide();
-        ScrollBox64Keys->show();
-        ScrollBox64Keys->verticalScrollBar()->setValue(0);
+        scrollBox8Keys->hide();
+        scrollBox64Keys->show();
+        scrollBox64Keys->verticalScrollBar()->setValue(0);
     } else {
-        ScrollBox64Keys->hide();
-        ScrollBox8Keys->show();
+        scrollBox64Keys->hide();
+        scrollBox8Keys->show();
     }
 }
 
 void KeysBoard::CreateSmallKeyboard()
 {
     for (int i = 1; i <= KeypadSmallCount; ++i)
-        m_smallFrames.append(AddFrame(0, i, ScrollBox8Keys));
+        m_smallFrames.append(AddFrame(0, i, scrollBox8Keys));
 }
 
 void KeysBoard::CreateLargeKeyboard()
 {
     for (int row = 1; row <= KeypadGridSide; ++row) {
         if (row > 1)
-            RowsOf(ScrollBox64Keys)->insertSpacing(RowsOf(ScrollBox64Keys)->count() - 1, 10);
+            RowsOf(scrollBox64Keys)->insertSpacing(RowsOf(scrollBox64Keys)->count() - 1, 10);
         for (int column = 1; column <= KeypadGridSide; ++column)
-            m_largeFrames.append(AddFrame(row, column, ScrollBox64Keys));
+            m_largeFrames.append(AddFrame(row, column, scrollBox64Keys));
     }
 }
 

@@ -34,8 +34,8 @@ public:
     TKeyFrame *Frame(int key) const { return m_frames.value(key, nullptr); }
     KeyGoodsModel *Names() const { return m_names; }
 
-    QScrollArea *ScrollBox8Keys = nullptr;
-    QScrollArea *ScrollBox64Keys = nullptr;
+    QScrollArea *scrollBox8Keys = nullptr;
+    QScrollArea *scrollBox64Keys = nullptr;
 
 signals:
     void StoreFailed(const QString &error);

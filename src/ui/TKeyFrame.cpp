@@ -50,20 +50,20 @@ TKeyFrame::TKeyFrame(int row, int column, KeyGoodsModel *names, QWidget *parent)
     setFrameShape(QFrame::StyledPanel);
     setFrameShadow(QFrame::Plain);
 
-    LabelPanel1 = NumberPanel(QStringLiteral("LabelPanel1"), row, this);
-    LabelPanel1->setVisible(row > 0);
-    LabelPanel2 = NumberPanel(QStringLiteral("LabelPanel2"), column, this);
+    labelPanel1 = NumberPanel(QStringLiteral("LabelPanel1"), row, this);
+    labelPanel1->setVisible(row > 0);
+    labelPanel2 = NumberPanel(QStringLiteral("LabelPanel2"), column, this);
 
-    EditPLU = new QLineEdit(this);
-    EditPLU->setObjectName(QStringLiteral("EditPLU"));
-    EditPLU->setMaxLength(PluBoxMaxLength);
-    EditPLU->setFixedWidth(EditPLU->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
-    EditPLU->installEventFilter(this);
+    editPLU = new QLineEdit(this);
+    editPLU->setObjectName(QStringLiteral("EditPLU"));
+    editPLU->setMaxLength(PluBoxMaxLength);
+    editPLU->setFixedWidth(editPLU->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    editPLU->installEventFilter(this);
 
-    ComboName = new TKeyFrameNameCombo(this);
-    ComboName->setObjectName(QStringLiteral("ComboName"));
-    ComboName->setModel(names);
-    ComboName->setCurrentIndex(-1);
+    comboName = new TKeyFrameNameCombo(this);
+    comboName->setObjectName(QStringLiteral("ComboName"));
+    comboName->setModel(names);
+    comboName->setCurrentIndex(-1);
 
     auto *orWord = new QLabel(QStringLiteral("или"), this);
     orWord->setAlignment(Qt::AlignCenter);
@@ -72,41 +72,41 @@ TKeyFrame::TKeyFrame(int row, int column, KeyGoodsModel *names, QWidget *parent)
     grid->setContentsMargins(8, 4, 8, 6);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(2);
-    grid->addWidget(LabelPanel1, 1, 0);
-    grid->addWidget(LabelPanel2, 1, 1);
+    grid->addWidget(labelPanel1, 1, 0);
+    grid->addWidget(labelPanel2, 1, 1);
     grid->addItem(new QSpacerItem(12, 1), 1, 2);
     grid->addWidget(Caption(QStringLiteral("Наберите PLU"), this), 0, 3);
-    grid->addWidget(EditPLU, 1, 3);
+    grid->addWidget(editPLU, 1, 3);
     grid->addWidget(orWord, 1, 4);
     grid->addWidget(Caption(QStringLiteral("Выберите наименование"), this), 0, 5);
-    grid->addWidget(ComboName, 1, 5);
+    grid->addWidget(comboName, 1, 5);
     grid->setColumnStretch(5, 1);
 
-    connect(EditPLU, &QLineEdit::textChanged, this, [this] { EditPLUChange(); });
-    connect(ComboName, QOverload<int>::of(&QComboBox::activated), this, &TKeyFrame::ComboNameChange);
-    connect(ComboName, &TKeyFrameNameCombo::PointerEntered, this, &TKeyFrame::ComboNameMouseEnter);
+    connect(editPLU, &QLineEdit::textChanged, this, [this] { EditPLUChange(); });
+    connect(comboName, QOverload<int>::of(&QComboBox::activated), this, &TKeyFrame::ComboNameChange);
+    connect(comboName, &TKeyFrameNameCombo::PointerEntered, this, &TKeyFrame::ComboNameMouseEnter);
 }
 
 int TKeyFrame::KeyNumber() const
 {
-    return KeyNumberFromPanels(LabelPanel1->text(), LabelPanel2->text());
+    return KeyNumberFromPanels(labelPanel1->text(), labelPanel2->text());
 }
 
 void TKeyFrame::SetPluText(const QString &text)
 {
-    if (EditPLU->text() != text)
-        EditPLU->setText(text);
+    if (editPLU->text() != text)
+        editPLU->setText(text);
 }
 
 void TKeyFrame::ClearNameChoice()
 {
-    ComboName->setCurrentIndex(-1);
+    comboName->setCurrentIndex(-1);
 }
 
 void TKeyFrame::EditPLUChange()
 {
-    const int plu = PluFromText(EditPLU->text());
-    ComboName->setCurrentIndex(m_names->RowForPlu(plu));
+    const int plu = PluFromText(editPLU->text());
+    comboName->setCurrentIndex(m_names->RowForPlu(plu));
     if (KeyNumber() > 0)
         StoreGoodsId(plu);
 }
@@ -134,13 +134,13 @@ void TKeyFrame::ComboNameChange(int row)
 
 void TKeyFrame::ComboNameMouseEnter()
 {
-    ComboName->SetExtendedKeyboard(true);
-    LabelPanel2->setFocus(Qt::MouseFocusReason);
+    comboName->SetExtendedKeyboard(true);
+    labelPanel2->setFocus(Qt::MouseFocusReason);
 }
 
 bool TKeyFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == EditPLU && event->type() == QEvent::KeyPress)
+    if (watched == editPLU && event->type() == QEvent::KeyPress)
         return EditPLUKeyPress(static_cast<QKeyEvent *>(event));
     return QFrame::eventFilter(watched, event);
 }

@@ -29,10 +29,10 @@ public:
     // Shows no name in the list without touching the key.
     void ClearNameChoice();
 
-    QLabel *LabelPanel1 = nullptr;
-    QLabel *LabelPanel2 = nullptr;
-    QLineEdit *EditPLU = nullptr;
-    TKeyFrameNameCombo *ComboName = nullptr;
+    QLabel *labelPanel1 = nullptr;
+    QLabel *labelPanel2 = nullptr;
+    QLineEdit *editPLU = nullptr;
+    TKeyFrameNameCombo *comboName = nullptr;
 
     void EditPLUChange();
     // True when the key is dropped.

@@ -1,7 +1,6 @@
 #include "ui/TKeyFrameNameCombo.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 
 TKeyFrameNameCombo::TKeyFrameNameCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -17,15 +16,6 @@ void TKeyFrameNameCombo::enterEvent(QEnterEvent *event)
 {
     QComboBox::enterEvent(event);
     emit PointerEntered();
-}
-
-void TKeyFrameNameCombo::wheelEvent(QWheelEvent *event)
-{
-    if (!hasFocus()) {
-        event->ignore(); // goes on to the scroll box around the rows
-        return;
-    }
-    QComboBox::wheelEvent(event);
 }
 
 void TKeyFrameNameCombo::keyPressEvent(QKeyEvent *event)

@@ -2,10 +2,9 @@
 
 #include <QComboBox>
 
-// The name list of a key row. It changes its choice only by an explicit
-// pick: the mouse wheel scrolls the page unless the list has the focus, and
-// once the pointer has been over it the Down key opens the list instead of
-// stepping to the next name.
+// The name list of a key row. Once the pointer has been over it, the Down
+// key opens the list instead of stepping to the next name, so a choice is
+// always made in the open list.
 class TKeyFrameNameCombo : public QComboBox
 {
     Q_OBJECT
@@ -20,7 +19,6 @@ signals:
 
 protected:
     void enterEvent(QEnterEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
