@@ -1,0 +1,166 @@
+#include "link/LinkPort.h"
+
+#include "app/Log.h"
+#include "link/Frame.h"
+#include "link/LinkIoError.h"
+#include "link/LinkRangeError.h"
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+qint64 ElapsedMs(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+} // namespace
+
+LinkPort::LinkPort(const LinkOptions &options) : m_options(options), m_serial(options.serialPorts)
+{
+}
+
+void LinkPort::BuildFromCommandBody(int command, int n)
+{
+    if (command < 0 || command > 255)
+        throw LinkRangeError("command code out of range: " + std::to_string(command));
+    if (n < 0 || n >= CommandBodySize)
+        throw LinkRangeError("command data out of range: " + std::to_string(n));
+    m_commandBody[0] = static_cast<char>(command);
+    Frame::Build(m_localBuf, m_commandBody.data(), n + 1);
+}
+
+void LinkPort::SendFrameTcp(int command, int n)
+{
+    BuildFromCommandBody(command, n);
+    m_tcp.Write(m_localBuf);
+}
+
+int LinkPort::SendFrameCom(int command, int n)
+{
+    BuildFromCommandBody(command, n);
+    return m_serial.WriteComm(m_localBuf.constData(), static_cast<int>(m_localBuf.size()));
+}
+
+void LinkPort::MakeCommand(const QByteArray &text)
+{
+    const auto length = text.size();
+    if (length < 1 || length > Frame::MaxBodyLength)
+        throw LinkRangeError("command length out of range: " + std::to_string(length));
+    m_localBuf.clear();
+    Frame::Build(m_localBuf, text.constData(), length);
+    if (Log::IsEnabled()) {
+        for (qsizetype i = 0; i < length; ++i)
+            WriteLog(QStringLiteral("MakeCommand: LocalBuf[5+i]=%1, i=%2, len=%3")
+                         .arg(static_cast<uint8_t>(text[i]))
+                         .arg(i)
+                         .arg(length));
+    }
+}
+
+int LinkPort::DisconnectTcp()
+{
+    if (!m_tcp.HasClient())
+        return -1;
+    m_tcp.Release();
+    return 0;
+}
+
+int LinkPort::ReadReplyTcp()
+{
+    const auto start = Clock::now();
+    if (!m_tcp.IsConnected())
+        return 1;
+    m_localBuf.clear();
+    while (m_localBuf.isEmpty()) {
+        try {
+            m_localBuf = m_tcp.ReadOnce();
+        } catch (const LinkIoError &) {
+            return 2;
+        }
+        if (ElapsedMs(start) > ReplyLimitMs)
+            return 2;
+    }
+    return 0;
+}
+
+bool LinkPort::WaitReplyTcp(int limitMs)
+{
+    const auto start = Clock::now();
+    m_localBuf.clear();
+    while (m_localBuf.isEmpty()) {
+        try {
+            m_localBuf = m_tcp.ReadOnce();
+        } catch (const LinkIoError &) {
+            break;
+        }
+        if (ElapsedMs(start) > limitMs)
+            break;
+    }
+    return !m_localBuf.isEmpty();
+}
+
+int LinkPort::DisconnectCom()
+{
+    m_serial.CloseComm();
+    return 0;
+}
+
+int LinkPort::ReadFrameComBytes(bool logBytes)
+{
+    const auto start = Clock::now();
+    int k = 0;
+    m_localBuf = QByteArray(1, '\0');
+    auto readOne = [&]() {
+        char byte = 0;
+        const int count = m_serial.ReadByte(&byte);
+        if (count > 0)
+            m_localBuf[k] = byte;
+        k += count;
+        m_localBuf.resize(k + 1);
+        m_localBuf[k] = '\0';
+        if (logBytes)
+            WriteLog(QStringLiteral("ReadByte: b=%1, i=%2, k=%3")
+                         .arg(static_cast<uint8_t>(count > 0 ? byte : 0))
+                         .arg(count)
+                         .arg(k));
+        if (m_options.pumpMessages)
+            m_options.pumpMessages();
+    };
+    do {
+        readOne();
+    } while (ElapsedMs(start) <= ReplyLimitMs && k < Frame::HeaderLength);
+    if (k >= Frame::HeaderLength) {
+        const int total = Frame::BodyLength(m_localBuf) + Frame::Overhead;
+        while (k < total) {
+            readOne();
+            if (ElapsedMs(start) > ReplyLimitMs)
+                break;
+        }
+    }
+    return k;
+}
+
+QByteArray LinkPort::ReadFrameComChunks(int limitMs)
+{
+    const auto start = Clock::now();
+    QByteArray reply;
+    while (reply.size() < Frame::HeaderLength) {
+        const QByteArray chunk =
+            m_serial.ReadComChunk(static_cast<int>(Frame::HeaderLength - reply.size()));
+        if (ElapsedMs(start) > limitMs)
+            return reply;
+        reply += chunk;
+    }
+    const qsizetype total = Frame::BodyLength(reply) + Frame::Overhead;
+    while (reply.size() < total) {
+        const QByteArray chunk = m_serial.ReadComChunk(static_cast<int>(total - reply.size()));
+        if (ElapsedMs(start) > limitMs)
+            break;
+        reply += chunk;
+    }
+    return reply;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class ScaleSimulator;
+
+// Answers the 8-byte discovery probe with the 34-byte answer, to its sender.
+class UdpResponder
+{
+public:
+    explicit UdpResponder(ScaleSimulator &simulator) : m_simulator(simulator) {}
+    bool Start(const QString &address, int port, QString &endpoint, QString &error);
+
+private:
+    void Loop();
+
+    ScaleSimulator &m_simulator;
+    int m_fd = -1;
+};
