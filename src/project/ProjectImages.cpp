@@ -28,11 +28,25 @@ QStringList ProjectImageNames()
             QStringLiteral("DemoBasePlus"), QStringLiteral("DemoDevaDaruDudozev")};
 }
 
+QStringList EditorImageNames()
+{
+    return {QStringLiteral("LabelBaseRu"),     QStringLiteral("LabelBaseEn"),
+            QStringLiteral("LabelDataRu"),     QStringLiteral("LabelDataEn"),
+            QStringLiteral("LabelDemoBaseRu"), QStringLiteral("LabelDemoBaseEn"),
+            QStringLiteral("LabelDemoDataRu"), QStringLiteral("LabelDemoDataEn")};
+}
+
 QString StoredImageResource(const QString &imageName)
 {
+    QString extension;
     if (ProjectImageNames().contains(imageName))
-        return QStringLiteral(":/images/") + imageName + QStringLiteral(".mdb");
-    return {};
+        extension = QStringLiteral(".mdb");
+    else if (EditorImageNames().contains(imageName))
+        extension = imageName.contains(QStringLiteral("Data")) ? QStringLiteral(".dat")
+                                                               : QStringLiteral(".sdb");
+    else
+        return {};
+    return QStringLiteral(":/images/") + imageName + extension;
 }
 
 QByteArray StoredImageData(const QString &imageName)

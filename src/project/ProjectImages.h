@@ -16,8 +16,15 @@ QString DemoProjectImageName(int edition);
 // The six project database images.
 QStringList ProjectImageNames();
 
+// The eight label-editor files of the editions with the label editor: the
+// label databases "LabelBaseRu", "LabelBaseEn" (".sdb", SQLite) and
+// label-format files "LabelDataRu", "LabelDataEn" (".dat") of an empty
+// project, and "LabelDemoBaseRu" ... "LabelDemoDataEn" of the demonstration.
+QStringList EditorImageNames();
+
 // Resource path of a stored image (database or label-editor file) by its
-// name, e.g. ":/images/Base.mdb"; empty for an unknown name.
+// name, e.g. ":/images/Base.mdb" or ":/images/LabelDataRu.dat"; empty for an
+// unknown name.
 QString StoredImageResource(const QString &imageName);
 
 // Bytes of a stored image; empty for an unknown name.

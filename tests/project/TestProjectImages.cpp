@@ -147,6 +147,9 @@ private slots:
     void demoGoods();
     void goodsDefaultsForPartialRow();
     void requiredTemplateColumns();
+    void editorLabelDatabases();
+    void editorLabelFormats_data();
+    void editorLabelFormats();
 };
 
 void TestProjectImages::imagesAreWrittenByteForByte()
@@ -854,6 +857,114 @@ void TestProjectImages::requiredTemplateColumns()
         QCOMPARE(q.value(i), QVariant(0));
     QVERIFY(!q.exec("insert into Settings (Name, Value) values (NULL, 'x')"));
     QVERIFY(!q.exec("insert into Settings (Name, Value) values ('Lock1', 'x')")); // key
+}
+
+void TestProjectImages::editorLabelDatabases()
+{
+    QTemporaryDir dir;
+    const QMap<QString, QString> languages = {{"LabelBaseRu", "ru"}, {"LabelBaseEn", "en"},
+                                              {"LabelDemoBaseRu", "ru"}, {"LabelDemoBaseEn", "en"}};
+    for (const QString &image : languages.keys()) {
+        QCOMPARE(StoredImageResource(image), ":/images/" + image + ".sdb");
+        const QString path = dir.filePath(image + ".sdb");
+        QVERIFY(WriteStoredImage(image, path));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", image);
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("select Value from Info where Name = 'Language'") && q.next());
+            QCOMPARE(q.value(0).toString(), languages[image]);
+            QVERIFY(q.exec("select count(*) from Labels") && q.next());
+            QCOMPARE(q.value(0).toInt(), 10);
+            QVERIFY(q.exec("select count(*) from Info where Name = 'Project'") && q.next());
+            QCOMPARE(q.value(0).toInt(), image.contains("Demo") ? 1 : 0);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(image);
+    }
+}
+
+void TestProjectImages::editorLabelFormats_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("LabelDataRu") << "LabelDataRu" << false;
+    QTest::newRow("LabelDemoDataRu") << "LabelDemoDataRu" << false;
+    QTest::newRow("LabelDataEn") << "LabelDataEn" << true;
+    QTest::newRow("LabelDemoDataEn") << "LabelDemoDataEn" << true;
+}
+
+void TestProjectImages::editorLabelFormats()
+{
+    QFETCH(QString, image);
+    QFETCH(bool, english);
+    QCOMPARE(StoredImageResource(image), ":/images/" + image + ".dat");
+    const QByteArray data = StoredImageData(image);
+    QVERIFY(data.size() > 6);
+
+    // Windows-1251 bytes back to text.
+    const ScaleCharTable russian;
+    QHash<uint8_t, QChar> decode;
+    for (int unit = 0xFFFF; unit > 0; --unit)
+        if (russian.Byte(char16_t(unit)) != 0)
+            decode[russian.Byte(char16_t(unit))] = QChar(unit);
+
+    // Every record against the template rows of the demonstration project,
+    // which the program reads them back into.
+    ProjectTestDb t(QStringLiteral("DemoBasePlus"));
+    QVERIFY(t.ok());
+    QSqlQuery rows(t.db());
+    QVERIFY(rows.exec("select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
+                      "from MainTemplates union all "
+                      "select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
+                      "from TotalTemplates"));
+    auto u = [&](int at, int size) {
+        quint32 v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = (v << 8) | uint8_t(data[at + i]);
+        return v;
+    };
+    int at = 0, records = 0;
+    QStringList names;
+    while (at < data.size()) {
+        QVERIFY(rows.next());
+        ++records;
+        QCOMPARE(u(at, 4), quint32(records));
+        QCOMPARE(int(u(at, 4)), rows.value(0).toInt());
+        const int bodyLength = u(at + 4, 2);
+        const int body = at + 6;
+        const int n = u(body + 11, 2);
+        QCOMPARE(bodyLength, 13 + n);
+        QVERIFY(body + bodyLength <= data.size());
+        QCOMPARE(int(u(body, 2)), rows.value(1).toInt());
+        QCOMPARE(int(u(body + 2, 1)), rows.value(2).toInt());
+        QCOMPARE(int(u(body + 3, 1)), rows.value(3).toInt());
+        QCOMPARE(int(u(body + 4, 1)), rows.value(4).toInt());
+        QCOMPARE(int(u(body + 5, 2)), rows.value(5).toInt());
+        QCOMPARE(int(u(body + 7, 1)), rows.value(6).toInt());
+        QCOMPARE(int(u(body + 8, 1)), rows.value(7).toInt());
+        QCOMPARE(int(u(body + 9, 2)), rows.value(8).toInt());
+        QString value;
+        for (int i = 0; i < n; ++i)
+            value += decode.value(uint8_t(data[body + 13 + i]));
+        const int code = rows.value(3).toInt();
+        if (code == 0)
+            names << value;
+        if (english && code == 77) {
+            for (QChar c : value)
+                QVERIFY2(c.unicode() < 128, qPrintable(value));
+        } else {
+            QCOMPARE(value, rows.value(9).toString());
+        }
+        at = body + bodyLength;
+    }
+    QVERIFY(!rows.next());
+    QCOMPARE(records, 134);
+    QCOMPARE(names, (QStringList{"Основная этикетка 1", "Основная этикетка 2", "Основная этикетка 3",
+                                 "Основная этикетка 4", "Основная этикетка 5", "Итоговая этикетка 1",
+                                 "Итоговая этикетка 2", "Итоговая этикетка 3", "Итоговая этикетка 4",
+                                 "Итоговая этикетка 5"}));
 }
 
 QTEST_GUILESS_MAIN(TestProjectImages)

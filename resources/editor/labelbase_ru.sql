@@ -1,0 +1,1 @@
+INSERT INTO Info (Name, Value) VALUES ('Language', 'ru');

@@ -1,0 +1,157 @@
+#include "project/ProjectFiles.h"
+
+#include "project/ProjectImages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+
+namespace {
+
+struct EditorFileImage
+{
+    const char *image;
+    const char *fileName;
+    const char *messageName; // the name a failure message gives
+};
+
+const EditorFileImage kEmptyEditorFiles[] = {
+    {"LabelBaseRu", "db_ru.sdb", "db_ru.sdb"},
+    {"LabelBaseEn", "db_en.sdb", "db_en.sdb"},
+    {"LabelDataRu", "LabelFormats_ru.dat", "LabelFormats_ru.dat"},
+    {"LabelDataEn", "LabelFormats_en.dat", "LabelFormats_en.dat"},
+};
+
+const EditorFileImage kDemoEditorFiles[] = {
+    {"LabelDemoBaseRu", "db_ru.sdb", "db_demo_ru.sdb"},
+    {"LabelDemoBaseEn", "db_en.sdb", "db_demo_en.sdb"},
+    {"LabelDemoDataRu", "LabelFormats_ru.dat", "LabelFormatsDemo_ru.dat"},
+    {"LabelDemoDataEn", "LabelFormats_en.dat", "LabelFormatsDemo_en.dat"},
+};
+
+ProjectMessage Error(const QString &text, const QString &caption = QStringLiteral("Ошибка"))
+{
+    return {text, caption, ProjectMessage::Error};
+}
+
+// The name without its ".mdb" extension; a name with another ending is kept whole.
+QString StemOf(const QString &name)
+{
+    const QString extension = QStringLiteral(".mdb");
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name.left(name.size() - extension.size())
+                                                         : name;
+}
+
+} // namespace
+
+QString OpenProjectDialogTitle() { return QStringLiteral("Открыть файл базы"); }
+QString SaveProjectDialogTitle() { return QStringLiteral("Сохранить файл базы"); }
+QString ProjectDialogFilter() { return QStringLiteral("Файл базы (*.mdb)"); }
+QString ProjectDefaultSuffix() { return QStringLiteral("mdb"); }
+QString SaveQuestionText() { return QStringLiteral("Сохранить текущий проект в файл?"); }
+QString SaveQuestionCaption() { return QStringLiteral("Запрос на сохранение проекта"); }
+
+EditorFilePair EditorFilesForLcid(const QString &lcid)
+{
+    if (lcid == QStringLiteral("419"))
+        return {QStringLiteral("db_ru.sdb"), QStringLiteral("LabelFormats_ru.dat")};
+    return {QStringLiteral("db_en.sdb"), QStringLiteral("LabelFormats_en.dat")};
+}
+
+QString DriverLcid(const QString &driverFolder)
+{
+    QSettings driver(driverFolder + QStringLiteral("Driver.ini"), QSettings::IniFormat);
+    return driver.value(QStringLiteral("Settings/LCID"), QStringLiteral("419")).toString();
+}
+
+bool CopyFileReplacing(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        return false;
+    QSaveFile out(target);
+    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
+}
+
+QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,
+                                         const std::function<void()> &handOverEditorFiles)
+{
+    QList<ProjectMessage> messages;
+    QFile::remove(context.DatabasePath());
+
+    const bool demo = kind == ProjectKind::Demo;
+    if (context.HasLabelEditor()) {
+        for (const EditorFileImage &file : demo ? kDemoEditorFiles : kEmptyEditorFiles) {
+            if (!WriteStoredImage(QString::fromLatin1(file.image),
+                                  context.dataFolder + QString::fromLatin1(file.fileName)))
+                messages << Error(QStringLiteral("Невозможно открыть файл ") + context.dataFolder +
+                                  QString::fromLatin1(file.messageName));
+        }
+        if (handOverEditorFiles)
+            handOverEditorFiles();
+    }
+    const QString image = demo ? DemoProjectImageName(context.edition)
+                               : EmptyProjectImageName(context.edition);
+    if (!WriteStoredImage(image, context.DatabasePath()))
+        messages << Error(QStringLiteral("Невозможно создать файл базы данных: ") + context.dataFolder +
+                          QStringLiteral("Data.mdb"));
+    return messages;
+}
+
+bool CopyOpenedProject(const ProjectFileContext &context, const QString &chosenPath)
+{
+    const bool replaced = CopyFileReplacing(chosenPath, context.DatabasePath());
+
+    if (context.HasLabelEditor() && QDir(context.makerFolder).exists() &&
+        QDir().mkpath(context.driverFolder)) {
+        const EditorFilePair pair = EditorFilesForLcid(DriverLcid(context.driverFolder));
+        const QString stem = StemOf(chosenPath);
+        if (CopyFileReplacing(stem + QStringLiteral(".sdb"), context.dataFolder + pair.database))
+            CopyFileReplacing(stem + QStringLiteral(".dat"), context.dataFolder + pair.formats);
+    }
+    return replaced;
+}
+
+QList<ProjectMessage> OpenFailureMessages(int loadResult)
+{
+    if (loadResult == 0 || loadResult == -255)
+        return {};
+    return {Error(QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."), QString())};
+}
+
+bool ShouldReadEditorFormatsAfterOpen(const ProjectFileContext &context)
+{
+    if (!context.HasLabelEditor() || !QDir(context.makerFolder).exists() ||
+        !QDir(context.driverFolder).exists())
+        return false;
+    QSettings driver(context.driverFolder + QStringLiteral("Driver.ini"), QSettings::IniFormat);
+    return !driver.value(QStringLiteral("Settings/Etikon")).toString().isEmpty();
+}
+
+QString ProposedProjectFileName(const QDateTime &now)
+{
+    return QStringLiteral("Люмора ") + now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) +
+           QStringLiteral(".mdb");
+}
+
+ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString &chosenPath)
+{
+    if (!CopyFileReplacing(context.DatabasePath(), chosenPath))
+        return Error(QStringLiteral("Невозможно создать файл базы данных: ") + chosenPath);
+
+    if (context.HasLabelEditor() && QDir(context.makerFolder).exists() &&
+        QDir(context.driverFolder).exists()) {
+        const EditorFilePair pair = EditorFilesForLcid(DriverLcid(context.driverFolder));
+        const QFileInfo chosen(chosenPath);
+        const QString stem = chosen.dir().filePath(StemOf(chosen.fileName()));
+        if (CopyFileReplacing(context.dataFolder + pair.database, stem + QStringLiteral(".sdb")))
+            CopyFileReplacing(context.dataFolder + pair.formats, stem + QStringLiteral(".dat"));
+    }
+    return {QStringLiteral("База сохранена в файл: ") + chosenPath, QStringLiteral("Результат сохранения"),
+            ProjectMessage::Information};
+}
