@@ -5,5 +5,6 @@
 // Compacts the project database at path in place: the database is copied into
 // a fresh temporary file "mdb..." in the same folder, which then replaces the
 // original. Returns an empty text on success, else the error text for the
-// user; the file at path is then left as it was.
+// user; the file at path is then left as it was. No connection may have the
+// file open: it is replaced by another file.
 QString CompactProjectDatabase(const QString &path);

@@ -41,6 +41,18 @@ bool WriteSoftwareRow(const QSqlDatabase &db, int edition)
     return query.exec();
 }
 
+int ReadSoftwareEdition(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select Value from System where Name = 'Software'")))
+        return -1;
+    if (!query.next())
+        return 0;
+    bool number = false;
+    const int edition = query.value(0).toString().trimmed().toInt(&number);
+    return number ? edition : -1;
+}
+
 int CountGoodsWithPlu(const QSqlDatabase &db, int plu)
 {
     QSqlQuery query(db);

@@ -18,6 +18,11 @@ bool WriteSetting(const QSqlDatabase &db, const QString &name, const QString &va
 // appending the row when missing.
 bool WriteSoftwareRow(const QSqlDatabase &db, int edition);
 
+// The edition a project file belongs to: the System row "Software" as a
+// number; 0 when the row is missing (a plain file), -1 when its value is not a
+// number or the table cannot be read.
+int ReadSoftwareEdition(const QSqlDatabase &db);
+
 // "Select count(*) as NumCount from Goods  where PLU = n": goods with that PLU.
 int CountGoodsWithPlu(const QSqlDatabase &db, int plu);
 // "Select max(PLU) as cnt from Goods"; an empty table gives 0.

@@ -22,6 +22,8 @@ private slots:
     void writeSettingNeverCreatesRows();
     void writeSettingBindsValues();
     void softwareRow();
+    void softwareEdition_data();
+    void softwareEdition();
     void goodsCounts();
     void ensureScalesTable();
     void compactionKeepsContentAndReplacesFile();
@@ -111,6 +113,35 @@ void TestProjectSettings::softwareRow()
     QVERIFY(plus.ok());
     QVERIFY(WriteSoftwareRow(plus.db(), 1));
     QCOMPARE(plus.scalar("select count(*) from System").toInt(), 2);
+}
+
+void TestProjectSettings::softwareEdition_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QVariant>("stored"); // invalid: leave the image's row
+    QTest::addColumn<int>("edition");
+    QTest::newRow("plain file has no row") << "Base" << QVariant() << 0;
+    QTest::newRow("design") << "DemoBasePlus" << QVariant() << 1;
+    QTest::newRow("integration") << "DevaDaruDudozev" << QVariant() << 2;
+    QTest::newRow("not a number") << "BasePlus" << QVariant("x1") << -1;
+    QTest::newRow("empty text") << "BasePlus" << QVariant("") << -1;
+    QTest::newRow("other number") << "BasePlus" << QVariant("7") << 7;
+}
+
+void TestProjectSettings::softwareEdition()
+{
+    QFETCH(QString, image);
+    QFETCH(QVariant, stored);
+    QFETCH(int, edition);
+    ProjectTestDb t(image);
+    QVERIFY(t.ok());
+    if (stored.isValid()) {
+        QSqlQuery q(t.db());
+        q.prepare("update System set Value = ? where Name = 'Software'");
+        q.addBindValue(stored);
+        QVERIFY(q.exec());
+    }
+    QCOMPARE(ReadSoftwareEdition(t.db()), edition);
 }
 
 void TestProjectSettings::goodsCounts()
