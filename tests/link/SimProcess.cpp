@@ -16,6 +16,7 @@ bool SimProcess::Start(const QStringList &arguments)
     all << QStringLiteral("--store") << m_store.path();
     const bool wantTcp = arguments.contains(QStringLiteral("--tcp"));
     const bool wantSerial = arguments.contains(QStringLiteral("--serial"));
+    const bool wantUdp = arguments.contains(QStringLiteral("--udp"));
     m_process.setProgram(program);
     m_process.setArguments(all);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -26,7 +27,7 @@ bool SimProcess::Start(const QStringList &arguments)
     }
     QByteArray output;
     QDeadlineTimer deadline(10000);
-    while ((wantTcp && m_tcp.isEmpty()) || (wantSerial && m_serial.isEmpty())) {
+    while ((wantTcp && m_tcp.isEmpty()) || (wantSerial && m_serial.isEmpty()) || (wantUdp && m_udp.isEmpty())) {
         if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
             m_error = QStringLiteral("scalesim did not report its sides: ") + QString::fromLocal8Bit(output);
             return false;
@@ -37,6 +38,8 @@ bool SimProcess::Start(const QStringList &arguments)
                 m_tcp = QString::fromLocal8Bit(line.mid(4)).trimmed();
             else if (line.startsWith("serial "))
                 m_serial = QString::fromLocal8Bit(line.mid(7)).trimmed();
+            else if (line.startsWith("udp "))
+                m_udp = QString::fromLocal8Bit(line.mid(4)).trimmed();
         }
     }
     return true;

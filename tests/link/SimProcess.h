@@ -22,6 +22,7 @@ public:
 
     QString TcpEndpoint() const { return m_tcp; }     // "127.0.0.1:PORT"
     QString SerialDevice() const { return m_serial; } // "/dev/pts/N"
+    QString UdpEndpoint() const { return m_udp; }     // "ADDR:5001"
     QString StoreDir() const { return m_store.path(); }
 
     // Every frame the simulator received, in order.
@@ -34,5 +35,6 @@ private:
     QTemporaryDir m_store;
     QString m_tcp;
     QString m_serial;
+    QString m_udp;
     QString m_error;
 };
