@@ -69,18 +69,25 @@ int ScaleLink::ConnectToCom(const QString &connection)
     return result;
 }
 
+bool ScaleLink::RequestTcp(int command, int n, int limitMs)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            m_port.SendFrameTcp(command, n);
+        } catch (const LinkIoError &) {
+            return false;
+        }
+        if (m_port.WaitReplyTcp(limitMs))
+            break;
+    }
+    return true;
+}
+
 int ScaleLink::SetModeTcp()
 {
     m_port.CommandBody()[1] = static_cast<char>(ScaleCodes::ExchangeModeData);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            m_port.SendFrameTcp(ScaleCodes::ExchangeMode, 1);
-        } catch (const LinkIoError &) {
-            return LinkResult::ModeFailed;
-        }
-        if (m_port.WaitReplyTcp(ModeLimitMs))
-            break;
-    }
+    if (!RequestTcp(ScaleCodes::ExchangeMode, 1, ModeLimitMs))
+        return LinkResult::ModeFailed;
     const QByteArray &reply = m_port.LocalBuf();
     if (reply.size() < 6 || ByteAt(reply, 5) != ScaleCodes::ReplyModeAccepted)
         return LinkResult::ModeFailed;
@@ -101,15 +108,8 @@ int ScaleLink::SetModeCom()
 int ScaleLink::ReadScaleNumberTcp(int limitMs, qint64 &number)
 {
     number = 0;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            m_port.SendFrameTcp(ScaleCodes::ScaleNumber, 0);
-        } catch (const LinkIoError &) {
-            return LinkResult::NoConnection;
-        }
-        if (m_port.WaitReplyTcp(limitMs))
-            break;
-    }
+    if (!RequestTcp(ScaleCodes::ScaleNumber, 0, limitMs))
+        return LinkResult::NoConnection;
     const QByteArray &reply = m_port.LocalBuf();
     if (reply.size() < 10)
         return LinkResult::NoConnection;

@@ -66,6 +66,9 @@ public:
     int CheckOnline(const QString &connection, qint64 &number);
 
 private:
+    // Sends the frame of CommandBody and waits for a reply under limitMs; when
+    // nothing came, sends once more and waits again. False when a write failed.
+    bool RequestTcp(int command, int n, int limitMs);
     bool OpenCommFor(const QString &connection, const QString &routine);
     static qint64 NumberAt(const QByteArray &reply);
 

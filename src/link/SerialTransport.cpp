@@ -20,10 +20,10 @@ using Clock = std::chrono::steady_clock;
 
 static_assert(sizeof(serial_rs485) <= 32, "saved RS-485 state buffer too small");
 
+// Rounded up, so a wait never ends before its deadline.
 int RemainingMs(Clock::time_point deadline)
 {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
     return left > 0 ? static_cast<int>(left) : 0;
 }
 

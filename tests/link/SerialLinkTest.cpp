@@ -196,8 +196,13 @@ void SerialLinkTest::parameterLogLines()
 {
     SimProcess sim;
     QVERIFY2(sim.Start({"--serial", "pty"}), qPrintable(sim.Error()));
-    ScaleLink link(OptionsFor(sim));
+    LinkOptions options = OptionsFor(sim);
+    int pumped = 0;
+    options.pumpMessages = [&pumped] { ++pumped; };
+    ScaleLink link(options);
     QCOMPARE(link.ConnectToCom(kCom), 0);
+    QCOMPARE(pumped, 8); // once per byte of the mode reply
+    pumped = 0;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Log.txt"));
     Log::Start(path, true);
@@ -219,6 +224,7 @@ void SerialLinkTest::parameterLogLines()
         expected << QStringLiteral("ReadByte: b=%1, i=1, k=%2").arg(uint8_t(reply[k - 1])).arg(k);
     expected << QStringLiteral("   SendParametersToCom: bytes received=8");
     QCOMPARE(LogLines(path), expected);
+    QCOMPARE(pumped, 8);
     QCOMPARE(sim.Commands(), QStringList{QString::fromLatin1(locks.toHex())});
     QVERIFY(sim.Stop());
 }

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <thread>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -41,6 +43,15 @@ private:
     int m_port = 0;
 };
 
+// Opens the TCP client with the link's time-outs, without the mode handshake.
+bool OpenClient(ScaleLink &link, const QString &connection)
+{
+    QString host;
+    int port = 0;
+    ConnectionString::SplitConnection(connection, host, port);
+    return link.Port().Tcp().Open(host, port, ScaleLink::ConnectTimeoutMs, ScaleLink::ReadTimeoutMs);
+}
+
 enum class Step {
     Connect,          // ConnectToTCP
     Parameters,       // ConnectToTCP, then SendParametersToLan
@@ -70,6 +81,7 @@ private slots:
     void blockTransfer_data();
     void blockTransfer();
     void parameterCommandsReachScale();
+    void runsOnWorkerThread();
     void rangeErrorSendsNothing();
     void connectLogLines();
     void failedConnectLogLines();
@@ -136,14 +148,10 @@ void TcpLinkTest::resultCodes()
         QCOMPARE(link.ConnectToTCP(connection), 0);
         result = link.SendFileTcp(32, 0x82, TestImage(3000));
         break;
-    case Step::FileNoMode: {
-        QString host;
-        int port = 0;
-        ConnectionString::SplitConnection(connection, host, port);
-        QVERIFY(link.Port().Tcp().Open(host, port, 4000, 6000));
+    case Step::FileNoMode:
+        QVERIFY(OpenClient(link, connection));
         result = link.SendFileTcp(32, 0x82, TestImage(3000));
         break;
-    }
     case Step::FileBadType:
         QCOMPARE(link.ConnectToTCP(connection), 0);
         result = link.SendFileTcp(9, 0x82, TestImage(10));
@@ -155,15 +163,11 @@ void TcpLinkTest::resultCodes()
         QCOMPARE(link.DisconnectTcp(), -1); // no client left
         result = link.SendFileTcp(32, 0x82, TestImage(3000));
         break;
-    case Step::Number: {
-        QString host;
-        int port = 0;
-        ConnectionString::SplitConnection(connection, host, port);
-        QVERIFY(link.Port().Tcp().Open(host, port, 4000, 6000));
+    case Step::Number:
+        QVERIFY(OpenClient(link, connection));
         result = link.ReadScaleNumberTcp(2000, number);
         QCOMPARE(number, result == 0 ? 123456789 : 0);
         break;
-    }
     case Step::Check:
         result = link.CheckTcpOnline(connection, number);
         QCOMPARE(number, result == 0 ? 123456789 : 0);
@@ -189,10 +193,7 @@ void TcpLinkTest::splitReplyGivesFirstPiece()
     QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--split", "3", "--split-gap", "300"}),
              qPrintable(sim.Error()));
     ScaleLink link;
-    QString host;
-    int port = 0;
-    ConnectionString::SplitConnection(sim.TcpEndpoint(), host, port);
-    QVERIFY(link.Port().Tcp().Open(host, port, 4000, 6000));
+    QVERIFY(OpenClient(link, sim.TcpEndpoint()));
     // The parameter reply arrives as F8 55 CE, then the rest: only the first
     // piece is the reply, which is not 8 bytes long.
     QCOMPARE(link.SendParametersToLan(ModeCommand(1)), 2);
@@ -258,6 +259,25 @@ void TcpLinkTest::parameterCommandsReachScale()
     QCOMPARE(link.Disconnect(), 0);
     QCOMPARE(sim.Commands(), QStringList({QString::fromLatin1(locks.toHex()),
                                           QString::fromLatin1(ModeCommand(11).toHex())}));
+    QVERIFY(sim.Stop());
+}
+
+void TcpLinkTest::runsOnWorkerThread()
+{
+    // No event loop anywhere: the whole upload path from a plain thread.
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0"}), qPrintable(sim.Error()));
+    const QString connection = sim.TcpEndpoint();
+    const QByteArray image = TestImage(5000);
+    QList<int> results;
+    std::thread worker([&] {
+        ScaleLink link;
+        results << link.Connect(connection) << link.SendFile(7, image) << link.SendParameters(ModeCommand(4))
+                << link.Disconnect();
+    });
+    worker.join();
+    QCOMPARE(results, QList<int>({0, 0, 0, 0}));
+    QCOMPARE(sim.StoredFile(7), image);
     QVERIFY(sim.Stop());
 }
 

@@ -2,6 +2,7 @@
 
 #include "FrameAssembler.h"
 #include "ScaleSimulator.h"
+#include "WriteAll.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -64,18 +65,7 @@ void SerialSide::Loop()
 {
     FrameAssembler assembler;
     char buffer[4096];
-    auto write = [this](const char *data, qsizetype length) {
-        while (length > 0) {
-            const ssize_t n = ::write(m_fd, data, static_cast<size_t>(length));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            length -= n;
-        }
-        return true;
-    };
+    auto write = [this](const char *data, qsizetype length) { return WriteAll(m_fd, data, length); };
     for (;;) {
         const ssize_t n = read(m_fd, buffer, sizeof(buffer));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))

@@ -2,6 +2,7 @@
 
 #include "FrameAssembler.h"
 #include "ScaleSimulator.h"
+#include "WriteAll.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -55,18 +56,7 @@ void TcpSide::Serve(int fd)
 {
     FrameAssembler assembler;
     char buffer[65536];
-    auto write = [fd](const char *data, qsizetype length) {
-        while (length > 0) {
-            const ssize_t n = send(fd, data, static_cast<size_t>(length), MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            data += n;
-            length -= n;
-        }
-        return true;
-    };
+    auto write = [fd](const char *data, qsizetype length) { return WriteAll(fd, data, length); };
     for (;;) {
         const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
         if (n < 0 && errno == EINTR)
