@@ -1,0 +1,220 @@
+#include "upload/ScaleImageReader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ScaleImageReader {
+
+namespace {
+
+const QDateTime kZeroDate(QDate(1899, 12, 30), QTime(0, 0));
+
+qint64 Int(const QVariant &v)
+{
+    return v.isNull() ? 0 : v.toLongLong();
+}
+
+std::optional<qint64> OptionalInt(const QVariant &v)
+{
+    if (v.isNull())
+        return std::nullopt;
+    return v.toLongLong();
+}
+
+QString Text(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+// Date-time columns come as ISO text or as a day count from 1899-12-30.
+QDateTime DateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return QDateTime();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+        v.typeId() == QMetaType::Int) {
+        const qint64 ms = qint64(v.toDouble() * 86400000.0 + (v.toDouble() >= 0 ? 0.5 : -0.5));
+        return kZeroDate.addMSecs(ms);
+    }
+    const QString text = v.toString().trimmed();
+    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!date.isValid())
+        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!date.isValid())
+        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date;
+}
+
+void SetError(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+bool Run(QSqlQuery &query, const QString &sql, QString *error)
+{
+    query.setForwardOnly(true);
+    if (query.exec(sql))
+        return true;
+    SetError(error, query.lastError().text());
+    return false;
+}
+
+// Column positions by name; false (with the missing name) when one is absent.
+template <size_t N>
+bool Columns(const QSqlQuery &query, const char *const (&names)[N], int (&positions)[N],
+             QString *error)
+{
+    const QSqlRecord record = query.record();
+    for (size_t i = 0; i < N; ++i) {
+        positions[i] = record.indexOf(QLatin1String(names[i]));
+        if (positions[i] < 0) {
+            SetError(error, QStringLiteral("column %1 is missing").arg(QLatin1String(names[i])));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Finished(const QSqlQuery &query, QString *error)
+{
+    if (!query.lastError().isValid())
+        return true;
+    SetError(error, query.lastError().text());
+    return false;
+}
+
+} // namespace
+
+bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error)
+{
+    static const char *const names[] = {
+        "ID",          "Code",       "BasicUnit",         "Price",
+        "TareWeight",  "UnitWeight", "GoodsTypeID",       "AdditionPercent",
+        "NameTextAlignmentID", "BestBefore", "ShelfLife", "CertificationCode",
+        "BarcodePrefix", "Name",     "Ingredients",       "PLU",
+        "Barcode",     "MainLabelFormatNumber", "TotalLabelFormatNumber"};
+    int c[std::size(names)];
+    if (!Columns(query, names, c, error))
+        return false;
+    while (query.next()) {
+        GoodsRow row;
+        row.id = Int(query.value(c[0]));
+        row.code = Text(query.value(c[1]));
+        row.basicUnit = Text(query.value(c[2]));
+        row.price = Text(query.value(c[3]));
+        row.tareWeight = Int(query.value(c[4]));
+        row.unitWeight = Int(query.value(c[5]));
+        row.goodsTypeId = Int(query.value(c[6]));
+        row.additionPercent = Int(query.value(c[7]));
+        row.nameTextAlignmentId = Int(query.value(c[8]));
+        row.bestBefore = DateTime(query.value(c[9]));
+        row.shelfLife = Text(query.value(c[10]));
+        row.certificationCode = Text(query.value(c[11]));
+        row.barcodePrefix = Int(query.value(c[12]));
+        row.name = Text(query.value(c[13]));
+        row.ingredients = Text(query.value(c[14]));
+        row.plu = Int(query.value(c[15]));
+        row.barcode = Text(query.value(c[16]));
+        row.mainLabelFormatNumber = OptionalInt(query.value(c[17]));
+        row.totalLabelFormatNumber = OptionalInt(query.value(c[18]));
+        goods.push_back(std::move(row));
+    }
+    return Finished(query, error);
+}
+
+bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString *error)
+{
+    QSqlQuery query(db);
+    return Run(query, QStringLiteral("select * from Goods"), error) &&
+           ReadGoods(query, goods, error);
+}
+
+bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error)
+{
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("select ID, Code from Goods"), error))
+        return false;
+    while (query.next()) {
+        if (!query.value(0).isNull())
+            codes.insert(query.value(0).toLongLong(), Text(query.value(1)));
+    }
+    return Finished(query, error);
+}
+
+bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<TemplateRow> &rows,
+                   QString *error)
+{
+    if (table != QLatin1String("MainTemplates") && table != QLatin1String("TotalTemplates")) {
+        SetError(error, QStringLiteral("not a template table: %1").arg(table));
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("select * from ") + table, error))
+        return false;
+    static const char *const names[] = {"FormatNumber", "PrintDirection", "ValueCode", "X",
+                                        "Y",            "Height",         "Width",     "Scale",
+                                        "BarcodePrefix", "Value"};
+    int c[std::size(names)];
+    if (!Columns(query, names, c, error))
+        return false;
+    while (query.next()) {
+        TemplateRow row;
+        row.formatNumber = Int(query.value(c[0]));
+        row.printDirection = Int(query.value(c[1]));
+        row.valueCode = Int(query.value(c[2]));
+        row.x = Int(query.value(c[3]));
+        row.y = Int(query.value(c[4]));
+        row.height = Int(query.value(c[5]));
+        row.width = Int(query.value(c[6]));
+        row.scale = Int(query.value(c[7]));
+        row.barcodePrefix = Int(query.value(c[8]));
+        row.value = Text(query.value(c[9]));
+        rows.push_back(std::move(row));
+    }
+    return Finished(query, error);
+}
+
+bool ReadSettings(const QSqlDatabase &db, SettingsRows &settings, QString *error)
+{
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("select Name, Value from Settings"), error))
+        return false;
+    while (query.next()) {
+        const QVariant value = query.value(1);
+        settings.Set(Text(query.value(0)),
+                     value.isNull() ? std::nullopt : std::optional<QString>(value.toString()));
+    }
+    return Finished(query, error);
+}
+
+bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *error)
+{
+    QSqlQuery query(db);
+    if (!Run(query, QStringLiteral("select * from Keypad"), error))
+        return false;
+    static const char *const names[] = {"Key", "GoodsID"};
+    int c[std::size(names)];
+    if (!Columns(query, names, c, error))
+        return false;
+    while (query.next())
+        keys.push_back(KeypadRow{Int(query.value(c[0])), OptionalInt(query.value(c[1]))});
+    return Finished(query, error);
+}
+
+bool TradeIndicationSelected(const SettingsRows &settings)
+{
+    return settings.Value(QStringLiteral("SettingsOperation")).value_or(QStringLiteral("10")) !=
+           QLatin1String("10");
+}
+
+bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error)
+{
+    return ReadTemplates(db, QStringLiteral("MainTemplates"), inputs.mainTemplates, error) &&
+           ReadTemplates(db, QStringLiteral("TotalTemplates"), inputs.totalTemplates, error) &&
+           ReadSettings(db, inputs.settings, error) && ReadKeypad(db, inputs.keypad, error) &&
+           ReadGoodsCodes(db, inputs.goodsCodes, error);
+}
+
+} // namespace ScaleImageReader

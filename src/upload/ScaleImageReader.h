@@ -1,0 +1,37 @@
+#pragma once
+
+#include "upload/ScaleImageInputs.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class QSqlQuery;
+
+// Reads the rows the scale data images are built from out of a project
+// database into plain structs. Every function returns false with a message
+// in *error when the database cannot be read (missing table or column, not
+// a database).
+namespace ScaleImageReader {
+
+// All goods in table order ("select * from Goods").
+bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString *error);
+// The goods of an executed query that selects Goods columns, in its order
+// (the goods page's current view passes its own query).
+bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error);
+// Goods.Code by Goods.ID over the whole table.
+bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error);
+// "MainTemplates" or "TotalTemplates" in table order.
+bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<TemplateRow> &rows,
+                   QString *error);
+bool ReadSettings(const QSqlDatabase &db, SettingsRows &settings, QString *error);
+bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *error);
+
+// Whether the settings page shows the trade indication type: "SettingsOperation"
+// holds anything but "10" (a missing row or NULL counts as "10").
+bool TradeIndicationSelected(const SettingsRows &settings);
+
+// Everything but the goods list, the indication type and the build time,
+// which the caller decides.
+bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error);
+
+} // namespace ScaleImageReader

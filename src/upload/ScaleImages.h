@@ -1,0 +1,53 @@
+#pragma once
+
+#include "upload/ImageBuffer.h"
+#include "upload/ScaleImageId.h"
+
+#include <QString>
+
+class AnsiCodePage;
+class ScaleCharTable;
+struct ScaleImageInputs;
+
+// The ten scale data images. Keep one instance for the run: every build
+// starts each image from empty and reuses its memory.
+class ScaleImages
+{
+public:
+    ScaleImages();
+
+    ImageBuffer &Image(ScaleImageId id);
+    const ImageBuffer &Image(ScaleImageId id) const;
+
+private:
+    ImageBuffer m_goods, m_empty02, m_empty03, m_empty04, m_goodsIndex, m_labelFormats,
+        m_fixed07, m_fixed08, m_terminalSettings, m_catalogue;
+};
+
+struct ScaleImagesBuildResult {
+    enum class Status {
+        Ok,
+        // The label formats do not fit image 06; the images must not be used.
+        LabelFormatsFull,
+    };
+    Status status = Status::Ok;
+    int goodsWritten = 0;
+    // Goods rows left out because the goods images were full (the rest of
+    // the list from the first that did not fit).
+    int goodsLeftOut = 0;
+    // Rows without an ID, skipped.
+    int goodsWithoutId = 0;
+
+    bool Ok() const { return status == Status::Ok; }
+};
+
+// Text for the user when the label formats do not fit.
+QString LabelFormatsFullMessage();
+
+// Builds all images in the order both the upload and the flash export use:
+// image 01 emptied, one BuildGoodsRecord per goods row (one call without a row
+// when there are none), stopping at the first that does not fit; then 02, 03,
+// 04, 06, 07, 08, 10 and 32, each emptied and built.
+ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs,
+                                      const ScaleCharTable &scaleTable,
+                                      const AnsiCodePage &hostCodePage, ScaleImages &images);
