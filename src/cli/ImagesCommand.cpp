@@ -1,0 +1,173 @@
+#include "cli/ImagesCommand.h"
+
+#include "app/ScaleLanguage.h"
+#include "cli/ProjectConnection.h"
+#include "upload/AnsiCodePage.h"
+#include "upload/ScaleDataFiles.h"
+#include "upload/ScaleImageReader.h"
+#include "upload/ScaleImages.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+constexpr uint32_t kDefaultLcid = 0x419;
+
+struct ImagesOptions {
+    QString project;
+    QString outDir;
+    uint32_t lcid = kDefaultLcid;
+    std::optional<bool> trade; // unset: as the project's settings page shows it
+    QDateTime time;            // invalid: now
+};
+
+// Parses the arguments; on failure returns false with the reason.
+bool ParseOptions(const QStringList &args, ImagesOptions &options, QString *error)
+{
+    QStringList positional;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        auto value = [&](QString *text) {
+            if (i + 1 >= args.size()) {
+                *error = arg + QStringLiteral(" needs a value");
+                return false;
+            }
+            *text = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--lcid")) {
+            QString text;
+            if (!value(&text))
+                return false;
+            bool ok = false;
+            options.lcid = text.toUInt(&ok, 16);
+            if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
+                *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, "
+                                        "for example 419");
+                return false;
+            }
+        } else if (arg == QLatin1String("--trade") || arg == QLatin1String("--industrial")) {
+            const bool trade = arg == QLatin1String("--trade");
+            if (options.trade && *options.trade != trade) {
+                *error = QStringLiteral("--trade and --industrial exclude each other");
+                return false;
+            }
+            options.trade = trade;
+        } else if (arg == QLatin1String("--time")) {
+            QString text;
+            if (!value(&text))
+                return false;
+            options.time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            if (!options.time.isValid()) {
+                *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
+                return false;
+            }
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option ") + arg;
+            return false;
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() != 2) {
+        *error = QStringLiteral("expected PROJECT and OUTDIR");
+        return false;
+    }
+    options.project = positional.at(0);
+    options.outDir = positional.at(1);
+    return true;
+}
+
+} // namespace
+
+QString ImagesCommand::Name() const
+{
+    return QStringLiteral("images");
+}
+
+QString ImagesCommand::Summary() const
+{
+    return QStringLiteral("write the scale data files of a project into a folder");
+}
+
+QString ImagesCommand::Help() const
+{
+    return QStringLiteral(
+        "Usage: lumora-cli images PROJECT OUTDIR [--lcid HEX] [--trade | --industrial]\n"
+        "                         [--time YYYY-MM-DDTHH:MM:SS]\n"
+        "\n"
+        "Builds the scale data images of the project file PROJECT and writes them into\n"
+        "OUTDIR (created when missing) under the names the USB flash export uses:\n"
+        "\"scales.prj\" (only when OUTDIR has none yet) and the ten files\n"
+        "01PC0000000000.dat ... 08PC0000000000.dat, 10PC0000000000.dat and\n"
+        "32PC0000000001.dat. All goods go in, in table order.\n"
+        "\n"
+        "Options:\n"
+        "  --lcid HEX     language of the scales' code page, a hexadecimal language\n"
+        "                 identifier (default 419, Russian)\n"
+        "  --trade        write the terminal settings for the trade indication type\n"
+        "  --industrial   write them for the industrial indication type\n"
+        "                 (default: as the project's \"SettingsOperation\" says: trade\n"
+        "                 unless it holds \"10\" or is missing)\n"
+        "  --time T       local time written into the catalogue (default: now)\n"
+        "  -h, --help     show this text\n"
+        "\n"
+        "Exit codes: 0 files written, 1 the project could not be read or a file could\n"
+        "not be written, 2 wrong arguments.\n");
+}
+
+int ImagesCommand::Run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    ImagesOptions options;
+    QString error;
+    if (!ParseOptions(args, options, &error)) {
+        err << "lumora-cli images: " << error << "\n"
+            << "Try 'lumora-cli images --help'.\n";
+        return kExitUsage;
+    }
+
+    ScaleImageInputs inputs;
+    {
+        ProjectConnection connection(options.project);
+        const bool read =
+            connection.Open(&error) &&
+            ScaleImageReader::ReadAllGoods(connection.Database(), inputs.goods, &error) &&
+            ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
+        if (!read) {
+            err << "lumora-cli images: cannot read project \""
+                << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
+            return kExitFailed;
+        }
+    }
+    inputs.tradeIndication =
+        options.trade.value_or(ScaleImageReader::TradeIndicationSelected(inputs.settings));
+    inputs.buildTime = options.time.isValid() ? options.time : QDateTime::currentDateTime();
+
+    ScaleImages images;
+    const ScaleImagesBuildResult built =
+        BuildAllImages(inputs, ScaleCharTable::ForLcid(options.lcid),
+                       AnsiCodePage::Windows1251(), images);
+    if (!built.Ok()) {
+        err << "lumora-cli images: " << LabelFormatsFullMessage() << '\n';
+        return kExitFailed;
+    }
+
+    QString failedPath;
+    if (!ScaleDataFiles::Write(images, options.outDir, &failedPath)) {
+        err << "lumora-cli images: cannot write \"" << QDir::toNativeSeparators(failedPath)
+            << "\"\n";
+        return kExitFailed;
+    }
+
+    if (built.goodsLeftOut > 0)
+        err << "lumora-cli images: the goods image is full; " << built.goodsLeftOut
+            << " goods were left out\n";
+    if (built.goodsWithoutId > 0)
+        err << "lumora-cli images: " << built.goodsWithoutId << " goods without an ID skipped\n";
+    out << "Wrote " << built.goodsWritten << " goods, "
+        << (inputs.tradeIndication ? "trade" : "industrial") << " indication, LCID "
+        << QString::number(options.lcid, 16).toUpper() << ", to "
+        << QDir::toNativeSeparators(options.outDir) << '\n';
+    return kExitOk;
+}

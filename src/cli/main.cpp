@@ -1,0 +1,23 @@
+#include "cli/CliDispatcher.h"
+#include "cli/ImagesCommand.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("lumora-cli"));
+
+    CliDispatcher dispatcher;
+    dispatcher.Register(std::make_unique<ImagesCommand>());
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int code = dispatcher.Run(app.arguments().mid(1), out, err);
+    out.flush();
+    err.flush();
+    return code;
+}

@@ -1,0 +1,301 @@
+#include "ImageBytes.h"
+#include "ProjectFixture.h"
+
+#include "app/ScaleLanguage.h"
+#include "upload/AnsiCodePage.h"
+#include "upload/ScaleImageReader.h"
+#include "upload/ScaleImages.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kGoodsColumns = QStringLiteral(
+    "ID, Code, BasicUnit, Price, TareWeight, BestBefore, ShelfLife, CertificationCode, Name, "
+    "Ingredients, PLU, Barcode, MainLabelFormatNumber, TotalLabelFormatNumber");
+
+} // namespace
+
+class TestImageReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void goodsColumnsAndNulls();
+    void tablesInKeyOrder();
+    void goodsOfCallersQuery();
+    void settingsNullAndMissing();
+    void tradeIndication_data();
+    void tradeIndication();
+    void missingTableIsAnError();
+    void allImagesFromProject();
+    void emptyProjectGoodsImages();
+    void oversizedLogoStopsTheBuild();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ProjectFixture> m_project;
+};
+
+void TestImageReader::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_project = std::make_unique<ProjectFixture>(m_dir->filePath(QStringLiteral("Data.mdb")));
+    m_project->CreateTables();
+}
+
+void TestImageReader::cleanup()
+{
+    m_project.reset();
+    m_dir.reset();
+}
+
+void TestImageReader::goodsColumnsAndNulls()
+{
+    m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
+                      {5, "5", "кг", "318,00", 250, "2024-03-05 14:07:09", "90", "РСТ", "Сыр|твёрдый",
+                       "Молоко", 5, "4601234567890", 4, 19});
+    m_project->Insert(QStringLiteral("Goods"), QStringLiteral("ID, TareWeight, BestBefore"),
+                      {6, QVariant(), "2024-03-05T01:02:03"});
+    std::vector<GoodsRow> goods;
+    QString error;
+    QVERIFY2(ScaleImageReader::ReadAllGoods(m_project->Db(), goods, &error), qPrintable(error));
+    QCOMPARE(goods.size(), size_t(2));
+    const GoodsRow &full = goods[0];
+    QCOMPARE(full.id, 5);
+    QCOMPARE(full.code, QStringLiteral("5"));
+    QCOMPARE(full.basicUnit, QStringLiteral("кг"));
+    QCOMPARE(full.price, QStringLiteral("318,00"));
+    QCOMPARE(full.tareWeight, 250);
+    QCOMPARE(full.bestBefore, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)));
+    QCOMPARE(full.shelfLife, QStringLiteral("90"));
+    QCOMPARE(full.certificationCode, QStringLiteral("РСТ"));
+    QCOMPARE(full.name, QStringLiteral("Сыр|твёрдый"));
+    QCOMPARE(full.ingredients, QStringLiteral("Молоко"));
+    QCOMPARE(full.plu, 5);
+    QCOMPARE(full.barcode, QStringLiteral("4601234567890"));
+    QCOMPARE(full.mainLabelFormatNumber, std::optional<qint64>(4));
+    QCOMPARE(full.totalLabelFormatNumber, std::optional<qint64>(19));
+
+    const GoodsRow &sparse = goods[1];
+    QCOMPARE(sparse.tareWeight, 0);
+    QCOMPARE(sparse.unitWeight, 0); // column default
+    QCOMPARE(sparse.barcode, QStringLiteral("0"));
+    QVERIFY(sparse.code.isEmpty());
+    QVERIFY(sparse.name.isEmpty());
+    QCOMPARE(sparse.bestBefore, QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3)));
+    QVERIFY(!sparse.mainLabelFormatNumber.has_value());
+    QVERIFY(!sparse.totalLabelFormatNumber.has_value());
+}
+
+void TestImageReader::tablesInKeyOrder()
+{
+    for (int id : {3, 1, 2})
+        m_project->Insert(QStringLiteral("Goods"), QStringLiteral("ID, PLU"), {id, id});
+    m_project->Insert(QStringLiteral("Keypad"), QStringLiteral("Key, GoodsID"), {11, 3});
+    m_project->Insert(QStringLiteral("Keypad"), QStringLiteral("Key, GoodsID"), {1, QVariant()});
+    m_project->Insert(QStringLiteral("Keypad"), QStringLiteral("Key"), {2});
+    m_project->Insert(QStringLiteral("MainTemplates"), QStringLiteral("ID, FormatNumber, Value"),
+                      {2, 4, "b"});
+    m_project->Insert(QStringLiteral("MainTemplates"), QStringLiteral("ID, FormatNumber, Value"),
+                      {1, 4, "a"});
+
+    ScaleImageInputs inputs;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadAllGoods(m_project->Db(), inputs.goods, &error));
+    QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error),
+             qPrintable(error));
+    QCOMPARE(inputs.goods.size(), size_t(3));
+    QCOMPARE(inputs.goods[0].id, 1);
+    QCOMPARE(inputs.goods[2].id, 3);
+    QCOMPARE(inputs.keypad.size(), size_t(3));
+    QCOMPARE(inputs.keypad[0].key, 1);
+    QVERIFY(!inputs.keypad[0].goodsId.has_value());
+    QCOMPARE(inputs.keypad[1].goodsId, std::optional<qint64>(-1)); // column default
+    QCOMPARE(inputs.keypad[2].goodsId, std::optional<qint64>(3));
+    QCOMPARE(inputs.mainTemplates.size(), size_t(2));
+    QCOMPARE(inputs.mainTemplates[0].value, QStringLiteral("a"));
+    QVERIFY(inputs.totalTemplates.empty());
+    QCOMPARE(inputs.goodsCodes.size(), 3);
+}
+
+void TestImageReader::goodsOfCallersQuery()
+{
+    for (int id : {1, 2, 3, 4})
+        m_project->Insert(QStringLiteral("Goods"), QStringLiteral("ID, PLU, Name"),
+                          {id, id, QString(QChar('a' + (4 - id)))});
+    QSqlQuery query(m_project->Db());
+    query.prepare(QStringLiteral("select * from Goods where PLU > ? order by Name"));
+    query.addBindValue(1);
+    QVERIFY(query.exec());
+    std::vector<GoodsRow> goods;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadGoods(query, goods, &error));
+    QCOMPARE(goods.size(), size_t(3));
+    QCOMPARE(goods[0].id, 4);
+    QCOMPARE(goods[1].id, 3);
+    QCOMPARE(goods[2].id, 2);
+
+    QSqlQuery narrow(m_project->Db());
+    QVERIFY(narrow.exec(QStringLiteral("select ID, PLU from Goods")));
+    QVERIFY(!ScaleImageReader::ReadGoods(narrow, goods, &error));
+    QVERIFY2(error.contains(QStringLiteral("Code")), qPrintable(error));
+}
+
+void TestImageReader::settingsNullAndMissing()
+{
+    m_project->Setting(QStringLiteral("OptionPacking"), QVariant());
+    m_project->Exec(QStringLiteral("INSERT INTO Settings (Name, Value) VALUES ('SettingsGoods', '')"));
+    SettingsRows settings;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadSettings(m_project->Db(), settings, &error));
+    QVERIFY(settings.Has(QStringLiteral("OptionPacking")));
+    QVERIFY(!settings.Value(QStringLiteral("OptionPacking")).has_value());
+    QVERIFY(settings.Has(QStringLiteral("SettingsGoods")));
+    QCOMPARE(settings.Value(QStringLiteral("SettingsGoods")), std::optional<QString>(QString()));
+    QVERIFY(!settings.Has(QStringLiteral("Lock1")));
+}
+
+void TestImageReader::tradeIndication_data()
+{
+    QTest::addColumn<QVariant>("value"); // invalid: no row
+    QTest::addColumn<bool>("trade");
+    QTest::newRow("no row") << QVariant() << false;
+    QTest::newRow("NULL") << QVariant(QMetaType::fromType<QString>()) << false;
+    QTest::newRow("10") << QVariant("10") << false;
+    QTest::newRow("11") << QVariant("11") << true;
+    QTest::newRow("12") << QVariant("12") << true;
+    QTest::newRow("empty") << QVariant("") << true;
+}
+
+void TestImageReader::tradeIndication()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, trade);
+    if (value.isValid())
+        m_project->Setting(QStringLiteral("SettingsOperation"), value);
+    SettingsRows settings;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadSettings(m_project->Db(), settings, &error));
+    QCOMPARE(ScaleImageReader::TradeIndicationSelected(settings), trade);
+}
+
+void TestImageReader::missingTableIsAnError()
+{
+    m_project->Exec(QStringLiteral("DROP TABLE Keypad"));
+    ScaleImageInputs inputs;
+    QString error;
+    QVERIFY(!ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error));
+    QVERIFY2(error.contains(QStringLiteral("Keypad")), qPrintable(error));
+}
+
+void TestImageReader::allImagesFromProject()
+{
+    m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
+                      {2, "2", QVariant(), "45,50", 0, QVariant(), "7", QVariant(), "Хлеб", "",
+                       2, "0", 5, QVariant()});
+    m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
+                      {1, "1", "кг", "318,00", 0, QVariant(), QVariant(), QVariant(), "Сыр",
+                       QVariant(), 1, "0", 4, 19});
+    m_project->Insert(QStringLiteral("MainTemplates"),
+                      QStringLiteral("ID, FormatNumber, ValueCode, X, Y, Height, Width, Scale, "
+                                     "Value, BarcodePrefix"),
+                      {1, 4, 121, 0, 3, 12, 26, 0, "P2P1T5T4T3T2T1W5W4W3W2W1K1", 22});
+    m_project->Insert(QStringLiteral("TotalTemplates"),
+                      QStringLiteral("ID, FormatNumber, ValueCode, X, Y, Height, Width, Scale, "
+                                     "Value"),
+                      {1, 19, 75, 49, 35, 4, 5, 0, QString(QChar(0x98))});
+    m_project->Setting(QStringLiteral("SettingsOperation"), "11");
+    m_project->Setting(QStringLiteral("OptionFreePrice"), "1");
+    m_project->FreeKeypad();
+    m_project->Exec(QStringLiteral("UPDATE Keypad SET GoodsID = 2 WHERE Key = 1"));
+    m_project->Exec(QStringLiteral("UPDATE Keypad SET GoodsID = NULL WHERE Key = 2"));
+    m_project->Exec(QStringLiteral("UPDATE Keypad SET GoodsID = 1 WHERE Key = 88"));
+
+    ScaleImageInputs inputs;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadAllGoods(m_project->Db(), inputs.goods, &error));
+    QVERIFY(ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error));
+    inputs.tradeIndication = ScaleImageReader::TradeIndicationSelected(inputs.settings);
+    inputs.buildTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+    ScaleImages images;
+    const ScaleImagesBuildResult result =
+        BuildAllImages(inputs, ScaleCharTable(), AnsiCodePage::Windows1251(), images);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.goodsWritten, 2);
+
+    auto bytes = [&](ScaleImageId id) { return images.Image(id).Bytes().toHex(' '); };
+    // Goods 1 then 2 (key order), each with its index record.
+    QCOMPARE(bytes(ScaleImageId::Goods),
+             Hex("'01PC0000000000' "
+                 "01000000 1D00 15 31 43 00 00 31 EAE3202020 387C0000 00 0413 20202020 "
+                 "0300 D1FBF0 0000 "
+                 "02000000 1D00 14 21 63 00 00 32 C6110000 00 0501 60270000 20202020 "
+                 "0400 D5EBE5E1 0000")
+                 .toHex(' '));
+    QCOMPARE(bytes(ScaleImageId::GoodsIndex),
+             Hex("'05PC0000000000' "
+                 "01000000 1300 010000000000 01000000 EAE3202020 E8030000 "
+                 "02000000 1300 020000000000 02000000 2020202020 E8030000")
+                 .toHex(' '));
+    QCOMPARE(bytes(ScaleImageId::LabelFormats),
+             Hex("'06PC0000000000' "
+                 "01000000 2700 0400 00 79 00 0300 0C 1A 0000 1A00 '0202T5T4T3T2T1W5W4W3W2W1K1' "
+                 "02000000 0E00 1300 00 4B 31 2300 04 05 0500 0100 98")
+                 .toHex(' '));
+    for (ScaleImageId id : {ScaleImageId::Empty02, ScaleImageId::Empty03, ScaleImageId::Empty04})
+        QCOMPARE(images.Image(id).Bytes(), QByteArray(ScaleImageName(id)));
+    QCOMPARE(images.Image(ScaleImageId::Fixed07).Count(), 14 + 12);
+    QCOMPARE(images.Image(ScaleImageId::Fixed08).Count(), 14 + 22);
+    QCOMPARE(images.Image(ScaleImageId::Catalogue).Bytes().mid(20, 6), Hex("180305 0E0709"));
+
+    // Terminal settings: operation 11, free price (trade), 72 keys.
+    const QByteArray terminal = images.Image(ScaleImageId::TerminalSettings).Bytes();
+    QCOMPARE(terminal.mid(14, 28).toHex(' '),
+             Hex("01000000 5904 0000 0500 01000000 0B 0500 40000000 01 0400 00000000").toHex(' '));
+    QCOMPARE(terminal.mid(42, 11), Hex("4104 FFFFFFFFFFFFFFFFFF"));
+    QCOMPARE(terminal.mid(53, 15), QByteArray("2") + Repeat(' ', 14));  // key 1: goods 2
+    QCOMPARE(terminal.mid(68, 15), Repeat(' ', 15));                     // key 2: NULL
+    QCOMPARE(terminal.mid(53 + 71 * 15), QByteArray("1") + Repeat(' ', 14)); // key 88
+}
+
+void TestImageReader::emptyProjectGoodsImages()
+{
+    ScaleImageInputs inputs;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadAllGoods(m_project->Db(), inputs.goods, &error));
+    QVERIFY(ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error));
+    ScaleImages images;
+    // A previous build must not leak into this one.
+    images.Image(ScaleImageId::GoodsIndex).AppendBytes(QByteArray("stale"));
+    const ScaleImagesBuildResult result =
+        BuildAllImages(inputs, ScaleCharTable(), AnsiCodePage::Windows1251(), images);
+    QVERIFY(result.Ok());
+    QCOMPARE(result.goodsWritten, 0);
+    QCOMPARE(images.Image(ScaleImageId::Goods).Bytes(), QByteArray("01PC0000000000"));
+    QCOMPARE(images.Image(ScaleImageId::GoodsIndex).Bytes(), QByteArray("05PC0000000000"));
+    QCOMPARE(images.Image(ScaleImageId::LabelFormats).Bytes(), QByteArray("06PC0000000000"));
+}
+
+void TestImageReader::oversizedLogoStopsTheBuild()
+{
+    for (int id = 1; id <= 3; ++id)
+        m_project->Insert(QStringLiteral("MainTemplates"),
+                          QStringLiteral("ID, FormatNumber, ValueCode, Value"),
+                          {id, 9, 75, QString(40000, QChar(0x98))});
+    ScaleImageInputs inputs;
+    QString error;
+    QVERIFY(ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error));
+    ScaleImages images;
+    const ScaleImagesBuildResult result =
+        BuildAllImages(inputs, ScaleCharTable(), AnsiCodePage::Windows1251(), images);
+    QCOMPARE(result.status, ScaleImagesBuildResult::Status::LabelFormatsFull);
+    QVERIFY(!LabelFormatsFullMessage().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestImageReader)
+#include "TestImageReader.moc"
