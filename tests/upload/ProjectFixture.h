@@ -1,7 +1,9 @@
 #pragma once
 
-// A small project database made by the tests themselves: the tables the
-// scale data images read, with the schema's column names and types.
+// A small project database made by the tests themselves, with the tables
+// the scale data images read.
+
+#include "project/ProjectSchema.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,6 +25,8 @@ public:
         db.setDatabaseName(path);
         if (!db.open())
             throw std::runtime_error(db.lastError().text().toStdString());
+        // Fixtures need no durability; syncing every insert makes them slow.
+        Exec(QStringLiteral("PRAGMA synchronous = OFF"));
     }
     ~ProjectFixture()
     {
@@ -46,35 +50,18 @@ public:
                                          .toStdString());
     }
 
+    // The tables the images read, as the project schema defines them.
     void CreateTables(bool withGoods = true) const
     {
+        QStringList tables = {"MainTemplates", "TotalTemplates", "Settings", "Keypad"};
         if (withGoods)
-            Exec(QStringLiteral(
-                "CREATE TABLE Goods (ID INTEGER PRIMARY KEY DEFAULT 0, Code VARCHAR(15), "
-                "BasicUnit VARCHAR(5), Price VARCHAR(50), TareWeight INTEGER DEFAULT 0, "
-                "UnitWeight INTEGER DEFAULT 0, GoodsTypeID INTEGER DEFAULT 0, "
-                "GoodsGroupCode INTEGER DEFAULT 0, AdditionPercent INTEGER DEFAULT 0, "
-                "NameTextAlignmentID INTEGER DEFAULT 0, BestBefore DATETIME, "
-                "ShelfLife VARCHAR(50), CertificationCode VARCHAR(50), "
-                "BarcodePrefix INTEGER DEFAULT 0, VisibleName VARCHAR(255), Name TEXT, "
-                "VisibleIngredients VARCHAR(255), Ingredients TEXT, PLU INTEGER DEFAULT 0, "
-                "Barcode VARCHAR(50) DEFAULT '0', MainLabelFormatNumber INTEGER, "
-                "TotalLabelFormatNumber INTEGER)"));
-        for (const char *table : {"MainTemplates", "TotalTemplates"})
-            Exec(QStringLiteral(
-                     "CREATE TABLE %1 (ID INTEGER PRIMARY KEY DEFAULT 0, "
-                     "FormatNumber INTEGER NOT NULL DEFAULT 0, Button INTEGER DEFAULT 0, "
-                     "FormatHeight INTEGER DEFAULT 0, PrintDirection INTEGER NOT NULL DEFAULT 0, "
-                     "ValueCode INTEGER NOT NULL DEFAULT 0, X INTEGER NOT NULL DEFAULT 0, "
-                     "Y INTEGER NOT NULL DEFAULT 0, Height INTEGER NOT NULL DEFAULT 0, "
-                     "Width INTEGER NOT NULL DEFAULT 0, Scale INTEGER NOT NULL DEFAULT 0, "
-                     "Value TEXT, IsAdvertizing INTEGER DEFAULT 0, "
-                     "LabelID INTEGER NOT NULL DEFAULT 0, BarcodePrefix INTEGER DEFAULT 0)")
-                     .arg(QLatin1String(table)));
-        Exec(QStringLiteral("CREATE TABLE Settings (Name VARCHAR(50) PRIMARY KEY, "
-                            "Value VARCHAR(50), Changed INTEGER DEFAULT 0)"));
-        Exec(QStringLiteral(
-            "CREATE TABLE Keypad (Key INTEGER PRIMARY KEY DEFAULT 0, GoodsID INTEGER DEFAULT -1)"));
+            tables << "Goods";
+        for (const QString &table : tables) {
+            const QString sql = TableDefinitionSql(table);
+            if (sql.isEmpty())
+                throw std::runtime_error("schema has no table " + table.toStdString());
+            Exec(sql);
+        }
     }
 
     // columns: "ID, Code, ..." ; values bound in order.
