@@ -69,7 +69,7 @@ bool SerialTransport::OpenComm(int inputQueue, int outputQueue, int baud)
     // Exclusive use: another program holding the port makes the open fail.
     if (!isatty(m_fd) || flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         return false;
-    ioctl(m_fd, TIOCEXCL);
+    m_exclusive = ioctl(m_fd, TIOCEXCL) == 0;
 
     speed_t speed;
     termios tio{};
@@ -114,9 +114,14 @@ void SerialTransport::CloseComm()
     if (m_fd >= 0) {
         if (m_restoreRs485)
             ioctl(m_fd, TIOCSRS485, m_savedRs485);
+        // The exclusive flag outlives this descriptor while another one holds
+        // the line (the simulator's pseudo-terminal does), so drop it here.
+        if (m_exclusive)
+            ioctl(m_fd, TIOCNXCL);
         close(m_fd);
     }
     m_fd = -1;
+    m_exclusive = false;
     m_rts = RtsControl::None;
     m_restoreRs485 = false;
 }

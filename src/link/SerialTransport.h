@@ -46,6 +46,7 @@ private:
     QMap<QString, QString> m_overrides;
     int m_fd = -1;
     QString m_device;
+    bool m_exclusive = false;
     RtsControl m_rts = RtsControl::None;
     bool m_restoreRs485 = false;
     unsigned char m_savedRs485[32] = {};

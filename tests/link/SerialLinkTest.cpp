@@ -58,6 +58,7 @@ private slots:
     void resultCodes();
     void blockRetries_data();
     void blockRetries();
+    void portOpensAgainAfterClose();
     void connectLogLines();
     void failedOpenLogLines();
     void parameterLogLines();
@@ -155,6 +156,24 @@ void SerialLinkTest::blockRetries()
         QCOMPARE(frames[i], frames[0]);
     if (expected == 0)
         QCOMPARE(sim.StoredFile(2), TestImage(1500));
+    QVERIFY(sim.Stop());
+}
+
+void SerialLinkTest::portOpensAgainAfterClose()
+{
+    // A presence check after an upload, and a second program holding the port.
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--serial", "pty", "--number", "5"}), qPrintable(sim.Error()));
+    ScaleLink link(OptionsFor(sim));
+    QCOMPARE(link.ConnectToCom(kCom), 0);
+    ScaleLink other(OptionsFor(sim));
+    qint64 number = -1;
+    QCOMPARE(other.CheckComOnline(kCom, number), -1); // in use
+    QCOMPARE(link.DisconnectCom(), 0);
+    for (int round = 0; round < 2; ++round) {
+        QCOMPARE(other.CheckComOnline(kCom, number), 0);
+        QCOMPARE(number, 5);
+    }
     QVERIFY(sim.Stop());
 }
 
