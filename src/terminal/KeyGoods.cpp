@@ -22,3 +22,14 @@ QVector<KeyGoods> ReadGoodsForKeys(QSqlQuery &query)
     }
     return goods;
 }
+
+std::optional<QString> FindGoodsName(const QSqlDatabase &db, int plu)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("select VisibleName from Goods where PLU = ?"));
+    query.addBindValue(plu);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toString();
+}

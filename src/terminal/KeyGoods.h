@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include <optional>
+
 // One good as the key rows see it: its PLU and its one-line name.
 struct KeyGoods
 {
@@ -15,6 +17,10 @@ struct KeyGoods
 
 // PLU and VisibleName of every good, in the table's own order.
 QVector<KeyGoods> ReadGoodsForKeys(const QSqlDatabase &db);
+
+// VisibleName of the first good (table order) with this PLU; nullopt when
+// no good has it.
+std::optional<QString> FindGoodsName(const QSqlDatabase &db, int plu);
 
 // The goods of an executed query whose first two columns are PLU and
 // VisibleName, in the query's order.

@@ -2,7 +2,7 @@
 
 KeyGoodsModel::KeyGoodsModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, const QVector<KeyGoods> &catalogue)
+void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, UnlistedLookup findUnlisted)
 {
     beginResetModel();
     m_listed = listed;
@@ -12,10 +12,11 @@ void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, const QVector<KeyGo
         if (!m_firstRowOfName.contains(listed[row].visibleName))
             m_firstRowOfName.insert(listed[row].visibleName, row);
     m_nameOfPlu.clear();
-    m_nameOfPlu.reserve(catalogue.size());
-    for (const KeyGoods &good : catalogue)
+    m_nameOfPlu.reserve(listed.size());
+    for (const KeyGoods &good : listed)
         if (good.hasPlu && !m_nameOfPlu.contains(good.plu))
             m_nameOfPlu.insert(good.plu, good.visibleName);
+    m_findUnlisted = std::move(findUnlisted);
     endResetModel();
 }
 
@@ -33,17 +34,26 @@ QVariant KeyGoodsModel::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
+std::optional<QString> KeyGoodsModel::NameOfPlu(int plu) const
+{
+    if (plu < 0) // an empty box
+        return std::nullopt;
+    const auto listed = m_nameOfPlu.constFind(plu);
+    if (listed != m_nameOfPlu.constEnd())
+        return *listed;
+    // Asked afresh every time: goods may have come and gone since the rebuild.
+    return m_findUnlisted ? m_findUnlisted(plu) : std::nullopt;
+}
+
 bool KeyGoodsModel::HasGood(int plu) const
 {
-    return m_nameOfPlu.contains(plu);
+    return NameOfPlu(plu).has_value();
 }
 
 int KeyGoodsModel::RowForPlu(int plu) const
 {
-    const auto name = m_nameOfPlu.constFind(plu);
-    if (name == m_nameOfPlu.constEnd())
-        return -1;
-    return m_firstRowOfName.value(*name, -1);
+    const std::optional<QString> name = NameOfPlu(plu);
+    return name ? m_firstRowOfName.value(*name, -1) : -1;
 }
 
 int KeyGoodsModel::PluForRow(int row) const

@@ -5,27 +5,34 @@
 #include <QAbstractListModel>
 #include <QHash>
 
+#include <functional>
+#include <optional>
+
 // The name list that every key row offers. One instance is shared by all
 // 72 rows: a catalogue of thousands of goods is read once per rebuild, not
 // once per row.
 //
 // The list holds the goods the goods page shows, in its order and filter.
 // A PLU is looked up among all goods of the catalogue, so a key whose good
-// is merely filtered out of the list keeps its PLU.
+// is merely filtered out of the list keeps its PLU: first among the listed
+// goods, then, for a PLU not listed, in the project itself.
 class KeyGoodsModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     explicit KeyGoodsModel(QObject *parent = nullptr);
 
-    // Replaces the content. listed: the goods of the list, in list order;
-    // catalogue: every good of the project, in table order.
-    void Rebuild(const QVector<KeyGoods> &listed, const QVector<KeyGoods> &catalogue);
+    // Finds the name of a good that is not listed; nullopt when no good has the PLU.
+    using UnlistedLookup = std::function<std::optional<QString>(int plu)>;
+
+    // Replaces the content with the goods of the list, in list order.
+    void Rebuild(const QVector<KeyGoods> &listed, UnlistedLookup findUnlisted);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    // True when some good of the catalogue has this PLU.
+    // True when some good of the catalogue has this PLU (never for a
+    // negative one: that is an empty PLU box).
     bool HasGood(int plu) const;
     // List row to select for this PLU: the first entry whose text is the
     // good's name; -1 when no good has the PLU or its name is not listed.
@@ -38,4 +45,7 @@ private:
     QVector<KeyGoods> m_listed;
     QHash<QString, int> m_firstRowOfName;
     QHash<int, QString> m_nameOfPlu;
+    UnlistedLookup m_findUnlisted;
+
+    std::optional<QString> NameOfPlu(int plu) const;
 };

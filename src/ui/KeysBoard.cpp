@@ -54,8 +54,7 @@ KeysBoard::KeysBoard(QWidget *parent) : QWidget(parent), m_names(new KeyGoodsMod
     layout->addWidget(scrollBox64Keys);
 }
 
-void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed,
-                        const QVector<KeyGoods> &catalogue)
+void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed)
 {
     m_db = db;
     scrollBox8Keys->hide();
@@ -67,22 +66,28 @@ void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed,
 
     // Refilling the shared list leaves every row without a choice; the PLU
     // boxes below choose again where a key holds a listed good.
-    m_names->Rebuild(listed, catalogue);
-    for (TKeyFrame *frame : std::as_const(m_smallFrames))
+    m_names->Rebuild(listed, [db](int plu) { return FindGoodsName(db, plu); });
+    const QVector<TKeyFrame *> frames = m_smallFrames + m_largeFrames;
+    for (TKeyFrame *frame : frames) {
         frame->ClearNameChoice();
-    for (TKeyFrame *frame : std::as_const(m_largeFrames))
-        frame->ClearNameChoice();
-
-    // Up to 144 single-row writes: one transaction instead of one each.
-    const bool batched = m_db.transaction();
-    const QHash<int, int> assignments = KeypadTable::ReadAssignments(m_db);
-    for (TKeyFrame *frame : std::as_const(m_smallFrames)) {
         frame->SetProject(m_db);
-        ShowAssignment(frame, assignments);
     }
-    for (TKeyFrame *frame : std::as_const(m_largeFrames)) {
-        frame->SetProject(m_db);
+
+    // Each box is emptied and refilled, and each change is a write of its
+    // key; only the last value of a key counts, and only a key whose value
+    // differs from the stored one needs writing at all.
+    const QHash<int, int> assignments = KeypadTable::ReadAssignments(m_db);
+    for (TKeyFrame *frame : frames) {
+        frame->DeferStores(true);
         ShowAssignment(frame, assignments);
+        frame->DeferStores(false);
+    }
+    const bool batched = m_db.transaction();
+    for (TKeyFrame *frame : frames) {
+        const std::optional<int> last = frame->TakeDeferredStore();
+        const auto stored = assignments.constFind(frame->KeyNumber());
+        if (last && (stored == assignments.constEnd() || *stored != *last))
+            frame->StoreGoodsId(*last);
     }
     if (batched)
         m_db.commit();

@@ -21,10 +21,10 @@ class KeysBoard : public QWidget
 public:
     explicit KeysBoard(QWidget *parent = nullptr);
 
-    // Refreshes every row from the goods (listed: the goods page's rows;
-    // catalogue: every good) and the Keypad table; keys whose good is gone
-    // are stored as -1 when their box showed one. Leaves both boxes hidden.
-    void Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed, const QVector<KeyGoods> &catalogue);
+    // Refreshes every row from the goods page's list of goods and the Keypad
+    // table; a key whose good is gone is stored as -1 when its box showed
+    // one. Leaves both boxes hidden.
+    void Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed);
 
     // Shows the box of that keyboard (8 or 64) and hides the other; the
     // large one is scrolled to its top.

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 namespace {
 
 QLabel *NumberPanel(const QString &objectName, int number, QWidget *parent)
@@ -145,8 +147,17 @@ bool TKeyFrame::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+std::optional<int> TKeyFrame::TakeDeferredStore()
+{
+    return std::exchange(m_deferredStore, std::nullopt);
+}
+
 void TKeyFrame::StoreGoodsId(int goodsId)
 {
+    if (m_deferStores) {
+        m_deferredStore = goodsId;
+        return;
+    }
     QString error;
     if (!KeypadTable::StoreGoodsId(m_db, KeyNumber(), goodsId, &error) && !error.isEmpty())
         emit StoreFailed(error);

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QSqlDatabase>
 
+#include <optional>
+
 class KeyGoodsModel;
 class QKeyEvent;
 class QLabel;
@@ -40,6 +42,14 @@ public:
     void ComboNameChange(int row);
     void ComboNameMouseEnter();
 
+    // While deferred, the key's writes are held back; the last one is
+    // taken with TakeDeferredStore. The rebuild uses this to write each key
+    // at most once.
+    void DeferStores(bool defer) { m_deferStores = defer; }
+    std::optional<int> TakeDeferredStore();
+    // Writes goodsId to the key's Keypad row (a missing row is left alone).
+    void StoreGoodsId(int goodsId);
+
 signals:
     // A write to the project failed; the text is the database's.
     void StoreFailed(const QString &error);
@@ -48,8 +58,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void StoreGoodsId(int goodsId);
-
     KeyGoodsModel *m_names;
     QSqlDatabase m_db;
+    bool m_deferStores = false;
+    std::optional<int> m_deferredStore;
 };

@@ -65,9 +65,12 @@ void TestTerminalCore::init()
     QVERIFY(m_db.open());
     QSqlQuery q(m_db);
     for (const char *sql :
-         {"drop table if exists Settings", "drop table if exists Keypad",
+         {"pragma synchronous = off", // a scratch file: no need to wait for the disk
+          "drop table if exists Settings", "drop table if exists Keypad",
           "create table Settings (Name varchar(50) primary key, Value varchar(50), Changed integer default 0)",
-          "create table Keypad (Key integer primary key, GoodsID integer default -1)"})
+          "create table Keypad (Key integer primary key, GoodsID integer default -1)",
+          "drop table if exists Goods",
+          "create table Goods (ID integer primary key, PLU integer default 0, VisibleName varchar(255))"})
         QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
     for (const char *name : {"KeysQuantity", "Option64GoodsKeys", "SettingsOperation", "OptionPacking",
                              "OptionAutoResetGoods", "OptionFreePrice"}) {
@@ -312,14 +315,21 @@ void TestTerminalCore::keypadAssignments()
 
 void TestTerminalCore::nameListLookups()
 {
-    const QVector<KeyGoods> catalogue = {
-        {7, QStringLiteral("Сыр")},  {3, QStringLiteral("Хлеб")},       {5, QStringLiteral("Хлеб")},
-        {9, QStringLiteral("Молоко")}, {0, QStringLiteral("Без PLU"), false},
-    };
-    // The goods page shows a filtered, re-ordered list: "Молоко" is not in it.
-    const QVector<KeyGoods> listed = {catalogue[2], catalogue[0], catalogue[1], catalogue[4]};
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values "
+                                     "(3, 3, 'Хлеб'), (5, 5, 'Хлеб'), (7, 7, 'Сыр'), (9, 9, 'Молоко'), "
+                                     "(11, 11, 'Сыр'), (12, NULL, 'Без PLU')")));
+    // The goods page shows a filtered, re-ordered list: good 9 and 11 are not in it.
+    const QVector<KeyGoods> all = ReadGoodsForKeys(m_db);
+    QCOMPARE(all.size(), 6);
+    QVERIFY(!all[5].hasPlu);
+    const QVector<KeyGoods> listed = {all[1], all[2], all[0], all[5]};
     KeyGoodsModel model;
-    model.Rebuild(listed, catalogue);
+    int lookups = 0;
+    model.Rebuild(listed, [&](int plu) {
+        ++lookups;
+        return FindGoodsName(m_db, plu);
+    });
 
     QCOMPARE(model.rowCount(), 4);
     QCOMPARE(model.data(model.index(0)).toString(), QStringLiteral("Хлеб"));
@@ -328,13 +338,22 @@ void TestTerminalCore::nameListLookups()
     QCOMPARE(model.RowForPlu(7), 1);
     QCOMPARE(model.RowForPlu(3), 0);
     QCOMPARE(model.RowForPlu(5), 0);
-    // A good outside the filter still exists but has no entry to select.
+    QCOMPARE(lookups, 0); // listed goods need no database
+    // A good outside the filter still exists; its name is selected only when listed.
     QVERIFY(model.HasGood(9));
     QCOMPARE(model.RowForPlu(9), -1);
+    QCOMPARE(model.RowForPlu(11), 1);
     QVERIFY(!model.HasGood(4));
     QCOMPARE(model.RowForPlu(4), -1);
     QVERIFY(!model.HasGood(0)); // the good without a PLU is not "good 0"
+    const int beforeEmptyBox = lookups;
     QVERIFY(!model.HasGood(-1));
+    QCOMPARE(lookups, beforeEmptyBox);
+
+    // A good added after the rebuild is found without another rebuild.
+    QVERIFY(q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values (4, 4, 'Хлеб')")));
+    QVERIFY(model.HasGood(4));
+    QCOMPARE(model.RowForPlu(4), 0);
 
     // A shared name gives the PLU of the first good with it, whichever entry was picked.
     QCOMPARE(model.PluForRow(0), 5);
