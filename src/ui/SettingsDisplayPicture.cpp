@@ -12,7 +12,7 @@ const unsigned char SegmentMask[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D,
 QPolygonF Segment(int index, const QRectF &cell)
 {
     const qreal w = cell.width(), h = cell.height();
-    const qreal t = w * 0.18; // stroke thickness
+    const qreal t = w * 0.2; // stroke thickness
     const qreal x0 = cell.left(), y0 = cell.top(), ym = y0 + h / 2, x1 = x0 + w, y1 = y0 + h;
     auto horizontal = [&](qreal y) {
         return QPolygonF({QPointF(x0 + t * 0.6, y), QPointF(x0 + t * 1.1, y - t / 2), QPointF(x1 - t * 1.1, y - t / 2),
@@ -41,12 +41,12 @@ void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cel
     p.setBrush(QColor(12, 14, 12));
     p.drawRoundedRect(window, 4, 4);
 
-    const qreal margin = window.height() * 0.16;
-    const qreal cellH = window.height() - 2 * margin;
+    const qreal margin = window.height() * 0.14;
     const qreal pitch = (window.width() - 2 * margin) / cells;
-    const qreal cellW = qMin(pitch * 0.78, cellH * 0.56);
+    const qreal cellW = qMin(pitch * 0.72, (window.height() - 2 * margin) * 0.56);
+    const qreal cellH = qMin(window.height() - 2 * margin, cellW * 1.8); // keeps digits upright, not stretched
     QColor unlit = lit;
-    unlit.setAlpha(28);
+    unlit.setAlpha(20);
 
     QVector<int> digits;
     QVector<bool> points;
@@ -60,8 +60,8 @@ void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cel
     }
     const int first = cells - digits.size();
     for (int cell = 0; cell < cells; ++cell) {
-        const QRectF box(window.left() + margin + cell * pitch + (pitch - cellW) / 2, window.top() + margin, cellW,
-                         cellH);
+        const QRectF box(window.left() + margin + cell * pitch + (pitch - cellW) / 2,
+                         window.center().y() - cellH / 2, cellW, cellH);
         const int i = cell - first;
         const int digit = i >= 0 ? digits[i] : -1;
         for (int s = 0; s < 7; ++s) {
@@ -138,9 +138,9 @@ QPixmap SettingsDisplayPicture::Trade()
     Legend(p, QRectF(weight.left(), 10, weight.width(), 16), QStringLiteral("МАССА, кг"), Qt::AlignCenter);
     Legend(p, QRectF(price.left(), 10, price.width(), 16), QStringLiteral("ЦЕНА, руб/кг"), Qt::AlignCenter);
     Legend(p, QRectF(cost.left(), 10, cost.width(), 16), QStringLiteral("СТОИМОСТЬ"), Qt::AlignCenter);
-    DrawReadout(p, weight, QStringLiteral("1.254"), 5, lit);
-    DrawReadout(p, price, QStringLiteral("318.00"), 6, lit);
-    DrawReadout(p, cost, QStringLiteral("398.77"), 6, lit);
+    DrawReadout(p, weight, QStringLiteral("1.254"), 4, lit);
+    DrawReadout(p, price, QStringLiteral("318.00"), 5, lit);
+    DrawReadout(p, cost, QStringLiteral("398.77"), 5, lit);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 12; ++i) { // the row of quick-call keys under the windows
         p.setBrush(QColor(210, 214, 220));
