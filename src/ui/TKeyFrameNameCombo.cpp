@@ -1,6 +1,7 @@
 #include "ui/TKeyFrameNameCombo.h"
 
 #include <QKeyEvent>
+#include <QListView>
 
 TKeyFrameNameCombo::TKeyFrameNameCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -25,4 +26,12 @@ void TKeyFrameNameCombo::keyPressEvent(QKeyEvent *event)
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void TKeyFrameNameCombo::showPopup()
+{
+    // One line per name: the list then need not measure thousands of entries.
+    if (auto *list = qobject_cast<QListView *>(view()))
+        list->setUniformItemSizes(true);
+    QComboBox::showPopup();
 }

@@ -14,6 +14,8 @@ public:
     void SetExtendedKeyboard(bool on) { m_extendedKeyboard = on; }
     bool ExtendedKeyboard() const { return m_extendedKeyboard; }
 
+    void showPopup() override;
+
 signals:
     void PointerEntered();
 
