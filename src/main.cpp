@@ -1,12 +1,19 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/SingleInstance.h"
+#include "ui/TMainForm.h"
 
-// Placeholder entry point; the start-up sequence replaces it.
+#include <QApplication>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.resize(900, 600);
+    QCoreApplication::setApplicationName(QStringLiteral("LumoraDesignConnect"));
+
+    // A second copy ends here, silently: no window, no message.
+    SingleInstance instance;
+    if (instance.CheckSingleInstance())
+        return 0;
+
+    TMainForm window(QCoreApplication::arguments());
     window.show();
     return app.exec();
 }

@@ -1,0 +1,10 @@
+#include "app/FileVersion.h"
+
+QString GetFileVersionText()
+{
+#ifdef LUMORA_VERSION_TEXT
+    return QStringLiteral(LUMORA_VERSION_TEXT);
+#else
+    return QString();
+#endif
+}

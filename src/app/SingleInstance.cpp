@@ -1,0 +1,23 @@
+#include "app/SingleInstance.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+SingleInstance::SingleInstance() = default;
+
+QString SingleInstance::LockPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return folder + QStringLiteral("/LumoraDesignConnect.lock");
+}
+
+bool SingleInstance::CheckSingleInstance()
+{
+    m_lock = std::make_unique<QLockFile>(LockPath());
+    // A lock left by a crashed copy is taken over (QLockFile checks its pid);
+    // a live holder is never waited for.
+    m_lock->setStaleLockTime(0);
+    return !m_lock->tryLock(0);
+}

@@ -1,0 +1,57 @@
+#include "app/startup/AppEnvironment.h"
+
+#include "app/Log.h"
+#include "app/ScaleLanguage.h"
+#include "project/ProjectCompaction.h"
+#include "project/ProjectImages.h"
+
+#include <QFileInfo>
+
+AppEnvironment::AppEnvironment(Edition edition, const QString &programFolder)
+    : m_edition(edition), m_paths(AppPaths::For(edition, programFolder))
+{
+}
+
+AppEnvironment::~AppEnvironment() = default;
+
+QString AppEnvironment::CannotCreateDatabaseText() const
+{
+    return QStringLiteral("Невозможно создать файл базы данных: ") + m_paths.dataFolder
+           + QStringLiteral("Data.mdb");
+}
+
+void AppEnvironment::Start(const Reporter &report)
+{
+    CreateFolder(m_paths.makerFolder);
+    CreateFolder(m_paths.dataFolder);
+    m_settings = std::make_unique<ProgramSettings>(m_paths.programSettingsPath);
+    Log::Start(m_paths.logPath, false);
+
+    m_loggingOn = m_settings->PrepareLogging();
+    Log::SetEnabled(m_loggingOn);
+
+    PrepareWorkingProject(report);
+
+    m_paths.SetLanguage(SelectLanguage(m_settings->Ini()));
+    m_settings->Ini().sync();
+
+    m_driver = DriverSettings::ReadAtStart(m_paths.programFolder);
+    m_started = true;
+}
+
+void AppEnvironment::Close()
+{
+    if (m_started)
+        m_driver.WriteAtClose();
+}
+
+void AppEnvironment::PrepareWorkingProject(const Reporter &report)
+{
+    const QString &path = m_paths.projectDatabasePath;
+    if (!QFileInfo::exists(path)
+        && !WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
+        report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
+    const QString error = CompactProjectDatabase(path);
+    if (!error.isEmpty())
+        report(error, QString(), NoticeIcon::None);
+}

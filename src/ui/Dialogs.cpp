@@ -1,0 +1,190 @@
+#include "ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+
+struct TestState
+{
+    bool on = false;
+    QQueue<Dialogs::Answer> answers;
+    QQueue<QString> fileNames;
+    QList<Dialogs::MessageRecord> messages;
+    QList<Dialogs::FileRecord> files;
+};
+
+TestState &State()
+{
+    static TestState state;
+    return state;
+}
+
+Dialogs::Answer EscapeAnswer(Dialogs::Buttons buttons)
+{
+    switch (buttons) {
+    case Dialogs::Buttons::Ok:
+        return Dialogs::Answer::Ok;
+    case Dialogs::Buttons::YesNo:
+        return Dialogs::Answer::No;
+    case Dialogs::Buttons::YesNoCancel:
+        break;
+    }
+    return Dialogs::Answer::Cancel;
+}
+
+QMessageBox::Icon BoxIcon(Dialogs::Icon icon)
+{
+    switch (icon) {
+    case Dialogs::Icon::None:
+        return QMessageBox::NoIcon;
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Error:
+        return QMessageBox::Critical;
+    case Dialogs::Icon::Question:
+        break;
+    }
+    return QMessageBox::Question;
+}
+
+// "Файл базы|*.mdb" -> "Файл базы (*.mdb)".
+QString QtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        entries << parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')');
+    return entries.join(QStringLiteral(";;"));
+}
+
+QString DefaultSuffix(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    if (parts.size() < 2)
+        return QString();
+    QString pattern = parts.at(1).section(QLatin1Char(';'), 0, 0);
+    return pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
+}
+
+QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QString &filter,
+                      const QString &proposedName)
+{
+    TestState &state = State();
+    if (state.on) {
+        state.files.append({save, title, filter, proposedName});
+        return state.fileNames.isEmpty() ? QString() : state.fileNames.dequeue();
+    }
+    QFileDialog dialog(parent, title);
+    dialog.setNameFilter(QtFilter(filter));
+    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save)
+        dialog.selectFile(proposedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+Dialogs::Answer Dialogs::Message(QWidget *parent, const QString &text, const QString &caption,
+                                 Icon icon, Buttons buttons)
+{
+    TestState &state = State();
+    if (state.on) {
+        state.messages.append({text, caption, icon, buttons});
+        return state.answers.isEmpty() ? EscapeAnswer(buttons) : state.answers.dequeue();
+    }
+    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    switch (buttons) {
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
+    case Buttons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Ok:
+        return Answer::Ok;
+    default:
+        return EscapeAnswer(buttons);
+    }
+}
+
+void Dialogs::Error(QWidget *parent, const QString &text, const QString &caption)
+{
+    Message(parent, text, caption, Icon::Error, Buttons::Ok);
+}
+
+QString Dialogs::OpenFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    return RunFileDialog(parent, false, title, filter, QString());
+}
+
+QString Dialogs::SaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                              const QString &proposedName)
+{
+    return RunFileDialog(parent, true, title, filter, proposedName);
+}
+
+void Dialogs::SetTestMode(bool on)
+{
+    State().on = on;
+}
+
+bool Dialogs::TestMode()
+{
+    return State().on;
+}
+
+void Dialogs::QueueAnswer(Answer answer)
+{
+    State().answers.enqueue(answer);
+}
+
+void Dialogs::QueueFileName(const QString &path)
+{
+    State().fileNames.enqueue(path);
+}
+
+QList<Dialogs::MessageRecord> Dialogs::Messages()
+{
+    return State().messages;
+}
+
+QList<Dialogs::FileRecord> Dialogs::FileDialogs()
+{
+    return State().files;
+}
+
+int Dialogs::PendingAnswers()
+{
+    return State().answers.size();
+}
+
+int Dialogs::PendingFileNames()
+{
+    return State().fileNames.size();
+}
+
+void Dialogs::Reset()
+{
+    TestState &state = State();
+    state.answers.clear();
+    state.fileNames.clear();
+    state.messages.clear();
+    state.files.clear();
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through here. In test
+// mode nothing modal ever opens: the answers and file names queued by the test
+// are handed out in order (a message without a queued answer gets its
+// "escape" answer, a file dialog without a queued name is cancelled) and every
+// call is recorded for the test to read back.
+class Dialogs
+{
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Buttons { Ok, YesNo, YesNoCancel };
+    enum class Answer { Ok, Yes, No, Cancel };
+
+    struct MessageRecord
+    {
+        QString text;
+        QString caption;
+        Icon icon;
+        Buttons buttons;
+    };
+    struct FileRecord
+    {
+        bool save;
+        QString title;
+        QString filter;
+        QString proposedName;
+    };
+
+    static Answer Message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
+                          Buttons buttons = Buttons::Ok);
+    // OK button with an error icon.
+    static void Error(QWidget *parent, const QString &text, const QString &caption);
+
+    // filter in the form "Файл базы|*.mdb"; the default suffix is taken from it.
+    // Return the chosen path, or an empty text when cancelled.
+    static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter);
+    static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                const QString &proposedName);
+
+    // Test seam.
+    static void SetTestMode(bool on);
+    static bool TestMode();
+    static void QueueAnswer(Answer answer);
+    static void QueueFileName(const QString &path); // an empty text cancels
+    static QList<MessageRecord> Messages();
+    static QList<FileRecord> FileDialogs();
+    static int PendingAnswers();
+    static int PendingFileNames();
+    static void Reset();
+};

@@ -1,0 +1,164 @@
+#include "ui/GoodsPage.h"
+
+#include "ui/GoodsGridModel.h"
+#include "ui/Named.h"
+#include "ui/TMainForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QTableView>
+#include <QVBoxLayout>
+
+GoodsPage::GoodsPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panelGoodsSheet = Named<QFrame>(this, "PanelGoodsSheet");
+    outer->addWidget(panelGoodsSheet);
+    auto *layout = new QHBoxLayout(panelGoodsSheet);
+
+    auto *left = new QVBoxLayout;
+    toolbarGoods = Named<QFrame>(panelGoodsSheet, "ToolbarGoods");
+    auto *toolbar = new QHBoxLayout(toolbarGoods);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    buttonGoodsAdd = Named<QPushButton>(toolbarGoods, "ButtonGoodsAdd", QStringLiteral("Добавить"));
+    buttonGoodsCopy = Named<QPushButton>(toolbarGoods, "ButtonGoodsCopy", QStringLiteral("Копировать"));
+    buttonGoodsDelete = Named<QPushButton>(toolbarGoods, "ButtonGoodsDelete", QStringLiteral("Удалить"));
+    buttonGoodsImportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
+    buttonGoodsExportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
+    buttonHelpGoods = Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
+    for (QPushButton *b : {buttonGoodsAdd, buttonGoodsCopy, buttonGoodsDelete, buttonGoodsImportExcel,
+                           buttonGoodsExportExcel})
+        toolbar->addWidget(b);
+    toolbar->addStretch();
+    toolbar->addWidget(buttonHelpGoods);
+    left->addWidget(toolbarGoods);
+
+    gridGoods = Named<QTableView>(panelGoodsSheet, "GridGoods");
+    goodsModel = new GoodsGridModel(this);
+    gridGoods->setModel(goodsModel);
+    gridGoods->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridGoods->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridGoods->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridGoods->verticalHeader()->hide();
+    left->addWidget(gridGoods, 1);
+
+    panelSearch = Named<QFrame>(panelGoodsSheet, "PanelSearch");
+    auto *search = new QHBoxLayout(panelSearch);
+    search->setContentsMargins(0, 0, 0, 0);
+    search->addWidget(new QLabel(QStringLiteral("Найти"), panelSearch));
+    editSearch = Named<QLineEdit>(panelSearch, "EditSearch");
+    search->addWidget(editSearch, 1);
+    search->addWidget(new QLabel(QStringLiteral("в поле"), panelSearch));
+    comboSearch = Named<QComboBox>(panelSearch, "ComboSearch");
+    search->addWidget(comboSearch);
+    left->addWidget(panelSearch);
+
+    layout->addLayout(left, 1);
+    previewColumn = Named<QWidget>(panelGoodsSheet, "PanelGoodsPreviews");
+    previewColumnLayout = new QHBoxLayout(previewColumn);
+    previewColumnLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(previewColumn);
+
+    BuildAddGoodsPanel();
+}
+
+void GoodsPage::BuildAddGoodsPanel()
+{
+    panelAddGoods = Named<QFrame>(panelGoodsSheet, "PanelAddGoods");
+    panelAddGoods->setFrameShape(QFrame::StyledPanel);
+    panelAddGoods->setAutoFillBackground(true);
+    auto *grid = new QGridLayout(panelAddGoods);
+    panelAddGoodsCaption = Named<QLabel>(panelAddGoods, "PanelAddGoodsCaption",
+                                         QStringLiteral("   Добавить товар"));
+    grid->addWidget(panelAddGoodsCaption, 0, 0, 1, 2);
+    panelAddGoodsEditPlu = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditPlu");
+    panelAddGoodsEditPlu->setMaxLength(6);
+    panelAddGoodsEditPrice = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditPrice");
+    panelAddGoodsEditPrice->setMaxLength(9);
+    panelAddGoodsEditShelfLife = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditShelfLife");
+    panelAddGoodsEditShelfLife->setMaxLength(3);
+    panelAddGoodsEditName = Named<QPlainTextEdit>(panelAddGoods, "PanelAddGoodsEditName");
+    panelAddGoodsEditIngredients = Named<QPlainTextEdit>(panelAddGoods, "PanelAddGoodsEditIngredients");
+    panelAddGoodsAlignment = Named<QCheckBox>(panelAddGoods, "PanelAddGoodsAlignment",
+                                              QStringLiteral("Центровка наименования"));
+    const QList<QPair<QString, QWidget *>> rows = {
+        {QStringLiteral("PLU"), panelAddGoodsEditPlu},
+        {QStringLiteral("Цена"), panelAddGoodsEditPrice},
+        {QStringLiteral("Срок годности (дней)"), panelAddGoodsEditShelfLife},
+        {QStringLiteral("Наименование"), panelAddGoodsEditName},
+        {QStringLiteral("Состав"), panelAddGoodsEditIngredients}};
+    int row = 1;
+    for (const auto &entry : rows) {
+        grid->addWidget(new QLabel(entry.first, panelAddGoods), row, 0);
+        grid->addWidget(entry.second, row, 1);
+        ++row;
+    }
+    grid->addWidget(panelAddGoodsAlignment, row++, 1);
+    auto *okCancel = Named<QWidget>(panelAddGoods, "PanelAddGoodsOkCancel");
+    auto *buttons = new QHBoxLayout(okCancel);
+    buttons->addWidget(new QPushButton(QStringLiteral("Сохранить"), okCancel));
+    buttons->addWidget(new QPushButton(QStringLiteral("Отменить"), okCancel));
+    buttons->addWidget(Named<QPushButton>(okCancel, "ButtonHelpAddGoods", QStringLiteral("Справка")));
+    grid->addWidget(okCancel, row, 0, 1, 2);
+    panelAddGoods->resize(420, 420);
+    panelAddGoods->hide();
+}
+
+bool GoodsPage::OpenGoods(const QSqlDatabase &db, QString *error)
+{
+    goodsModel->setQuery(m_form.Goods().Select(db, GoodsGridModel::Columns()));
+    if (!goodsModel->lastError().isValid())
+        return true;
+    *error = goodsModel->lastError().text();
+    return false;
+}
+
+void GoodsPage::HostLabelsColumn(QWidget *column)
+{
+    previewColumnLayout->addWidget(column);
+    column->show();
+}
+
+void GoodsPage::CloseGoods()
+{
+    goodsModel->clear();
+}
+
+bool GoodsPage::HasGoods() const
+{
+    return goodsModel->rowCount() > 0;
+}
+
+void GoodsPage::ShowButtonColumn(bool visible)
+{
+    gridGoods->setColumnHidden(kButtonColumn, !visible);
+}
+
+void GoodsPage::MoveToFirstGood()
+{
+    if (goodsModel->rowCount() > 0)
+        gridGoods->selectRow(0);
+}
+
+void GoodsPage::FillSearchFields()
+{
+    comboSearch->clear();
+    for (int column = 0; column < kButtonColumn; ++column)
+        comboSearch->addItem(goodsModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    comboSearch->setCurrentIndex(1);
+}
+
+QList<QWidget *> GoodsPage::GoodsControls() const
+{
+    return {gridGoods, editSearch, comboSearch, buttonGoodsDelete, buttonGoodsCopy, buttonGoodsExportExcel};
+}

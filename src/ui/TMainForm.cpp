@@ -1,0 +1,536 @@
+#include "ui/TMainForm.h"
+
+#include "app/FileVersion.h"
+#include "app/startup/AppEnvironment.h"
+#include "project/ProjectSchema.h"
+#include "project/ProjectSettings.h"
+#include "ui/BusyAnimation.h"
+#include "ui/Dialogs.h"
+#include "ui/GoodsPage.h"
+#include "ui/KeysPage.h"
+#include "ui/LabelsPage.h"
+#include "ui/Named.h"
+#include "ui/ScalesPage.h"
+#include "ui/SettingsPage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace {
+
+const QString kSoftware = QStringLiteral("Software");
+
+// Caption of the plain message boxes the program shows for errors it did not
+// word itself (the application title).
+const QString kApplicationTitle = QStringLiteral("LumoraDesignConnect");
+
+int ConnectionCounter = 0;
+
+void ScrollBy(QScrollArea *box, int delta)
+{
+    QScrollBar *bar = box->verticalScrollBar();
+    bar->setValue(bar->value() + delta); // the bar clamps to its range
+}
+
+} // namespace
+
+TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
+{
+    m_connectionName = QStringLiteral("project-%1").arg(++ConnectionCounter);
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    BuildWindow();
+    FormCreate(arguments);
+    qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(this);
+    m_goodsPage->CloseGoods();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+const AppPaths &TMainForm::Paths() const
+{
+    return m_environment->Paths();
+}
+
+ProgramSettings &TMainForm::Settings()
+{
+    return m_environment->Settings();
+}
+
+QSqlDatabase TMainForm::ProjectDatabase() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool TMainForm::ProjectHasGoods() const
+{
+    return m_goodsPage->HasGoods();
+}
+
+QWidget *TMainForm::SheetLabels() const { return m_pages->widget(0); }
+QWidget *TMainForm::SheetGoods() const { return m_pages->widget(1); }
+QWidget *TMainForm::SheetKeys() const { return m_pages->widget(2); }
+QWidget *TMainForm::SheetSettings() const { return m_pages->widget(3); }
+QWidget *TMainForm::SheetScales() const { return m_pages->widget(4); }
+
+void TMainForm::BuildWindow()
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setMinimumSize(900, 600);
+
+    m_toolbar = new QToolBar(this);
+    m_toolbar->setObjectName(QStringLiteral("ToolbarMain"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::TopToolBarArea, m_toolbar);
+    const struct
+    {
+        const char *name;
+        const char *caption;
+        void (TMainForm::*handler)();
+    } buttons[] = {
+        {"ButtonNew", "Создать", &TMainForm::ButtonNewClick},
+        {"ButtonOpen", "Открыть", &TMainForm::ButtonOpenClick},
+        {"ButtonSave", "Сохранить", &TMainForm::ButtonSaveClick},
+        {"ButtonDemo", "Демо-режим", &TMainForm::ButtonDemoClick},
+        {"ButtonHowItWorks", "Как это работает", &TMainForm::ButtonHowItWorksClick},
+        {"ButtonHelpAbout", "Описание", &TMainForm::ButtonHelpAboutClick},
+    };
+    for (const auto &b : buttons) {
+        auto *button = new QToolButton(m_toolbar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.caption));
+        connect(button, &QToolButton::clicked, this, b.handler);
+        m_toolbar->addWidget(button);
+    }
+
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    m_buttonSaveToFlash = Named<QPushButton>(central, "ButtonSaveToFlash",
+                                             QStringLiteral("Записать\nна USB-Flash"));
+    m_buttonSaveToFlash->setMinimumHeight(60);
+    layout->addWidget(m_buttonSaveToFlash, 0, Qt::AlignTop);
+
+    m_pages = Named<QTabWidget>(central, "Pages");
+    m_labelsPage = new LabelsPage(*this);
+    m_goodsPage = new GoodsPage(*this);
+    m_keysPage = new KeysPage(*this);
+    m_settingsPage = new SettingsPage(*this);
+    m_scalesPage = new ScalesPage(*this);
+    const struct
+    {
+        QWidget *page;
+        const char *name;
+        const char *caption;
+    } sheets[] = {
+        {m_labelsPage, "SheetLabels", "Этикетки"}, {m_goodsPage, "SheetGoods", "Товары"},
+        {m_keysPage, "SheetKeys", "Кнопки"},       {m_settingsPage, "SheetSettings", "Настройки"},
+        {m_scalesPage, "SheetScales", "Весы"},
+    };
+    for (const auto &sheet : sheets) {
+        sheet.page->setObjectName(QString::fromLatin1(sheet.name));
+        m_pages->addTab(sheet.page, QString::fromUtf8(sheet.caption));
+    }
+    // The page control's initial page; a project without goods switches to the labels.
+    m_pages->setCurrentWidget(m_scalesPage);
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesPageChange(); });
+    layout->addWidget(m_pages, 1);
+    setCentralWidget(central);
+
+    QStatusBar *status = statusBar();
+    status->setObjectName(QStringLiteral("StatusBar"));
+    m_statusLeft = Named<QLabel>(status, "StatusBarPanel1");
+    m_statusRight = Named<QLabel>(status, "StatusBarPanel2");
+    status->addWidget(m_statusLeft, 1);
+    status->addWidget(m_statusRight, 1);
+
+    m_startupTimer = new QTimer(this);
+    m_startupTimer->setObjectName(QStringLiteral("StartupTimer"));
+    m_startupTimer->setInterval(1000);
+    connect(m_startupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
+    m_testTimer = new QTimer(this);
+    m_testTimer->setObjectName(QStringLiteral("TestTimer"));
+    m_testTimer->setInterval(1000);
+    connect(m_testTimer, &QTimer::timeout, this, &TMainForm::TestTimerTimer);
+}
+
+void TMainForm::ApplyEdition()
+{
+    setWindowTitle(EditionWindowTitle(m_edition, GetFileVersionText()));
+    m_labelsPage->ApplyEdition();
+}
+
+void TMainForm::FormCreate(const QStringList &arguments)
+{
+    m_edition = EditionFromArguments(arguments);
+    resize(900, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    m_environment = std::make_unique<AppEnvironment>(m_edition, QCoreApplication::applicationDirPath());
+    ApplyEdition();
+
+    m_environment->Start([this](const QString &text, const QString &caption,
+                                AppEnvironment::NoticeIcon icon) {
+        Dialogs::Message(this, text, caption.isNull() ? kApplicationTitle : caption,
+                         icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
+                                                                   : Dialogs::Icon::None);
+    });
+    m_startupTimer->start();
+
+    const int loaded = LoadProjectIntoWindow();
+    if (loaded == CannotConnect || loaded == NoSystemTable || loaded == NoMainTemplates
+        || !WriteSoftwareRow(ProjectDatabase(), EditionNumber(m_edition))) {
+        // The rest of the window creation needs an open project.
+        const QString error = m_lastLoadError.isEmpty() ? ProjectDatabase().lastError().text()
+                                                        : m_lastLoadError;
+        Dialogs::Message(this, error, kApplicationTitle, Dialogs::Icon::Error);
+        return;
+    }
+
+    m_goodsPage->FillSearchFields();
+
+    m_labelsPage->animationMain->Stop();
+    m_labelsPage->animationMain->hide();
+    m_labelsPage->animationTotal->Stop();
+    m_labelsPage->animationTotal->hide();
+    m_labelsPage->panelNewSize->move(94, 141);
+
+    if (ProjectHasGoods())
+        m_labelsPage->buttonLabelSize->hide();
+    else
+        m_pages->setCurrentWidget(m_labelsPage);
+
+    QSqlQuery scales(ProjectDatabase());
+    const bool hasScales = scales.exec(QStringLiteral("select count(*) from Scales")) && scales.next()
+                           && scales.value(0).toInt() > 0;
+    m_scalesPage->gridScales->setEnabled(hasScales);
+    m_scalesPage->buttonScalesDelete->setEnabled(hasScales);
+    m_scalesPage->buttonScalesCheck->setEnabled(hasScales);
+    m_scalesPage->animationScales->Stop();
+    m_scalesPage->animationScales->hide();
+}
+
+bool TMainForm::OpenTable(const QString &table)
+{
+    QSqlQuery query(ProjectDatabase());
+    if (query.exec(QStringLiteral("select * from ") + table))
+        return true;
+    m_lastLoadError = query.lastError().text();
+    return false;
+}
+
+void TMainForm::ReleaseProject()
+{
+    m_goodsPage->CloseGoods();
+    m_scalesPage->ProjectClosing();
+    QSqlDatabase db = ProjectDatabase();
+    db.close();
+}
+
+int TMainForm::LoadProjectIntoWindow()
+{
+    ReleaseProject();
+    m_lastLoadError.clear();
+    QSqlDatabase db = ProjectDatabase();
+    const QString path = Paths().projectDatabasePath;
+    // Opening a missing file would create an empty database in its place.
+    if (!QFileInfo::exists(path)) {
+        m_lastLoadError = QStringLiteral("Не найден файл базы данных: ") + path;
+        return CannotConnect;
+    }
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        m_lastLoadError = db.lastError().text();
+        return CannotConnect;
+    }
+    {
+        // The file is only read when first used; a file that is not a database fails here.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            m_lastLoadError = probe.lastError().text();
+            db.close();
+            return CannotConnect;
+        }
+    }
+
+    QSqlQuery system(db);
+    if (!system.exec(QStringLiteral("select * from System"))) {
+        m_lastLoadError = system.lastError().text();
+        return NoSystemTable;
+    }
+    QString software = QStringLiteral("0");
+    const int nameField = system.record().indexOf(QStringLiteral("Name"));
+    const int valueField = system.record().indexOf(QStringLiteral("Value"));
+    while (system.next()) {
+        if (system.value(nameField).toString() == kSoftware) {
+            software = system.value(valueField).toString();
+            break;
+        }
+    }
+    system.finish();
+    bool isNumber = false;
+    int softwareNumber = software.trimmed().toInt(&isNumber);
+    if (!isNumber)
+        softwareNumber = -1;
+    if (softwareNumber != EditionNumber(m_edition)) {
+        Dialogs::Error(this,
+                       QStringLiteral("Формат базы данных несовместим с этой программой. "
+                                      "Выберите другой файл."),
+                       QString());
+        return ForeignEdition;
+    }
+
+    if (!OpenTable(QStringLiteral("MainTemplates")))
+        return NoMainTemplates;
+    // The other tables are as necessary to the window; a file without one of
+    // them is as unusable as one without MainTemplates.
+    for (const char *table : {"TotalTemplates", "Fields", "Keypad", "Settings", "Barcodes"}) {
+        if (!OpenTable(QString::fromLatin1(table)))
+            return NoMainTemplates;
+    }
+    if (!m_goodsPage->OpenGoods(db, &m_lastLoadError))
+        return NoMainTemplates;
+    m_labelsPage->comboMainBarcode->clear();
+    m_labelsPage->comboTotalBarcode->clear();
+    QString scalesError;
+    if (!OpenTable(QStringLiteral("SampleGoods")) || !EnsureScalesTable(db, &scalesError)
+        || !OpenTable(QStringLiteral("Scales"))) {
+        if (!scalesError.isEmpty())
+            m_lastLoadError = scalesError;
+        return NoMainTemplates;
+    }
+
+    QSqlQuery barcodes(db);
+    barcodes.exec(QStringLiteral("select FullBarcode from Barcodes"));
+    QStringList layouts;
+    while (barcodes.next())
+        layouts << barcodes.value(0).toString();
+    m_labelsPage->comboMainBarcode->addItems(layouts);
+    m_labelsPage->comboTotalBarcode->addItems(layouts);
+
+    if (IsDesignEdition(m_edition)) {
+        m_labelsPage->SelectLabelSize(ReadSetting(db, QStringLiteral("MainLabelSize"), QStringLiteral("30"))
+                                      + QStringLiteral("x58"));
+        // The hand-over to the label editor follows here (label editor link).
+    }
+
+    if (!ProjectHasGoods()) {
+        if (!m_labelsPage->MainTemplateChosen())
+            m_labelsPage->PressMainButton(1);
+        if (!m_labelsPage->TotalTemplateChosen())
+            m_labelsPage->PressTotalButton(1);
+        const bool design = IsDesignEdition(m_edition);
+        m_labelsPage->SetPreviewHeights(design ? 160 : 120);
+        m_labelsPage->SelectLabelSize(design ? QStringLiteral("40x58") : QStringLiteral("30x58"));
+        m_labelsPage->DrawPreviews(design ? 40 : 30);
+    }
+
+    m_labelsPage->checkSampleGoods->setChecked(
+        ReadSetting(db, QStringLiteral("EnableSampleGoods"), QStringLiteral("0")) != QLatin1String("0"));
+    m_keysPage->BuildQuickCallKeys();
+    m_labelsPage->checkNoPrintTotalPlus->setChecked(
+        ReadSetting(db, QStringLiteral("NoPrintTotal"), QStringLiteral("0")) != QLatin1String("0"));
+    m_settingsPage->ShowTerminalOptions();
+
+    if (ProjectHasGoods()) {
+        m_goodsPage->ShowButtonColumn(true);
+        EnableGoodsControls();
+        m_goodsPage->MoveToFirstGood();
+    } else {
+        m_goodsPage->ShowButtonColumn(false);
+        DisableGoodsControls();
+    }
+    m_scalesPage->ProjectLoaded();
+    emit ProjectLoaded();
+    return Loaded;
+}
+
+void TMainForm::EnableGoodsControls()
+{
+    if (!ProjectHasGoods())
+        return;
+    for (QWidget *control : m_goodsPage->GoodsControls())
+        control->setEnabled(true);
+}
+
+void TMainForm::DisableGoodsControls()
+{
+    for (QWidget *control : m_goodsPage->GoodsControls())
+        control->setEnabled(false);
+}
+
+void TMainForm::SchedulePreviewRefresh(int delayMs)
+{
+    m_refreshPending = true;
+    m_startupTimer->stop();
+    m_startupTimer->setInterval(delayMs);
+    m_startupTimer->start();
+}
+
+void TMainForm::StartupTimerTimer()
+{
+    m_startupTimer->stop();
+    const bool addPanelShown = m_goodsPage->panelAddGoods->isVisible();
+    const int height = m_labelsPage->comboLabelSize->currentText().left(2).toInt();
+    if (!addPanelShown)
+        m_labelsPage->DrawPreviews(height);
+    m_labelsPage->animationMain->Stop();
+    m_labelsPage->animationMain->hide();
+    m_labelsPage->animationTotal->Stop();
+    m_labelsPage->animationTotal->hide();
+    if (addPanelShown)
+        m_labelsPage->DrawPreviews(height);
+    m_refreshPending = false;
+    if (m_searchFocusPending) {
+        m_goodsPage->editSearch->setFocus();
+        m_goodsPage->editSearch->setCursorPosition(m_goodsPage->editSearch->text().size());
+        m_searchFocusPending = false;
+    }
+    emit PreviewsRefreshed();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow()
+{
+    if (!m_firstShowDone)
+        m_testTimer->start();
+    m_firstShowDone = true;
+}
+
+void TMainForm::TestTimerTimer()
+{
+    m_testTimer->stop();
+    if (ProjectHasGoods())
+        return;
+    if (Dialogs::Message(this, QStringLiteral("Просмотреть презентацию программы?"),
+                         QStringLiteral("Ознакомление с программой"), Dialogs::Icon::Question,
+                         Dialogs::Buttons::YesNo)
+        == Dialogs::Answer::Yes)
+        ButtonHowItWorksClick();
+}
+
+void TMainForm::ButtonNewClick() {}
+void TMainForm::ButtonOpenClick() {}
+void TMainForm::ButtonSaveClick() {}
+void TMainForm::ButtonDemoClick() {}
+int TMainForm::SaveProjectAs() { return 0; }
+
+void TMainForm::ButtonHowItWorksClick()
+{
+    emit PresentationRequested();
+}
+
+void TMainForm::ButtonHelpAboutClick()
+{
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TMainForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_environment->Close();
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget->window() == this) {
+            auto *wheel = static_cast<QWheelEvent *>(event);
+            const QPoint delta = wheel->angleDelta();
+            if (delta.y() != 0)
+                FormMouseWheel(widget->mapTo(this, wheel->position().toPoint()), delta.y() < 0);
+            return true; // the window takes every wheel turn
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormMouseWheel(const QPoint &windowPos, bool down)
+{
+    QWidget *page = m_pages->currentWidget();
+    QScrollArea *labels = m_labelsPage->scrollBoxLabels;
+    const auto leftOf = [this](QWidget *w) { return w->mapTo(this, QPoint(0, 0)).x(); };
+    if (page == m_goodsPage || page == m_labelsPage) {
+        const bool inColumn = page == m_goodsPage
+                                  ? windowPos.x() > leftOf(labels)
+                                  : windowPos.x() < leftOf(m_labelsPage->panelTemplatesSettings);
+        if (inColumn && (down || labels->verticalScrollBar()->value() > 0))
+            ScrollBy(labels, down ? 8 : -8);
+    } else if (page == m_keysPage) {
+        if (m_keysPage->scrollBox64Keys->isVisible())
+            ScrollBy(m_keysPage->scrollBox64Keys, down ? 20 : -20);
+    } else if (page == m_settingsPage) {
+        ScrollBy(m_settingsPage->scrollBoxSettings, down ? 20 : -20);
+    }
+}
+
+void TMainForm::PagesPageChange()
+{
+    // The label column stands at the left of the labels page and at the right
+    // of the goods grid.
+    QWidget *page = m_pages->currentWidget();
+    if (page == m_goodsPage)
+        m_goodsPage->HostLabelsColumn(m_labelsPage->scrollBoxLabels);
+    else if (page == m_labelsPage)
+        m_labelsPage->ReclaimLabelsColumn();
+}
+
+void TMainForm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TMainForm::FormResize()
+{
+    QWidget *panel = m_goodsPage->panelAddGoods;
+    if (!panel->isVisible())
+        return;
+    const QWidget *sheet = m_goodsPage->panelGoodsSheet;
+    QPoint pos = panel->pos();
+    if (pos.x() + panel->width() > sheet->width())
+        pos.setX(sheet->width() - panel->width());
+    if (pos.y() + panel->height() > sheet->height())
+        pos.setY(sheet->height() - panel->height());
+    panel->move(pos);
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "app/Edition.h"
+#include "goods/GoodsView.h"
+
+#include <QMainWindow>
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include <memory>
+
+class AppEnvironment;
+class GoodsPage;
+class KeysPage;
+class LabelsPage;
+class ProgramSettings;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class ScalesPage;
+class SettingsPage;
+
+// The main window: toolbar, the five pages, the start-up and the project load.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Results of LoadProjectIntoWindow.
+    enum LoadResult {
+        Loaded = 0,
+        CannotConnect = -1,
+        NoSystemTable = -2,
+        NoMainTemplates = -3,
+        ForeignEdition = -255
+    };
+
+    // arguments as the process got them (program name first); the first
+    // argument chooses the edition.
+    explicit TMainForm(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    Edition edition() const { return m_edition; }
+    AppEnvironment &Environment() { return *m_environment; }
+    const AppPaths &Paths() const;
+    ProgramSettings &Settings();
+    // The one connection to ProjectDatabasePath, reopened by every load.
+    QSqlDatabase ProjectDatabase() const;
+    GoodsView &Goods() { return m_goodsView; }
+    bool ProjectHasGoods() const;
+
+    QTabWidget *Pages() const { return m_pages; }
+    LabelsPage *Labels() const { return m_labelsPage; }
+    GoodsPage *GoodsSheet() const { return m_goodsPage; }
+    KeysPage *Keys() const { return m_keysPage; }
+    SettingsPage *Terminal() const { return m_settingsPage; }
+    ScalesPage *Scales() const { return m_scalesPage; }
+    QWidget *SheetLabels() const;
+    QWidget *SheetGoods() const;
+    QWidget *SheetKeys() const;
+    QWidget *SheetSettings() const;
+    QWidget *SheetScales() const;
+
+    int LoadProjectIntoWindow();
+    // Closes the project connection before a file replaces or copies it.
+    void ReleaseProject();
+
+    void SchedulePreviewRefresh(int delayMs);
+    bool RefreshPending() const { return m_refreshPending; }
+    bool SearchFocusPending() const { return m_searchFocusPending; }
+    void SetSearchFocusPending(bool pending) { m_searchFocusPending = pending; }
+    bool FirstShowDone() const { return m_firstShowDone; }
+    void SetFirstShowDone(bool done) { m_firstShowDone = done; }
+
+    void EnableGoodsControls();
+    void DisableGoodsControls();
+
+    // The save dialog and the copy out; 1 when saved, 0 when cancelled.
+    int SaveProjectAs();
+
+public slots:
+    void ButtonNewClick();
+    void ButtonOpenClick();
+    void ButtonSaveClick();
+    void ButtonDemoClick();
+    void ButtonHowItWorksClick();
+    void ButtonHelpAboutClick();
+
+signals:
+    // Emitted at the end of every successful LoadProjectIntoWindow.
+    void ProjectLoaded();
+    // The deferred refresh has redrawn the previews.
+    void PreviewsRefreshed();
+    // "Как это работает" (and Yes to the offer at the first showing).
+    void PresentationRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate(const QStringList &arguments);
+    void BuildWindow();
+    void ApplyEdition();
+    void FormShow();
+    void FormClose();
+    void StartupTimerTimer();
+    void TestTimerTimer();
+    // One notch of the wheel at a window position; down is true for a notch towards the user.
+    void FormMouseWheel(const QPoint &windowPos, bool down);
+    void FormResize();
+    void PagesPageChange();
+
+    bool AskToSaveProject(); // false when the user cancelled
+    void WriteEmptyProject();
+    void WriteDemoProject();
+    bool OpenTable(const QString &table);
+
+    Edition m_edition = Edition::DesignIntegration;
+    std::unique_ptr<AppEnvironment> m_environment;
+    QString m_connectionName;
+    GoodsView m_goodsView;
+    QString m_lastLoadError;
+
+    QToolBar *m_toolbar = nullptr;
+    QPushButton *m_buttonSaveToFlash = nullptr;
+    QLabel *m_statusLeft = nullptr;
+    QLabel *m_statusRight = nullptr;
+    QTabWidget *m_pages = nullptr;
+    LabelsPage *m_labelsPage = nullptr;
+    GoodsPage *m_goodsPage = nullptr;
+    KeysPage *m_keysPage = nullptr;
+    SettingsPage *m_settingsPage = nullptr;
+    ScalesPage *m_scalesPage = nullptr;
+
+    QTimer *m_startupTimer = nullptr;
+    QTimer *m_testTimer = nullptr;
+    bool m_refreshPending = false;
+    bool m_searchFocusPending = false;
+    bool m_firstShowDone = false;
+    bool m_closed = false;
+};

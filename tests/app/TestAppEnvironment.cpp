@@ -1,0 +1,229 @@
+// The start-up sequence without the window: folders, settings files, log,
+// working project and language, as the program, the command line and the
+// window tests run it.
+#include "app/Log.h"
+#include "app/ScaleLanguage.h"
+#include "app/startup/AppEnvironment.h"
+#include "project/ProjectImages.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+struct Notice
+{
+    QString text;
+    QString caption;
+    AppEnvironment::NoticeIcon icon;
+};
+
+QString ReadText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void WriteText(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// One value of the project file, or "<none>" when the query finds no row.
+QString QueryValue(const QString &path, const QString &sql)
+{
+    QString result = QStringLiteral("<none>");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next())
+                result = query.value(0).toString();
+            else if (!query.isActive())
+                result = QStringLiteral("<error>");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return result;
+}
+
+} // namespace
+
+class TestAppEnvironment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void firstStart_data();
+    void firstStart();
+    void existingProjectIsKept();
+    void logging_data();
+    void logging();
+    void projectCannotBeCreated();
+    void damagedProjectIsReportedAndKept();
+
+private:
+    AppEnvironment::Reporter Recorder() { return [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) { m_notices.append({text, caption, icon}); }; }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QList<Notice> m_notices;
+};
+
+void TestAppEnvironment::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("XDG_DATA_HOME", m_home->path().toLocal8Bit());
+    m_notices.clear();
+}
+
+void TestAppEnvironment::firstStart_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("software");     // System "Software" as the image carries it
+    QTest::addColumn<QString>("baseVersion");
+    QTest::addColumn<QString>("mainLabelSize");
+    QTest::addColumn<bool>("scalesTable");
+    QTest::newRow("-0 Base") << "-0" << "Vagora" << "<none>" << "1" << "30" << false;
+    QTest::newRow("-1 BasePlus") << "-1" << "LumoraDesign" << "1" << "1" << "40" << false;
+    QTest::newRow("-2 DevaDaruDudozev") << "-2" << "LumoraDesignIntegration" << "2" << "3" << "40" << true;
+    QTest::newRow("none") << "" << "LumoraDesignIntegration" << "2" << "3" << "40" << true;
+}
+
+void TestAppEnvironment::firstStart()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, folder);
+    QFETCH(QString, software);
+    QFETCH(QString, baseVersion);
+    QFETCH(QString, mainLabelSize);
+    QFETCH(bool, scalesTable);
+
+    AppEnvironment env(EditionFromArgument(argument), QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.value(0).text));
+
+    const QString maker = m_home->path() + QStringLiteral("/Tarvik/");
+    const QString data = maker + folder + QLatin1Char('/');
+    QCOMPARE(env.Paths().makerFolder, maker);
+    QCOMPARE(env.Paths().dataFolder, data);
+    QCOMPARE(env.Paths().projectDatabasePath, data + QStringLiteral("Data.mdb"));
+    QVERIFY(QFileInfo(maker).isDir());
+    QVERIFY(QFileInfo(data).isDir());
+    QVERIFY(QFileInfo(maker + QStringLiteral("Ondrel")).isDir());
+    QVERIFY(QFileInfo::exists(maker + QStringLiteral("Ondrel/Driver.ini")));
+    QVERIFY(QFileInfo::exists(data + QStringLiteral("Log.txt")));
+    QCOMPARE(QFileInfo(data + QStringLiteral("Log.txt")).size(), 0);
+
+    QSettings vagora(data + QStringLiteral("Vagora.ini"), QSettings::IniFormat);
+    QCOMPARE(vagora.value(QStringLiteral("Settings/Logging")).toString(), QStringLiteral("1"));
+    QCOMPARE(vagora.value(QStringLiteral("Settings/LCID")).toString(),
+             QString::number(SystemDefaultLcid(), 16).toUpper());
+    QCOMPARE(env.Paths().languageFolder, QStringLiteral("/opt/lumora/Languages/")
+                                             + LanguageFolderName(SystemDefaultLcid())
+                                             + QLatin1Char('/'));
+
+    const QString db = env.Paths().projectDatabasePath;
+    QCOMPARE(QueryValue(db, QStringLiteral("select Value from System where Name = 'Software'")), software);
+    QCOMPARE(QueryValue(db, QStringLiteral("select Value from System where Name = 'BaseVersion'")),
+             baseVersion);
+    QCOMPARE(QueryValue(db, QStringLiteral("select Value from Settings where Name = 'MainLabelSize'")),
+             mainLabelSize);
+    QCOMPARE(QueryValue(db, QStringLiteral("select count(*) from sqlite_master where name = 'Scales'")),
+             scalesTable ? QStringLiteral("1") : QStringLiteral("0"));
+    // Compaction leaves no temporary file behind.
+    QCOMPARE(QDir(data).entryList(QStringList{QStringLiteral("mdb*")}, QDir::Files), QStringList());
+}
+
+void TestAppEnvironment::existingProjectIsKept()
+{
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), data + QStringLiteral("Data.mdb")));
+    const QString goods = QueryValue(data + QStringLiteral("Data.mdb"), QStringLiteral("select count(*) from Goods"));
+    QVERIFY(goods.toInt() > 0);
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY(m_notices.isEmpty());
+    QCOMPARE(QueryValue(env.Paths().projectDatabasePath, QStringLiteral("select count(*) from Goods")), goods);
+}
+
+void TestAppEnvironment::logging_data()
+{
+    QTest::addColumn<QByteArray>("vagora");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("Logging=0") << QByteArray("[Settings]\nLogging=0\n") << false;
+    QTest::newRow("Logging=1") << QByteArray("[Settings]\nLogging=1\n") << true;
+    QTest::newRow("missing") << QByteArray() << true;
+}
+
+void TestAppEnvironment::logging()
+{
+    QFETCH(QByteArray, vagora);
+    QFETCH(bool, written);
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/Vagora/");
+    QVERIFY(QDir().mkpath(data));
+    WriteText(data + QStringLiteral("Vagora.ini"), vagora);
+    WriteText(data + QStringLiteral("Log.txt"), "12:00:00 left from the last run\r\n");
+
+    AppEnvironment env(Edition::Plain, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QCOMPARE(ReadText(data + QStringLiteral("Log.txt")), QString());
+    WriteLog(QStringLiteral("connect 127.0.0.1:5001"));
+    const QString log = ReadText(data + QStringLiteral("Log.txt"));
+    if (written)
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d connect 127\\.0\\.0\\.1:5001\r\n$"))
+                     .match(log)
+                     .hasMatch(),
+                 qPrintable(log));
+    else
+        QCOMPARE(log, QString());
+}
+
+void TestAppEnvironment::projectCannotBeCreated()
+{
+    // A file where the data folder should be: nothing can be written there.
+    QVERIFY(QDir().mkpath(m_home->path() + QStringLiteral("/Tarvik")));
+    WriteText(m_home->path() + QStringLiteral("/Tarvik/LumoraDesign"), "not a folder");
+
+    AppEnvironment env(Edition::Design, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY(!m_notices.isEmpty());
+    QCOMPARE(m_notices.first().text, QStringLiteral("Невозможно создать файл базы данных: ")
+                                         + m_home->path()
+                                         + QStringLiteral("/Tarvik/LumoraDesign/Data.mdb"));
+    QCOMPARE(m_notices.first().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(int(m_notices.first().icon), int(AppEnvironment::NoticeIcon::Error));
+    // Start-up goes on: the driver settings are still prepared.
+    QVERIFY(QFileInfo::exists(m_home->path() + QStringLiteral("/Tarvik/Ondrel/Driver.ini")));
+}
+
+void TestAppEnvironment::damagedProjectIsReportedAndKept()
+{
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(data));
+    const QByteArray junk("this is not a project database, just text that happens to be here");
+    WriteText(data + QStringLiteral("Data.mdb"), junk);
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QCOMPARE(m_notices.size(), 1);
+    QVERIFY(!m_notices.first().text.isEmpty());
+    QCOMPARE(int(m_notices.first().icon), int(AppEnvironment::NoticeIcon::None));
+    QCOMPARE(ReadText(data + QStringLiteral("Data.mdb")).toUtf8(), junk);
+    QVERIFY(QFileInfo::exists(m_home->path() + QStringLiteral("/Tarvik/Ondrel/Driver.ini")));
+}
+
+QTEST_GUILESS_MAIN(TestAppEnvironment)
+#include "TestAppEnvironment.moc"

@@ -1,0 +1,76 @@
+#include "WindowTestBase.h"
+
+#include "project/ProjectImages.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+void WindowTestBase::InitAccount()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("data"))));
+    QVERIFY(QDir().mkpath(m_home->filePath(QStringLiteral("run"))));
+    QFile::setPermissions(m_home->filePath(QStringLiteral("run")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", m_home->filePath(QStringLiteral("run")).toLocal8Bit());
+    Dialogs::SetTestMode(true);
+    Dialogs::Reset();
+    m_messagesSeen = 0;
+}
+
+void WindowTestBase::CleanupWindow()
+{
+    m_form.reset();
+    Dialogs::Reset();
+}
+
+TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
+{
+    m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora")} + arguments);
+    return m_form.get();
+}
+
+QString WindowTestBase::DataFolder(const QString &editionFolder, bool create) const
+{
+    const QString folder = m_home->filePath(QStringLiteral("data/Tarvik/")) + editionFolder
+                           + QLatin1Char('/');
+    if (create)
+        QDir().mkpath(folder);
+    return folder;
+}
+
+void WindowTestBase::PutProject(const QString &imageName, const QString &editionFolder)
+{
+    QVERIFY(WriteStoredImage(imageName, DataFolder(editionFolder, true) + QStringLiteral("Data.mdb")));
+}
+
+QList<Dialogs::MessageRecord> WindowTestBase::TakeMessages()
+{
+    const QList<Dialogs::MessageRecord> all = Dialogs::Messages();
+    const QList<Dialogs::MessageRecord> fresh = all.mid(m_messagesSeen);
+    m_messagesSeen = all.size();
+    return fresh;
+}
+
+QString QueryProject(const QString &path, const QString &sql)
+{
+    QString result = QStringLiteral("<none>");
+    const QString name = QStringLiteral("query-project");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next())
+                result = query.value(0).toString();
+            else if (!query.isActive())
+                result = QStringLiteral("<error>");
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return result;
+}

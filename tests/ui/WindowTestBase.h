@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/Dialogs.h"
+#include "ui/TMainForm.h"
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// Base of the window tests: every test function runs on a fresh account (its
+// own XDG data and runtime folders), with the dialogs answered by the test and
+// never shown.
+class WindowTestBase : public QObject
+{
+    Q_OBJECT
+
+protected:
+    // Call from init() / cleanup() of the derived test.
+    void InitAccount();
+    void CleanupWindow();
+
+    // Creates the main window as the program does for these arguments
+    // (without the program name).
+    TMainForm *StartWindow(const QStringList &arguments = {});
+
+    // Data folder of an edition, with the trailing slash; created on request.
+    QString DataFolder(const QString &editionFolder, bool create = false) const;
+    // Writes a stored project image as the working project of an edition.
+    void PutProject(const QString &imageName, const QString &editionFolder);
+
+    template <typename T>
+    T *Find(const char *name) const
+    {
+        T *widget = m_form ? m_form->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+        if (!widget)
+            qWarning("no widget named %s", name);
+        return widget;
+    }
+
+    QString Home() const { return m_home->path(); }
+    TMainForm *Form() const { return m_form.get(); }
+    // Messages shown since the last call.
+    QList<Dialogs::MessageRecord> TakeMessages();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TMainForm> m_form;
+    int m_messagesSeen = 0;
+};
+
+// One value of a project file, or "<none>" without a row.
+QString QueryProject(const QString &path, const QString &sql);
