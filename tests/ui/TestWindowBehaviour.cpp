@@ -1,0 +1,216 @@
+// Window-wide behaviour: the deferred preview refresh, the mouse wheel and the
+// goods controls switch.
+#include "WindowTestBase.h"
+
+#include "ui/GoodsPage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+namespace {
+
+// One wheel notch over a widget, at a point given in that widget's coordinates.
+void Wheel(QWidget *target, const QPoint &pos, bool down)
+{
+    const QPoint global = target->mapToGlobal(pos);
+    QWheelEvent event(QPointF(pos), QPointF(global), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+int Position(QScrollArea *box)
+{
+    return box->verticalScrollBar()->value();
+}
+
+} // namespace
+
+class TestWindowBehaviour : public WindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init() { InitAccount(); }
+    void cleanup() { CleanupWindow(); }
+
+    void startupTickComesOnce();
+    void refreshBurstGivesOneRefresh();
+    void refreshGivesSearchFocusBack();
+    void wheelOnSettingsPage();
+    void wheelOnKeysPage();
+    void wheelOnLabelColumn_data();
+    void wheelOnLabelColumn();
+    void goodsControlsFollowGoods();
+
+private:
+    TMainForm *ShownWindow(const QStringList &arguments = {});
+};
+
+TMainForm *TestWindowBehaviour::ShownWindow(const QStringList &arguments)
+{
+    TMainForm *form = StartWindow(arguments);
+    form->SetFirstShowDone(true); // no presentation offer in these tests
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form))
+        return nullptr;
+    return form;
+}
+
+void TestWindowBehaviour::startupTickComesOnce()
+{
+    TMainForm *form = StartWindow();
+    QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
+    QTest::qWait(700);
+    QCOMPARE(refreshed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 2000);
+    QTest::qWait(1300);
+    QCOMPARE(refreshed.count(), 1);
+}
+
+void TestWindowBehaviour::refreshBurstGivesOneRefresh()
+{
+    TMainForm *form = StartWindow();
+    QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
+    QVERIFY(!form->RefreshPending());
+    for (int i = 0; i < 6; ++i) {
+        form->SchedulePreviewRefresh(300);
+        QVERIFY(form->RefreshPending());
+        QTest::qWait(100);
+    }
+    // The burst lasted longer than the delay, yet nothing ran during it.
+    QCOMPARE(refreshed.count(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 2000);
+    QVERIFY(!form->RefreshPending());
+    // The start-up tick was replaced by the scheduled one, and nothing follows.
+    QTest::qWait(1300);
+    QCOMPARE(refreshed.count(), 1);
+}
+
+void TestWindowBehaviour::refreshGivesSearchFocusBack()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    form->Pages()->setCurrentWidget(form->SheetGoods());
+    auto *search = Find<QLineEdit>("EditSearch");
+    search->setText(QStringLiteral("мол"));
+    search->setCursorPosition(0);
+    Find<QWidget>("GridGoods")->setFocus();
+    QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
+    form->SetSearchFocusPending(true);
+    form->SchedulePreviewRefresh(100);
+    QTRY_COMPARE(refreshed.count(), 1);
+    QVERIFY(!form->SearchFocusPending());
+    QTRY_VERIFY(search->hasFocus());
+    QCOMPARE(search->cursorPosition(), 3);
+}
+
+void TestWindowBehaviour::wheelOnSettingsPage()
+{
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    auto *box = Find<QScrollArea>("ScrollBoxSettings");
+    box->widget()->setMinimumHeight(3000);
+    form->Pages()->setCurrentWidget(form->SheetSettings());
+    QTRY_VERIFY(box->verticalScrollBar()->maximum() > 100);
+
+    Wheel(box->viewport(), QPoint(10, 10), true);
+    QCOMPARE(Position(box), 20);
+    Wheel(box->viewport(), QPoint(10, 10), true);
+    QCOMPARE(Position(box), 40);
+    Wheel(box->viewport(), QPoint(10, 10), false);
+    QCOMPARE(Position(box), 20);
+    // Anywhere in the window, not only over the box.
+    Wheel(Find<QWidget>("ButtonSaveToFlash"), QPoint(5, 5), false);
+    QCOMPARE(Position(box), 0);
+    Wheel(box->viewport(), QPoint(10, 10), false);
+    QCOMPARE(Position(box), 0);
+}
+
+void TestWindowBehaviour::wheelOnKeysPage()
+{
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    auto *box = Find<QScrollArea>("ScrollBox64Keys");
+    box->widget()->setMinimumHeight(3000);
+    form->Pages()->setCurrentWidget(form->SheetKeys());
+    // 8-key mode: the 64-key box is hidden and does not move.
+    Wheel(form->SheetKeys(), QPoint(10, 10), true);
+    QCOMPARE(Position(box), 0);
+    box->show();
+    QTRY_VERIFY(box->verticalScrollBar()->maximum() > 100);
+    Wheel(box->viewport(), QPoint(10, 10), true);
+    QCOMPARE(Position(box), 20);
+    Wheel(box->viewport(), QPoint(10, 10), false);
+    QCOMPARE(Position(box), 0);
+}
+
+void TestWindowBehaviour::wheelOnLabelColumn_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("goods page") << "SheetGoods";
+    QTest::newRow("labels page") << "SheetLabels";
+}
+
+void TestWindowBehaviour::wheelOnLabelColumn()
+{
+    QFETCH(QString, sheet);
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    form->Pages()->setCurrentWidget(form->Pages()->findChild<QWidget *>(sheet));
+    auto *column = Find<QScrollArea>("ScrollBoxLabels");
+    QVERIFY(column->isVisible());
+    column->widget()->setMinimumHeight(3000);
+    QTRY_VERIFY(column->verticalScrollBar()->maximum() > 100);
+
+    // Over the column: steps of 8, never above 0.
+    Wheel(column->viewport(), QPoint(20, 20), false);
+    QCOMPARE(Position(column), 0);
+    Wheel(column->viewport(), QPoint(20, 20), true);
+    Wheel(column->viewport(), QPoint(20, 20), true);
+    QCOMPARE(Position(column), 16);
+    Wheel(column->viewport(), QPoint(20, 20), false);
+    QCOMPARE(Position(column), 8);
+
+    // Over the other side of the page (the grid, the template settings) nothing moves.
+    QWidget *other = sheet == QLatin1String("SheetGoods") ? Find<QWidget>("GridGoods")
+                                                          : Find<QWidget>("PanelTemplatesSettings");
+    Wheel(other, QPoint(5, 5), true);
+    QCOMPARE(Position(column), 8);
+}
+
+void TestWindowBehaviour::goodsControlsFollowGoods()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    TMainForm *form = StartWindow();
+    const QList<QWidget *> controls = form->GoodsSheet()->GoodsControls();
+    QCOMPARE(controls.size(), 6);
+    form->DisableGoodsControls();
+    for (QWidget *control : controls)
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    form->EnableGoodsControls();
+    for (QWidget *control : controls)
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+
+    // With no goods, enabling does nothing.
+    form->ReleaseProject();
+    {
+        QFile::remove(form->Paths().projectDatabasePath);
+    }
+    PutProject(QStringLiteral("DevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    for (QWidget *control : controls)
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    form->EnableGoodsControls();
+    for (QWidget *control : controls)
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+}
+
+QTEST_MAIN(TestWindowBehaviour)
+#include "TestWindowBehaviour.moc"
