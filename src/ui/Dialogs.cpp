@@ -51,36 +51,17 @@ QMessageBox::Icon BoxIcon(Dialogs::Icon icon)
     return QMessageBox::Question;
 }
 
-// "Файл базы|*.mdb" -> "Файл базы (*.mdb)".
-QString QtFilter(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    QStringList entries;
-    for (int i = 0; i + 1 < parts.size(); i += 2)
-        entries << parts.at(i) + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')');
-    return entries.join(QStringLiteral(";;"));
-}
-
-QString DefaultSuffix(const QString &filter)
-{
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    if (parts.size() < 2)
-        return QString();
-    QString pattern = parts.at(1).section(QLatin1Char(';'), 0, 0);
-    return pattern.startsWith(QLatin1String("*.")) ? pattern.mid(2) : QString();
-}
-
 QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QString &filter,
-                      const QString &proposedName)
+                      const QString &defaultSuffix, const QString &proposedName)
 {
     TestState &state = State();
     if (state.on) {
-        state.files.append({save, title, filter, proposedName});
+        state.files.append({save, title, filter, defaultSuffix, proposedName});
         return state.fileNames.isEmpty() ? QString() : state.fileNames.dequeue();
     }
     QFileDialog dialog(parent, title);
-    dialog.setNameFilter(QtFilter(filter));
-    dialog.setDefaultSuffix(DefaultSuffix(filter));
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(defaultSuffix);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save)
@@ -129,15 +110,16 @@ void Dialogs::Error(QWidget *parent, const QString &text, const QString &caption
     Message(parent, text, caption, Icon::Error, Buttons::Ok);
 }
 
-QString Dialogs::OpenFileName(QWidget *parent, const QString &title, const QString &filter)
+QString Dialogs::OpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                              const QString &defaultSuffix)
 {
-    return RunFileDialog(parent, false, title, filter, QString());
+    return RunFileDialog(parent, false, title, filter, defaultSuffix, QString());
 }
 
 QString Dialogs::SaveFileName(QWidget *parent, const QString &title, const QString &filter,
-                              const QString &proposedName)
+                              const QString &defaultSuffix, const QString &proposedName)
 {
-    return RunFileDialog(parent, true, title, filter, proposedName);
+    return RunFileDialog(parent, true, title, filter, defaultSuffix, proposedName);
 }
 
 void Dialogs::SetTestMode(bool on)

@@ -29,6 +29,7 @@ public:
         bool save;
         QString title;
         QString filter;
+        QString defaultSuffix;
         QString proposedName;
     };
 
@@ -37,11 +38,12 @@ public:
     // OK button with an error icon.
     static void Error(QWidget *parent, const QString &text, const QString &caption);
 
-    // filter in the form "Файл базы|*.mdb"; the default suffix is taken from it.
+    // filter in Qt's form ("Файл базы (*.mdb)"); defaultSuffix without the dot.
     // Return the chosen path, or an empty text when cancelled.
-    static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter);
+    static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter,
+                                const QString &defaultSuffix);
     static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter,
-                                const QString &proposedName);
+                                const QString &defaultSuffix, const QString &proposedName);
 
     // Test seam.
     static void SetTestMode(bool on);

@@ -10,6 +10,7 @@
 #include "ui/KeysPage.h"
 #include "ui/LabelsPage.h"
 #include "ui/Named.h"
+#include "ui/ProjectActions.h"
 #include "ui/ScalesPage.h"
 #include "ui/SettingsPage.h"
 
@@ -441,11 +442,30 @@ void TMainForm::TestTimerTimer()
         ButtonHowItWorksClick();
 }
 
-void TMainForm::ButtonNewClick() {}
-void TMainForm::ButtonOpenClick() {}
-void TMainForm::ButtonSaveClick() {}
-void TMainForm::ButtonDemoClick() {}
-int TMainForm::SaveProjectAs() { return 0; }
+void TMainForm::ButtonNewClick()
+{
+    ProjectActions(*this).New();
+}
+
+void TMainForm::ButtonOpenClick()
+{
+    ProjectActions(*this).Open();
+}
+
+void TMainForm::ButtonSaveClick()
+{
+    ProjectActions(*this).Save();
+}
+
+void TMainForm::ButtonDemoClick()
+{
+    ProjectActions(*this).Demo();
+}
+
+int TMainForm::SaveProjectAs()
+{
+    return ProjectActions(*this).SaveProjectAs();
+}
 
 void TMainForm::ButtonHowItWorksClick()
 {

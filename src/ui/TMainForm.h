@@ -115,9 +115,6 @@ private:
     void FormResize();
     void PagesPageChange();
 
-    bool AskToSaveProject(); // false when the user cancelled
-    void WriteEmptyProject();
-    void WriteDemoProject();
     bool OpenTable(const QString &table);
 
     Edition m_edition = Edition::DesignIntegration;

@@ -1,0 +1,116 @@
+#include "ui/ProjectActions.h"
+
+#include "app/startup/AppEnvironment.h"
+#include "project/ProjectSettings.h"
+#include "ui/Dialogs.h"
+#include "ui/GoodsPage.h"
+#include "ui/TMainForm.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTabWidget>
+
+ProjectActions::ProjectActions(TMainForm &form) : m_form(form) {}
+
+ProjectFileContext ProjectActions::Context() const
+{
+    const AppPaths &paths = m_form.Paths();
+    ProjectFileContext context;
+    context.edition = EditionNumber(m_form.edition());
+    context.makerFolder = paths.makerFolder;
+    context.dataFolder = paths.dataFolder;
+    context.driverFolder = paths.driverFolder;
+    return context;
+}
+
+void ProjectActions::Show(const QList<ProjectMessage> &messages)
+{
+    for (const ProjectMessage &message : messages)
+        Dialogs::Message(&m_form, message.text, message.caption,
+                         message.kind == ProjectMessage::Error ? Dialogs::Icon::Error : Dialogs::Icon::None);
+}
+
+bool ProjectActions::AskToSave()
+{
+    if (!m_form.ProjectHasGoods())
+        return true;
+    switch (Dialogs::Message(&m_form, SaveQuestionText(), SaveQuestionCaption(), Dialogs::Icon::None,
+                             Dialogs::Buttons::YesNoCancel)) {
+    case Dialogs::Answer::Yes:
+        // The action goes on whether or not the save was completed.
+        SaveProjectAs();
+        return true;
+    case Dialogs::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ProjectActions::CreateEmptyProject()
+{
+    m_form.ReleaseProject();
+    Show(CreateProjectFiles(Context(), ProjectKind::Empty));
+    m_form.LoadProjectIntoWindow();
+    WriteSoftwareRow(m_form.ProjectDatabase(), EditionNumber(m_form.edition()));
+    m_form.Pages()->setCurrentWidget(m_form.SheetLabels());
+}
+
+void ProjectActions::New()
+{
+    if (!AskToSave())
+        return;
+    CreateEmptyProject();
+}
+
+void ProjectActions::Demo()
+{
+    if (!AskToSave())
+        return;
+    m_form.ReleaseProject();
+    Show(CreateProjectFiles(Context(), ProjectKind::Demo));
+    // The demonstration images carry their Software row already.
+    m_form.LoadProjectIntoWindow();
+    m_form.Pages()->setCurrentWidget(m_form.SheetGoods());
+}
+
+void ProjectActions::Open()
+{
+    if (!AskToSave())
+        return;
+    const QString path = Dialogs::OpenFileName(&m_form, OpenProjectDialogTitle(), ProjectDialogFilter(),
+                                               ProjectDefaultSuffix());
+    if (path.isEmpty())
+        return;
+    m_form.ReleaseProject();
+    // A failed copy leaves the previous working copy, which the load then shows.
+    CopyOpenedProject(Context(), path);
+    const int loaded = m_form.LoadProjectIntoWindow();
+    if (loaded != TMainForm::Loaded) {
+        Show(OpenFailureMessages(loaded));
+        CreateEmptyProject();
+    }
+    // Reading the templates back from the label editor belongs here
+    // (ShouldReadEditorFormatsAfterOpen) once the editor link exists.
+    m_form.Pages()->setCurrentWidget(m_form.ProjectHasGoods() ? m_form.SheetGoods() : m_form.SheetLabels());
+}
+
+void ProjectActions::Save()
+{
+    m_form.GoodsSheet()->editSearch->clear();
+    SaveProjectAs();
+}
+
+int ProjectActions::SaveProjectAs()
+{
+    const QString path =
+        Dialogs::SaveFileName(&m_form, SaveProjectDialogTitle(), ProjectDialogFilter(), ProjectDefaultSuffix(),
+                              ProposedProjectFileName(QDateTime::currentDateTime()));
+    if (path.isEmpty())
+        return 0;
+    m_form.ReleaseProject();
+    const ProjectMessage result = SaveProjectCopy(Context(), path);
+    Show({result});
+    m_form.LoadProjectIntoWindow();
+    return result.kind == ProjectMessage::Information ? 1 : 0;
+}

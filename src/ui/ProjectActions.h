@@ -1,0 +1,31 @@
+#pragma once
+
+#include "project/ProjectFiles.h"
+
+class TMainForm;
+
+// The window side of the four project actions of the main toolbar: the save
+// question, the file dialogs and the messages around the file operations,
+// and the reload of the window after them.
+class ProjectActions
+{
+public:
+    explicit ProjectActions(TMainForm &form);
+
+    void New();
+    void Open();
+    void Save();
+    void Demo();
+    // The save dialog and the copy out: 1 when saved, 0 otherwise.
+    int SaveProjectAs();
+
+private:
+    ProjectFileContext Context() const;
+    // Asked only when the project has goods; false when the user cancelled.
+    bool AskToSave();
+    // New from the release of the working copy on.
+    void CreateEmptyProject();
+    void Show(const QList<ProjectMessage> &messages);
+
+    TMainForm &m_form;
+};

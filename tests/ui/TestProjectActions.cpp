@@ -1,0 +1,302 @@
+// The toolbar project actions: the save question, the dialogs, the messages
+// and the project the window shows afterwards.
+#include "WindowTestBase.h"
+
+#include "project/ProjectImages.h"
+
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+const QString kSaveQuestion = QStringLiteral("Сохранить текущий проект в файл?");
+
+int GoodsIn(const QString &path)
+{
+    return QueryProject(path, QStringLiteral("select count(*) from Goods")).toInt();
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestProjectActions : public WindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init() { InitAccount(); }
+    void cleanup() { CleanupWindow(); }
+
+    void noGoodsNoQuestion_data();
+    void noGoodsNoQuestion();
+    void saveQuestion_data();
+    void saveQuestion();
+    void demoOpensGoodsPage();
+    void saveWithEditorFiles_data();
+    void saveWithEditorFiles();
+    void saveEmptiesSearch();
+    void openProject_data();
+    void openProject();
+    void openUnusableFile_data();
+    void openUnusableFile();
+
+private:
+    void Click(const char *button) { Find<QToolButton>(button)->click(); }
+    QString CurrentPage() const { return Form()->Pages()->currentWidget()->objectName(); }
+    // A demonstration project as the working copy of the running edition.
+    TMainForm *StartWithDemo(const QString &argument, const QString &image, const QString &folder);
+};
+
+TMainForm *TestProjectActions::StartWithDemo(const QString &argument, const QString &image,
+                                             const QString &folder)
+{
+    PutProject(image, folder);
+    TMainForm *form = StartWindow({argument});
+    TakeMessages();
+    return form;
+}
+
+void TestProjectActions::noGoodsNoQuestion_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("fileDialogs");
+    QTest::newRow("new") << "ButtonNew" << "SheetLabels" << 0;
+    QTest::newRow("demo") << "ButtonDemo" << "SheetGoods" << 0;
+    QTest::newRow("open, cancelled") << "ButtonOpen" << "SheetKeys" << 1;
+}
+
+void TestProjectActions::noGoodsNoQuestion()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, page);
+    QFETCH(int, fileDialogs);
+    TMainForm *form = StartWindow();
+    TakeMessages();
+    form->Pages()->setCurrentWidget(form->SheetKeys());
+    Click(button.toLatin1().constData());
+    QCOMPARE(TakeMessages().size(), 0);
+    QCOMPARE(Dialogs::FileDialogs().size(), fileDialogs);
+    QCOMPARE(CurrentPage(), page);
+    if (fileDialogs) {
+        const Dialogs::FileRecord open = Dialogs::FileDialogs().first();
+        QVERIFY(!open.save);
+        QCOMPARE(open.title, QStringLiteral("Открыть файл базы"));
+        QCOMPARE(open.filter, QStringLiteral("Файл базы (*.mdb)"));
+        QCOMPARE(open.defaultSuffix, QStringLiteral("mdb"));
+    }
+}
+
+void TestProjectActions::saveQuestion_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("replaced");
+    QTest::addColumn<int>("goodsAfter"); // -1: as before
+    QTest::newRow("new, cancel") << "ButtonNew" << int(Dialogs::Answer::Cancel) << false << -1;
+    QTest::newRow("new, no") << "ButtonNew" << int(Dialogs::Answer::No) << true << 0;
+    QTest::newRow("new, yes, save cancelled") << "ButtonNew" << int(Dialogs::Answer::Yes) << true << 0;
+    QTest::newRow("demo, cancel") << "ButtonDemo" << int(Dialogs::Answer::Cancel) << false << -1;
+    QTest::newRow("demo, yes, save cancelled") << "ButtonDemo" << int(Dialogs::Answer::Yes) << true << -1;
+    QTest::newRow("open, cancel") << "ButtonOpen" << int(Dialogs::Answer::Cancel) << false << -1;
+}
+
+void TestProjectActions::saveQuestion()
+{
+    QFETCH(QString, button);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    QFETCH(int, goodsAfter);
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    const QString path = form->Paths().projectDatabasePath;
+    const int goodsBefore = GoodsIn(path);
+    QVERIFY(goodsBefore > 0);
+    // Marks the working copy, so a replaced file shows.
+    QVERIFY(QueryProject(path, "update Goods set VisibleName = 'marked' where ID = "
+                               "(select min(ID) from Goods)") != "<error>");
+    const QString marked = "select count(*) from Goods where VisibleName = 'marked'";
+
+    Dialogs::QueueAnswer(Dialogs::Answer(answer));
+    Dialogs::QueueFileName(QString()); // the save dialog is cancelled
+    Click(button.toLatin1().constData());
+
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QVERIFY(!messages.isEmpty());
+    QCOMPARE(messages.first().text, kSaveQuestion);
+    QCOMPARE(messages.first().caption, QStringLiteral("Запрос на сохранение проекта"));
+    QCOMPARE(messages.first().buttons, Dialogs::Buttons::YesNoCancel);
+    QCOMPARE(messages.size(), 1);
+
+    const QList<Dialogs::FileRecord> files = Dialogs::FileDialogs();
+    if (answer == int(Dialogs::Answer::Yes)) {
+        QVERIFY(files.size() >= 1);
+        QVERIFY(files.first().save);
+        QCOMPARE(files.first().title, QStringLiteral("Сохранить файл базы"));
+        QCOMPARE(files.first().filter, QStringLiteral("Файл базы (*.mdb)"));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Люмора \\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d\\.mdb$"))
+                     .match(files.first().proposedName)
+                     .hasMatch(),
+                 qPrintable(files.first().proposedName));
+    } else if (answer == int(Dialogs::Answer::Cancel)) {
+        QCOMPARE(files.size(), 0);
+    }
+    QCOMPARE(QueryProject(path, marked), replaced ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(GoodsIn(path), goodsAfter < 0 ? goodsBefore : goodsAfter);
+    QCOMPARE(form->ProjectHasGoods(), GoodsIn(path) > 0);
+}
+
+void TestProjectActions::demoOpensGoodsPage()
+{
+    TMainForm *form = StartWindow({QStringLiteral("-0")});
+    TakeMessages();
+    Click("ButtonDemo");
+    QCOMPARE(TakeMessages().size(), 0);
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetGoods"));
+    QVERIFY(form->ProjectHasGoods());
+    // The Plain demonstration image has no Software row, and none is written.
+    QCOMPARE(QueryProject(form->Paths().projectDatabasePath, "select Value from System where Name = 'Software'"),
+             QStringLiteral("<none>"));
+
+    // New makes an empty project stamped with the edition.
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    Click("ButtonNew");
+    QCOMPARE(TakeMessages().size(), 1);
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
+    QVERIFY(!form->ProjectHasGoods());
+    QCOMPARE(QueryProject(form->Paths().projectDatabasePath, "select Value from System where Name = 'Software'"),
+             QStringLiteral("0"));
+}
+
+void TestProjectActions::saveWithEditorFiles_data()
+{
+    QTest::addColumn<QString>("lcid");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("formats");
+    QTest::newRow("409") << "409" << "db_en.sdb" << "LabelFormats_en.dat";
+    QTest::newRow("419") << "419" << "db_ru.sdb" << "LabelFormats_ru.dat";
+}
+
+void TestProjectActions::saveWithEditorFiles()
+{
+    QFETCH(QString, lcid);
+    QFETCH(QString, database);
+    QFETCH(QString, formats);
+    TMainForm *form = StartWindow({QStringLiteral("-1")});
+    TakeMessages();
+    // The label-editor files of an empty project are written by New.
+    Click("ButtonNew");
+    QCOMPARE(TakeMessages().size(), 0);
+    const QString data = form->Paths().dataFolder;
+    QVERIFY(QFileInfo::exists(data + database));
+    QVERIFY(QFileInfo::exists(data + formats));
+    QFile ini(form->Paths().driverSettingsPath);
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Settings]\r\nLCID=" + lcid.toLatin1() + "\r\n");
+    ini.close();
+
+    const QString chosen = Home() + QStringLiteral("/Магазин 1.mdb");
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonSave");
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.first().text, QStringLiteral("База сохранена в файл: ") + chosen);
+    QCOMPARE(messages.first().caption, QStringLiteral("Результат сохранения"));
+    QCOMPARE(messages.first().buttons, Dialogs::Buttons::Ok);
+    QCOMPARE(Bytes(chosen), Bytes(form->Paths().projectDatabasePath));
+    QCOMPARE(Bytes(Home() + QStringLiteral("/Магазин 1.sdb")), Bytes(data + database));
+    QCOMPARE(Bytes(Home() + QStringLiteral("/Магазин 1.dat")), Bytes(data + formats));
+    // The window is connected again.
+    QVERIFY(form->ProjectDatabase().isOpen());
+    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+}
+
+void TestProjectActions::saveEmptiesSearch()
+{
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    auto *search = Find<QLineEdit>("EditSearch");
+    search->setText(QStringLiteral("xyz"));
+    const QString chosen = Home() + QStringLiteral("/all.mdb");
+    Dialogs::QueueFileName(chosen);
+    QCOMPARE(form->SaveProjectAs(), 1);
+    QCOMPARE(search->text(), QStringLiteral("xyz")); // only the toolbar action empties it
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonSave");
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(GoodsIn(chosen), GoodsIn(form->Paths().projectDatabasePath));
+    QVERIFY(GoodsIn(chosen) > 0);
+}
+
+void TestProjectActions::openProject_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("with goods") << "DemoDevaDaruDudozev" << "SheetGoods";
+    QTest::newRow("without goods") << "DevaDaruDudozev" << "SheetLabels";
+}
+
+void TestProjectActions::openProject()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, page);
+    TMainForm *form = StartWindow();
+    TakeMessages();
+    form->Pages()->setCurrentWidget(form->SheetScales());
+    const QString chosen = Home() + QStringLiteral("/shop.mdb");
+    QVERIFY(WriteStoredImage(image, chosen));
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonOpen");
+    QCOMPARE(TakeMessages().size(), 0);
+    QCOMPARE(CurrentPage(), page);
+    QCOMPARE(GoodsIn(form->Paths().projectDatabasePath), GoodsIn(chosen));
+    QCOMPARE(form->ProjectHasGoods(), GoodsIn(chosen) > 0);
+}
+
+void TestProjectActions::openUnusableFile_data()
+{
+    QTest::addColumn<QString>("image");   // empty: a text file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another edition") << "DemoBase"
+                                     << "Формат базы данных несовместим с этой программой. Выберите другой файл.";
+    QTest::newRow("not a database") << ""
+                                    << "Неверный формат файла базы данных. Выберите другой файл.";
+}
+
+void TestProjectActions::openUnusableFile()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, message);
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    const QString chosen = Home() + QStringLiteral("/other.mdb");
+    if (image.isEmpty()) {
+        QFile file(chosen);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("name;price\nmilk;1,00\n");
+    } else {
+        QVERIFY(WriteStoredImage(image, chosen));
+    }
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonOpen");
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.at(0).text, kSaveQuestion);
+    QCOMPARE(messages.at(1).text, message);
+    QCOMPARE(messages.at(1).caption, QString());
+    QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
+    // A new empty project of the running edition.
+    const QString path = form->Paths().projectDatabasePath;
+    QCOMPARE(GoodsIn(path), 0);
+    QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"), QStringLiteral("2"));
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
+    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+}
+
+QTEST_MAIN(TestProjectActions)
+#include "TestProjectActions.moc"
