@@ -50,6 +50,7 @@ private slots:
     void failures();
     void failedLoadAtStartOpensWindowWithMessage();
     void barcodeListsRefilledByEveryLoad();
+    void projectCannotBeCreatedAtStart();
 };
 
 void TestProjectLoad::missingSoftwareRow_data()
@@ -188,6 +189,27 @@ void TestProjectLoad::barcodeListsRefilledByEveryLoad()
     QCOMPARE(form->LoadProjectIntoWindow(), 0);
     QCOMPARE(main->count(), layouts);
     QCOMPARE(total->count(), layouts);
+}
+
+void TestProjectLoad::projectCannotBeCreatedAtStart()
+{
+    // A file where the data folder should be.
+    QVERIFY(QDir().mkpath(Home() + QStringLiteral("/data/Tarvik")));
+    QFile blocker(Home() + QStringLiteral("/data/Tarvik/Vagora"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    TMainForm *form = StartWindow({QStringLiteral("-0")});
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QVERIFY(messages.size() >= 2);
+    QCOMPARE(messages.first().text, QStringLiteral("Невозможно создать файл базы данных: ") + Home()
+                                        + QStringLiteral("/data/Tarvik/Vagora/Data.mdb"));
+    QCOMPARE(messages.first().caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages.first().icon, Dialogs::Icon::Error);
+    // The load then fails and the window still opens.
+    QCOMPARE(messages.last().icon, Dialogs::Icon::Error);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 QTEST_MAIN(TestProjectLoad)

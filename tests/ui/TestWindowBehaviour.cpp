@@ -47,6 +47,7 @@ private slots:
     void wheelOnLabelColumn_data();
     void wheelOnLabelColumn();
     void goodsControlsFollowGoods();
+    void addGoodsPanelStaysInsideOnResize();
 
 private:
     TMainForm *ShownWindow(const QStringList &arguments = {});
@@ -210,6 +211,30 @@ void TestWindowBehaviour::goodsControlsFollowGoods()
     form->EnableGoodsControls();
     for (QWidget *control : controls)
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+}
+
+void TestWindowBehaviour::addGoodsPanelStaysInsideOnResize()
+{
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    form->resize(1400, 900);
+    form->Pages()->setCurrentWidget(form->SheetGoods());
+    QWidget *sheet = Find<QWidget>("PanelGoodsSheet");
+    QWidget *panel = Find<QWidget>("PanelAddGoods");
+    QTRY_VERIFY(sheet->width() > 1000);
+    panel->move(sheet->width() - panel->width() - 5, sheet->height() - panel->height() - 5);
+    panel->show();
+    form->resize(900, 600);
+    QTRY_VERIFY(sheet->width() < 1000);
+    QCOMPARE(panel->x() + panel->width(), sheet->width());
+    QCOMPARE(panel->y() + panel->height(), sheet->height());
+
+    // A hidden panel is left where it is.
+    panel->hide();
+    panel->move(700, 400);
+    form->resize(950, 620);
+    QTest::qWait(50);
+    QCOMPARE(panel->pos(), QPoint(700, 400));
 }
 
 QTEST_MAIN(TestWindowBehaviour)
