@@ -85,18 +85,56 @@ bool Finished(const QSqlQuery &query, QString *error)
     return false;
 }
 
+const char *const kGoodsColumns[] = {"ID",
+                                     "Code",
+                                     "BasicUnit",
+                                     "Price",
+                                     "TareWeight",
+                                     "UnitWeight",
+                                     "GoodsTypeID",
+                                     "AdditionPercent",
+                                     "NameTextAlignmentID",
+                                     "BestBefore",
+                                     "ShelfLife",
+                                     "CertificationCode",
+                                     "BarcodePrefix",
+                                     "Name",
+                                     "Ingredients",
+                                     "PLU",
+                                     "Barcode",
+                                     "MainLabelFormatNumber",
+                                     "TotalLabelFormatNumber"};
+
+const char *const kTemplateColumns[] = {"FormatNumber", "PrintDirection", "ValueCode", "X",
+                                        "Y",            "Height",         "Width",     "Scale",
+                                        "BarcodePrefix", "Value"};
+
+template <size_t N> QString ColumnList(const char *const (&columns)[N])
+{
+    QStringList names;
+    for (const char *column : columns)
+        names << QLatin1String(column);
+    return names.join(QStringLiteral(", "));
+}
+
+// "select <columns> from <table>": only the columns the images use (the
+// long one-line forms of the goods texts are not read), in table order.
+template <size_t N> QString SelectSql(const char *const (&columns)[N], const QString &table)
+{
+    return QStringLiteral("select ") + ColumnList(columns) + QStringLiteral(" from ") + table;
+}
+
 } // namespace
+
+QString GoodsColumnList()
+{
+    return ColumnList(kGoodsColumns);
+}
 
 bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error)
 {
-    static const char *const names[] = {
-        "ID",          "Code",       "BasicUnit",         "Price",
-        "TareWeight",  "UnitWeight", "GoodsTypeID",       "AdditionPercent",
-        "NameTextAlignmentID", "BestBefore", "ShelfLife", "CertificationCode",
-        "BarcodePrefix", "Name",     "Ingredients",       "PLU",
-        "Barcode",     "MainLabelFormatNumber", "TotalLabelFormatNumber"};
-    int c[std::size(names)];
-    if (!Columns(query, names, c, error))
+    int c[std::size(kGoodsColumns)];
+    if (!Columns(query, kGoodsColumns, c, error))
         return false;
     while (query.next()) {
         GoodsRow row;
@@ -127,7 +165,7 @@ bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error)
 bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString *error)
 {
     QSqlQuery query(db);
-    return Run(query, QStringLiteral("select * from Goods"), error) &&
+    return Run(query, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) &&
            ReadGoods(query, goods, error);
 }
 
@@ -151,13 +189,10 @@ bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<Tem
         return false;
     }
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("select * from ") + table, error))
+    if (!Run(query, SelectSql(kTemplateColumns, table), error))
         return false;
-    static const char *const names[] = {"FormatNumber", "PrintDirection", "ValueCode", "X",
-                                        "Y",            "Height",         "Width",     "Scale",
-                                        "BarcodePrefix", "Value"};
-    int c[std::size(names)];
-    if (!Columns(query, names, c, error))
+    int c[std::size(kTemplateColumns)];
+    if (!Columns(query, kTemplateColumns, c, error))
         return false;
     while (query.next()) {
         TemplateRow row;
@@ -192,14 +227,10 @@ bool ReadSettings(const QSqlDatabase &db, SettingsRows &settings, QString *error
 bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *error)
 {
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("select * from Keypad"), error))
-        return false;
-    static const char *const names[] = {"Key", "GoodsID"};
-    int c[std::size(names)];
-    if (!Columns(query, names, c, error))
+    if (!Run(query, QStringLiteral("select Key, GoodsID from Keypad"), error))
         return false;
     while (query.next())
-        keys.push_back(KeypadRow{Int(query.value(c[0])), OptionalInt(query.value(c[1]))});
+        keys.push_back(KeypadRow{Int(query.value(0)), OptionalInt(query.value(1))});
     return Finished(query, error);
 }
 

@@ -13,10 +13,13 @@ class QSqlQuery;
 // a database).
 namespace ScaleImageReader {
 
-// All goods in table order ("select * from Goods").
+// The Goods columns the images use, "ID, Code, ...", for a caller's own
+// select of the goods it shows.
+QString GoodsColumnList();
+// All goods in table order.
 bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString *error);
-// The goods of an executed query that selects Goods columns, in its order
-// (the goods page's current view passes its own query).
+// The goods of an executed query that selects at least the columns of
+// GoodsColumnList(), in its order (the goods page passes its current view).
 bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error);
 // Goods.Code by Goods.ID over the whole table.
 bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error);
