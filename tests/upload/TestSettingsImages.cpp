@@ -154,6 +154,12 @@ void TestSettingsImages::newProjectSettingsWithAllKeys()
     QCOMPARE(trade.size(), 1162);
     QCOMPARE(trade.mid(18, 2), Hex("7604"));
     QCOMPARE(trade.mid(44, 9), Hex("0900 46A00000 00 00 00"));
+
+    // Rows past the 72 keys of the bitmap are not written.
+    std::vector<KeypadRow> extra = FreeKeypad();
+    extra.push_back({89, -1});
+    extra.push_back({99, -1});
+    QCOMPARE(BuildSettings(TemplateSettings(), false, extra), image);
 }
 
 void TestSettingsImages::keyCodes()
