@@ -1,0 +1,241 @@
+// The upload of a project whose goods fill the goods image, to scalesim over
+// loopback TCP, against a baseline measured in the same run: building the
+// same images, then raw request-and-reply exchanges of the same frames (mode
+// handshake, every block of files 32 and 1 to 8, the four commands).
+#include "app/ScaleLanguage.h"
+#include "link/ConnectionString.h"
+#include "link/FileBlocks.h"
+#include "link/Frame.h"
+#include "link/ScaleCodes.h"
+#include "project/ProjectImages.h"
+#include "upload/ProjectScaleData.h"
+#include "upload/ScaleImages.h"
+#include "upload/ScaleUploadLink.h"
+#include "upload/UploadCommands.h"
+#include "upload/UploadJob.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The demonstration project with long-texted goods added until the goods
+// image is full.
+class FullProject
+{
+public:
+    FullProject()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Data.mdb"));
+        WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), path);
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        m_db.setDatabaseName(path);
+        m_db.open();
+        m_db.transaction();
+        QSqlQuery insert(m_db);
+        insert.prepare(QStringLiteral(
+            "insert into Goods (ID, Code, BasicUnit, Price, ShelfLife, Name, Ingredients, PLU, Barcode) "
+            "values (?, ?, 'кг', '123,45', '30', ?, ?, ?, '0')"));
+        for (int id = 100; id < 1100; ++id) {
+            insert.addBindValue(id);
+            insert.addBindValue(QString::number(id));
+            insert.addBindValue(QStringLiteral("Товар %1 ").arg(id).leftJustified(250, QLatin1Char('x')));
+            insert.addBindValue(QStringLiteral("Состав %1 ").arg(id).leftJustified(1500, QLatin1Char('y')));
+            insert.addBindValue(id);
+            insert.exec();
+        }
+        m_db.commit();
+    }
+    QSqlDatabase Database() const { return m_db; }
+
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+class Simulator
+{
+public:
+    Simulator()
+    {
+        m_process.setProgram(QStringLiteral(SCALESIM_PATH));
+        m_process.setArguments({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")});
+        m_process.start();
+        QByteArray output;
+        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
+            output += m_process.readAllStandardOutput();
+        if (output.startsWith("tcp "))
+            m_endpoint = QString::fromLatin1(output.mid(4).trimmed());
+    }
+    ~Simulator()
+    {
+        m_process.terminate(); // its own pid
+        m_process.waitForFinished(5000);
+    }
+    QString Endpoint() const { return m_endpoint; }
+
+private:
+    QProcess m_process;
+    QString m_endpoint;
+};
+
+bool BuildImages(const QSqlDatabase &db, ScaleImages &images, UploadCommands &commands)
+{
+    static const ScaleCharTable russian;
+    ProjectScaleData::Choices choices;
+    choices.buildTime = QDateTime::currentDateTime();
+    choices.scaleTable = &russian;
+    QString error;
+    return ProjectScaleData::Build(db, choices, images, &commands, &error);
+}
+
+// Every frame the upload sends, in order.
+std::vector<QByteArray> UploadFrames(const ScaleImages &images, const UploadCommands &commands)
+{
+    std::vector<QByteArray> frames;
+    frames.push_back(Frame::Make(QByteArray::fromHex("9104")));
+    std::vector<char> body(16385);
+    const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(images);
+    for (int type : {32, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        const QByteArray &image = files.value(type);
+        for (int block = 1; block <= FileBlocks::BlockCount(image.size()); ++block) {
+            const int n = FileBlocks::WriteBlock(body.data(), type, image, block);
+            body[0] = static_cast<char>(ScaleCodes::FileBlock);
+            QByteArray frame;
+            Frame::Build(frame, body.data(), n + 1);
+            frames.push_back(frame);
+        }
+    }
+    for (const QByteArray &command : {commands.operatingMode, commands.options, commands.keyLocks, commands.quickKeys8})
+        frames.push_back(Frame::Make(command));
+    return frames;
+}
+
+int RawConnect(const QString &endpoint)
+{
+    QString host;
+    int port = 0;
+    ConnectionString::SplitConnection(endpoint, host, port);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
+    return fd;
+}
+
+// One blocking write of the frame and a blocking read of the 8-byte reply.
+bool RawExchange(int fd, const QByteArray &frame)
+{
+    if (send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) != frame.size())
+        return false;
+    char reply[8];
+    size_t got = 0;
+    while (got < sizeof(reply)) {
+        const ssize_t n = recv(fd, reply + got, sizeof(reply) - got, 0);
+        if (n <= 0)
+            return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
+{
+    static FullProject project;
+    static Simulator simulator;
+    const QString endpoint = simulator.Endpoint();
+    if (endpoint.isEmpty()) {
+        state.SkipWithError("scalesim did not start");
+        return;
+    }
+    auto images = std::make_unique<ScaleImages>();
+    UploadCommands commands;
+    if (!BuildImages(project.Database(), *images, commands)) {
+        state.SkipWithError("images could not be built");
+        return;
+    }
+    const std::vector<QByteArray> frames = UploadFrames(*images, commands);
+    const QVector<UploadTarget> targets{{-1, QStringLiteral("bench"), endpoint}};
+
+    double uploadSeconds = 0;
+    double baselineSeconds = 0;
+    bool uploadFirst = false;
+    for (auto _ : state) {
+        // The two runs take turns going first, so neither always meets the
+        // colder caches.
+        uploadFirst = !uploadFirst;
+        double uploadTime = 0;
+        double baselineTime = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto start = Clock::now();
+            BuildImages(project.Database(), *images, commands);
+            if ((turn == 0) == uploadFirst) {
+                ScaleUploadLink link{LinkOptions()};
+                if (UploadJob::Run(link, ProjectScaleData::SentFiles(*images), commands, targets, {}) != 0) {
+                    state.SkipWithError("upload failed");
+                    return;
+                }
+                uploadTime = std::chrono::duration<double>(Clock::now() - start).count();
+            } else {
+                const int raw = RawConnect(endpoint);
+                bool exchanged = raw >= 0;
+                for (size_t i = 0; exchanged && i < frames.size(); ++i)
+                    exchanged = RawExchange(raw, frames[i]);
+                if (raw >= 0)
+                    close(raw);
+                if (!exchanged) {
+                    state.SkipWithError("raw exchange failed");
+                    return;
+                }
+                baselineTime = std::chrono::duration<double>(Clock::now() - start).count();
+            }
+        }
+        state.SetIterationTime(uploadTime);
+        uploadSeconds += uploadTime;
+        baselineSeconds += baselineTime;
+    }
+    if (baselineSeconds > 0) {
+        const double iterations = static_cast<double>(state.iterations());
+        state.counters["upload_ms"] = 1000.0 * uploadSeconds / iterations;
+        state.counters["baseline_ms"] = 1000.0 * baselineSeconds / iterations;
+        state.counters["ratio"] = uploadSeconds / baselineSeconds;
+        state.counters["frames"] = static_cast<double>(frames.size());
+        state.counters["goods_bytes"] = images->Image(ScaleImageId::Goods).Count();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_UploadVsBuildAndRawExchange)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

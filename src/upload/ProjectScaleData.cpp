@@ -1,0 +1,41 @@
+#include "upload/ProjectScaleData.h"
+
+#include "app/ScaleLanguage.h"
+#include "upload/AnsiCodePage.h"
+#include "upload/ScaleImageReader.h"
+#include "upload/ScaleImages.h"
+#include "upload/UploadCommands.h"
+
+bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, ScaleImages &images,
+                             UploadCommands *commands, QString *error)
+{
+    ScaleImageInputs inputs;
+    if (!ScaleImageReader::ReadProjectParts(db, inputs, error))
+        return false;
+    const bool goodsRead = choices.goodsView
+                               ? ScaleImageReader::ReadGoods(*choices.goodsView, inputs.goods, error)
+                               : ScaleImageReader::ReadAllGoods(db, inputs.goods, error);
+    if (!goodsRead)
+        return false;
+    inputs.tradeIndication = choices.tradeIndication;
+    inputs.buildTime = choices.buildTime;
+    static const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
+    const ScaleCharTable &scaleTable = choices.scaleTable ? *choices.scaleTable : ActiveScaleCharTable();
+    if (!BuildAllImages(inputs, scaleTable, hostCodePage, images).Ok()) {
+        *error = LabelFormatsFullMessage();
+        return false;
+    }
+    if (commands)
+        *commands = UploadCommands::Build(inputs.settings, inputs.keypad, inputs.goodsCodes,
+                                          choices.keys64, choices.tradeIndication, hostCodePage);
+    return true;
+}
+
+QMap<int, QByteArray> ProjectScaleData::SentFiles(const ScaleImages &images)
+{
+    QMap<int, QByteArray> files;
+    for (ScaleImageId id : kAllScaleImages)
+        if (id != ScaleImageId::TerminalSettings)
+            files.insert(int(id), images.Image(id).Bytes());
+    return files;
+}

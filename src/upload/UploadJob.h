@@ -1,0 +1,40 @@
+#pragma once
+
+#include "upload/UploadCommands.h"
+#include "upload/UploadTarget.h"
+#include "upload/UserMessage.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QMap>
+#include <QVector>
+
+#include <functional>
+
+class UploadLink;
+
+// The per-scale sequence of an upload: files 32 and 1 to 8, the operating
+// mode (one retry), options, key locks, quick keys, disconnect. The first
+// failure ends the run. Runs on whatever thread calls it; it reports through
+// the callbacks and touches no database.
+class UploadJob
+{
+public:
+    struct Callbacks
+    {
+        std::function<void()> stepDone;                      // advance the progress by one
+        std::function<void(const UserMessage &)> failed;     // the step's or the connect message
+        std::function<void(qint64 rowId)> scaleServed;       // stamp LastDate
+    };
+
+    // images: transfer type -> whole image. Returns the last link result.
+    static int Run(UploadLink &link, const QMap<int, QByteArray> &images,
+                   const UploadCommands &commands, const QVector<UploadTarget> &targets,
+                   const Callbacks &callbacks);
+
+    // Progress parts per scale: 13 with the 8-key keyboard, 76 with 64 keys.
+    static int PartsPerScale(bool keys64) { return keys64 ? 76 : 13; }
+    static UserMessage FinalMessage(int lastResult);
+    // LastDate: the local short date, a space and the local time.
+    static QString DateText(const QDateTime &when);
+};

@@ -1,0 +1,190 @@
+#include "scales/ScaleConnection.h"
+#include "scales/ScalesTable.h"
+#include "project/ProjectImages.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestScalesList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void validIp_data();
+    void validIp();
+    void validPort_data();
+    void validPort();
+    void savedRowsFollowThePanelRules();
+    void editingGivesNewIdAndKeepsUsed();
+    void duplicatesCompareTheTextAsTyped();
+    void offlineCheckKeepsNumber();
+    void mergeMarksRowsAndAddsNewScalesOnce();
+    void deleteRemovesOnlyTheGivenRows();
+
+private:
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+void TestScalesList::init()
+{
+    const QString path = m_dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DevaDaruDudozev"), path));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scales"));
+    m_db.setDatabaseName(path);
+    QVERIFY(m_db.open());
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("delete from Scales")));
+}
+
+void TestScalesList::cleanup()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("scales"));
+}
+
+void TestScalesList::validIp_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::newRow("three parts") << "1.2.3" << false;
+    QTest::newRow("five parts") << "1.2.3.4.5" << false;
+    QTest::newRow("octet 256") << "256.1.1.1" << false;
+    QTest::newRow("leading dot") << ".1.2.3" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("empty part") << "1..2.3" << false;
+    QTest::newRow("trailing dot") << "1.2.3." << false;
+    QTest::newRow("negative part") << "1.2.3.-1" << false;
+    QTest::newRow("letter") << "1.2.x.4" << false;
+    QTest::newRow("zeros") << "0.0.0.0" << true;
+    QTest::newRow("leading zeros") << "192.168.001.020" << true;
+    QTest::newRow("top") << "255.255.255.255" << true;
+}
+
+void TestScalesList::validIp()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidIp(text), valid);
+}
+
+void TestScalesList::validPort_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("port");
+    QTest::newRow("top") << "65535" << true << 65535;
+    QTest::newRow("zero") << "0" << true << 0;
+    QTest::newRow("leading zeros") << "05001" << true << 5001;
+    QTest::newRow("above top") << "65536" << false << 0;
+    QTest::newRow("empty") << "" << false << 0;
+    QTest::newRow("letters") << "50a" << false << 0;
+}
+
+void TestScalesList::validPort()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, port);
+    int parsed = -1;
+    QCOMPARE(ParsePortText(text, &parsed), valid);
+    if (valid)
+        QCOMPARE(parsed, port);
+}
+
+void TestScalesList::savedRowsFollowThePanelRules()
+{
+    ScalesTable table(m_db);
+    QVERIFY(table.SavePanel(-1, QString(), QStringLiteral("127.0.0.1:1"), 0) >= 0);
+    QVERIFY(table.SavePanel(-1, QStringLiteral("Склад"), QStringLiteral("COM3"), 77) >= 0);
+    const QVector<ScaleRow> rows = table.Rows();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].id, 1);
+    QCOMPARE(rows[0].name, QStringLiteral("Весы-0"));
+    QCOMPARE(rows[0].number, 0);
+    QCOMPARE(rows[0].state, QStringLiteral("Не в сети"));
+    QVERIFY(rows[0].used);
+    QCOMPARE(rows[1].id, 2);
+    QCOMPARE(rows[1].name, QStringLiteral("Склад"));
+    QCOMPARE(rows[1].number, 77);
+    QCOMPARE(rows[1].state, QStringLiteral("В сети"));
+    QCOMPARE(table.CountUsed(), 2);
+}
+
+void TestScalesList::editingGivesNewIdAndKeepsUsed()
+{
+    ScalesTable table(m_db);
+    const qint64 first = table.SavePanel(-1, QString(), QStringLiteral("10.0.0.1:5001"), 5);
+    table.SavePanel(-1, QString(), QStringLiteral("10.0.0.2:5001"), 6);
+    QVERIFY(table.SetUsed(first, false));
+    QCOMPARE(table.SavePanel(first, QString(), QStringLiteral("10.0.0.9:5001"), 0), first);
+    const QVector<ScaleRow> rows = table.Rows();
+    QCOMPARE(rows[0].id, 3);
+    QCOMPARE(rows[0].connection, QStringLiteral("10.0.0.9:5001"));
+    QCOMPARE(rows[0].name, QStringLiteral("Весы-0"));
+    QCOMPARE(rows[0].state, QStringLiteral("Не в сети"));
+    QVERIFY(!rows[0].used);
+    QCOMPARE(table.CountUsed(), 1);
+}
+
+void TestScalesList::duplicatesCompareTheTextAsTyped()
+{
+    ScalesTable table(m_db);
+    table.SavePanel(-1, QString(), EthernetConnection(QStringLiteral("192.168.1.20"), QStringLiteral("5001")), 0);
+    QVERIFY(table.ConnectionExists(QStringLiteral("192.168.1.20:5001")));
+    QVERIFY(!table.ConnectionExists(QStringLiteral("192.168.001.020:5001")));
+}
+
+void TestScalesList::offlineCheckKeepsNumber()
+{
+    ScalesTable table(m_db);
+    const qint64 row = table.SavePanel(-1, QString(), QStringLiteral("COM2"), 42);
+    QVERIFY(table.SetCheckResult(row, false, 0));
+    QCOMPARE(table.Rows()[0].number, 42);
+    QCOMPARE(table.Rows()[0].state, QStringLiteral("Не в сети"));
+    QVERIFY(table.SetCheckResult(row, true, 43));
+    QCOMPARE(table.Rows()[0].number, 43);
+    QCOMPARE(table.Rows()[0].state, QStringLiteral("В сети"));
+}
+
+void TestScalesList::mergeMarksRowsAndAddsNewScalesOnce()
+{
+    ScalesTable table(m_db);
+    table.SavePanel(-1, QStringLiteral("Старые"), QStringLiteral("10.0.0.5:5001"), 9);
+    QVERIFY(table.MergeFound({{QStringLiteral("10.0.0.7:5002"), QStringLiteral("123")},
+                              {QStringLiteral("10.0.0.5:5001"), QStringLiteral("9")},
+                              {QStringLiteral("10.0.0.7:5002"), QStringLiteral("123")},
+                              {QStringLiteral("COM4"), QStringLiteral("x")}}));
+    const QVector<ScaleRow> rows = table.Rows();
+    QCOMPARE(rows.size(), 3);
+    for (const ScaleRow &row : rows)
+        QCOMPARE(row.state, QStringLiteral("..."));
+    QCOMPARE(rows[0].name, QStringLiteral("Старые"));
+    QCOMPARE(rows[1].id, 2);
+    QCOMPARE(rows[1].name, QStringLiteral("Весы-123"));
+    QCOMPARE(rows[1].number, 123);
+    QVERIFY(rows[1].used);
+    QCOMPARE(rows[2].id, 3);
+    QCOMPARE(rows[2].connection, QStringLiteral("COM4"));
+    QCOMPARE(rows[2].number, 0);
+}
+
+void TestScalesList::deleteRemovesOnlyTheGivenRows()
+{
+    ScalesTable table(m_db);
+    const qint64 a = table.SavePanel(-1, QStringLiteral("a"), QStringLiteral("COM1"), 0);
+    table.SavePanel(-1, QStringLiteral("b"), QStringLiteral("COM2"), 0);
+    const qint64 c = table.SavePanel(-1, QStringLiteral("c"), QStringLiteral("COM3"), 0);
+    QVERIFY(table.Delete({a, c}));
+    QCOMPARE(table.Rows().size(), 1);
+    QCOMPARE(table.Rows()[0].name, QStringLiteral("b"));
+    QCOMPARE(table.MaxId(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestScalesList)
+#include "TestScalesList.moc"
