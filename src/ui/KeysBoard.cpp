@@ -83,11 +83,12 @@ void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed)
         frame->DeferStores(false);
     }
     const bool batched = m_db.transaction();
+    bool refused = false; // one message for a project that refuses writes, not one per key
     for (TKeyFrame *frame : frames) {
         const std::optional<int> last = frame->TakeDeferredStore();
         const auto stored = assignments.constFind(frame->KeyNumber());
-        if (last && (stored == assignments.constEnd() || *stored != *last))
-            frame->StoreGoodsId(*last);
+        if (!refused && last && (stored == assignments.constEnd() || *stored != *last))
+            refused = !frame->StoreGoodsId(*last);
     }
     if (batched)
         m_db.commit();

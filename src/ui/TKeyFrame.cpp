@@ -152,13 +152,16 @@ std::optional<int> TKeyFrame::TakeDeferredStore()
     return std::exchange(m_deferredStore, std::nullopt);
 }
 
-void TKeyFrame::StoreGoodsId(int goodsId)
+bool TKeyFrame::StoreGoodsId(int goodsId)
 {
     if (m_deferStores) {
         m_deferredStore = goodsId;
-        return;
+        return true;
     }
     QString error;
-    if (!KeypadTable::StoreGoodsId(m_db, KeyNumber(), goodsId, &error) && !error.isEmpty())
+    if (!KeypadTable::StoreGoodsId(m_db, KeyNumber(), goodsId, &error) && !error.isEmpty()) {
         emit StoreFailed(error);
+        return false;
+    }
+    return true;
 }

@@ -48,7 +48,8 @@ public:
     void DeferStores(bool defer) { m_deferStores = defer; }
     std::optional<int> TakeDeferredStore();
     // Writes goodsId to the key's Keypad row (a missing row is left alone).
-    void StoreGoodsId(int goodsId);
+    // False when the database refused the write (reported by StoreFailed).
+    bool StoreGoodsId(int goodsId);
 
 signals:
     // A write to the project failed; the text is the database's.
