@@ -1,36 +1,94 @@
 #include "ui/KeysPage.h"
 
+#include "terminal/KeyGoods.h"
+#include "terminal/KeysQuantity.h"
+#include "ui/Dialogs.h"
+#include "ui/KeysBoard.h"
 #include "ui/Named.h"
+#include "ui/SettingsHeader.h"
 #include "ui/TMainForm.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 KeysPage::KeysPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
 {
-    auto *layout = new QVBoxLayout(this);
-    auto *mode = new QHBoxLayout;
-    radioKeys8 = Named<QRadioButton>(this, "RadioKeys8", QStringLiteral("8 кнопок"));
-    radioKeys64 = Named<QRadioButton>(this, "RadioKeys64", QStringLiteral("64 кнопки"));
-    radioKeys8->setChecked(true);
-    mode->addWidget(radioKeys8);
-    mode->addWidget(radioKeys64);
-    mode->addStretch();
-    layout->addLayout(mode);
+    auto *header = new SettingsHeader(QStringLiteral("Настройка кнопок быстрого вызова товаров"), "ButtonHelpKeys", this);
+    buttonHelpKeys = header->buttonHelp;
 
-    scrollBox8Keys = Named<QScrollArea>(this, "ScrollBox8Keys");
-    scrollBox8Keys->setWidgetResizable(true);
-    scrollBox8Keys->setWidget(new QWidget(scrollBox8Keys));
-    scrollBox64Keys = Named<QScrollArea>(this, "ScrollBox64Keys");
-    scrollBox64Keys->setWidgetResizable(true);
-    scrollBox64Keys->setWidget(new QWidget(scrollBox64Keys));
-    scrollBox64Keys->hide();
-    layout->addWidget(scrollBox8Keys, 1);
-    layout->addWidget(scrollBox64Keys, 1);
+    auto *choice = Named<QFrame>(this, "PanelKeysQuantity");
+    radioKeys8 = Named<QRadioButton>(choice, "RadioKeys8", QStringLiteral("8 товаров"));
+    radioKeys64 = Named<QRadioButton>(choice, "RadioKeys64", QStringLiteral("64 товара"));
+    auto *group = new QButtonGroup(this);
+    group->addButton(radioKeys8);
+    group->addButton(radioKeys64);
+    radioKeys8->setChecked(true);
+    auto *choiceRow = new QHBoxLayout(choice);
+    choiceRow->setContentsMargins(20, 10, 20, 4);
+    choiceRow->setSpacing(32);
+    choiceRow->addWidget(radioKeys8);
+    choiceRow->addWidget(radioKeys64);
+    choiceRow->addStretch(1);
+
+    m_board = new KeysBoard(this);
+    scrollBox8Keys = m_board->scrollBox8Keys;
+    scrollBox64Keys = m_board->scrollBox64Keys;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(choice);
+    layout->addWidget(m_board, 1);
+
+    // Either button becoming chosen, by the user or by a rebuild, is a click.
+    connect(radioKeys8, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            RadioKeys8Click();
+    });
+    connect(radioKeys64, &QRadioButton::toggled, this, [this](bool chosen) {
+        if (chosen)
+            RadioKeys64Click();
+    });
+    connect(m_board, &KeysBoard::StoreFailed, this,
+            [this](const QString &error) { Dialogs::Error(this, error, QStringLiteral("Ошибка")); });
 }
 
 void KeysPage::BuildQuickCallKeys()
 {
+    const QSqlDatabase db = m_form.ProjectDatabase();
+    QSqlQuery listed = m_form.Goods().Select(db, QStringLiteral("PLU, VisibleName"));
+    m_board->Rebuild(db, ReadGoodsForKeys(listed));
+    QRadioButton *stored = ReadKeysQuantity(db) == 64 ? radioKeys64 : radioKeys8;
+    if (!stored->isChecked())
+        stored->setChecked(true);
+    // The rebuild hid both keyboards; a page on screen must not stay blank.
+    ShowKeysQuantity();
+}
+
+void KeysPage::ShowKeysQuantity()
+{
+    m_board->ShowQuantity(ReadKeysQuantity(m_form.ProjectDatabase()));
+}
+
+void KeysPage::RadioKeys8Click()
+{
+    StoreKeysQuantity(m_form.ProjectDatabase(), 8);
+    ShowKeysQuantity();
+}
+
+void KeysPage::RadioKeys64Click()
+{
+    StoreKeysQuantity(m_form.ProjectDatabase(), 64);
+    ShowKeysQuantity();
+}
+
+void KeysPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    ShowKeysQuantity();
 }

@@ -2,25 +2,42 @@
 
 #include <QWidget>
 
+class KeysBoard;
+class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class TMainForm;
 
-// The quick-call keys page ("Кнопки"): 8 or 64 keys.
+// The quick-call keys page ("Кнопки"): the choice of the 8-key or the
+// 64-key keyboard and a good on every key, written to the project at once.
 class KeysPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit KeysPage(TMainForm &form, QWidget *parent = nullptr);
 
-    // Builds the rows of quick-call keys from the project (called by every load).
+    // Refreshes all key rows from the goods list and the Keypad table and
+    // selects the stored keyboard (called by every load and after goods
+    // are saved or deleted).
     void BuildQuickCallKeys();
+    // Shows the rows of the stored keyboard size.
+    void ShowKeysQuantity();
 
+    void RadioKeys8Click();
+    void RadioKeys64Click();
+
+    KeysBoard *Board() const { return m_board; }
+
+    QPushButton *buttonHelpKeys = nullptr;
     QRadioButton *radioKeys8 = nullptr;
     QRadioButton *radioKeys64 = nullptr;
     QScrollArea *scrollBox8Keys = nullptr;
     QScrollArea *scrollBox64Keys = nullptr;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     TMainForm &m_form;
+    KeysBoard *m_board = nullptr;
 };

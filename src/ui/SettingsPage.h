@@ -2,21 +2,63 @@
 
 #include <QWidget>
 
+class QButtonGroup;
+class QFrame;
+class QPushButton;
+class QRadioButton;
 class QScrollArea;
 class TMainForm;
+class TerminalOption;
 
-// The terminal options page ("Настройки").
+// The terminal options page ("Настройки"): four options of the scale
+// terminal, each a pair of choices written to the project at every change.
 class SettingsPage : public QWidget
 {
     Q_OBJECT
 public:
     explicit SettingsPage(TMainForm &form, QWidget *parent = nullptr);
 
-    // Shows the terminal options of the project (called by every load).
+    // Shows the options of the loaded project (called by every load). A
+    // choice that changes on the screen is stored as a click would store it.
     void ShowTerminalOptions();
 
+    // One handler per pair, run when either of its buttons becomes chosen.
+    void RadioPromIndicationClick();
+    void RadioOptionPackingOffClick();
+    void RadioOptionAutoresetOffClick();
+    void RadioOptionFreePriceOffClick();
+
+    QPushButton *buttonHelpSettings = nullptr;
     QScrollArea *scrollBoxSettings = nullptr;
+    QFrame *panelOptionIndication = nullptr;
+    QFrame *panelOptionPacking = nullptr;
+    QFrame *panelOptionAutoReset = nullptr;
+    QFrame *panelOptionFreePrice = nullptr;
+    QRadioButton *radioPromIndication = nullptr;
+    QRadioButton *radioTradeIndication = nullptr;
+    QRadioButton *radioOptionPackingOff = nullptr;
+    QRadioButton *radioOptionPackingOn = nullptr;
+    QRadioButton *radioOptionAutoresetOff = nullptr;
+    QRadioButton *radioOptionAutoResetOn = nullptr;
+    QRadioButton *radioOptionFreePriceOff = nullptr;
+    QRadioButton *radioOptionFreePriceOn = nullptr;
 
 private:
+    struct OptionPair
+    {
+        const TerminalOption *option;
+        QRadioButton *first;
+        QRadioButton *second;
+        void (SettingsPage::*click)();
+    };
+
+    QWidget *BuildIndicationPanel(QWidget *parent);
+    QFrame *BuildOnOffPanel(const char *name, const QString &caption, const char *offName, const char *onName,
+                            const QString &explanation, QRadioButton *&off, QRadioButton *&on);
+    void Pair(const TerminalOption &option, QRadioButton *first, QRadioButton *second, void (SettingsPage::*click)());
+    // Stores the pair's choice; false when the project lacks its row.
+    bool StoreChoice(const TerminalOption &option);
+
     TMainForm &m_form;
+    QVector<OptionPair> m_pairs;
 };

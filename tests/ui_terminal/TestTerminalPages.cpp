@@ -1,0 +1,513 @@
+// The keys page and the settings page driven through the real main window,
+// over a demonstration project (goods 1 to 7 on keys 1 to 7) copied into a
+// temporary data folder.
+#include "WindowTestBase.h"
+
+#include "project/ProjectImages.h"
+#include "ui/KeysPage.h"
+#include "ui/SettingsPage.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+
+namespace {
+
+const char *const Check = "check";
+
+} // namespace
+
+class TestTerminalPages : public WindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typedPluSelectsNameAndIsStored();
+    void typedKeysOtherThanDigitsAreDropped();
+    void typedZeroIsStoredWithoutName();
+    void sharedNameGivesFirstGood();
+    void pointerOverNamesLeavesChoiceToOpenList();
+    void largeKeyboardNumbering();
+    void switchingKeyboardsKeepsBothAssignments();
+    void unknownQuantityShowsEightKeys();
+    void rebuildClearsKeysOfDeletedGoods();
+    void rebuildKeepsKeysOfUnlistedGoods();
+    void refusedWriteIsReportedOnce();
+
+    void tradeDisplayShowsFreePrice();
+    void industrialDisplayKeepsFreePrice();
+    void nullOptionShowsOff();
+    void loadAfterOtherProjectRewritesChangedChoice();
+    void optionWithoutRowIsNotWritten();
+
+private:
+    QString ProjectPath() const;
+    // The test's own connection to the project; the window's start-up
+    // replaces the file (compaction), so it is opened afresh after that.
+    QSqlDatabase Db();
+    // Runs SQL on the project through a connection of the test's own.
+    void Exec(const QString &sql);
+    QVariant Query(const QString &sql);
+    int KeyGoods(int key);
+    QString Setting(const QString &name, const char *column = "Value");
+    void OpenWindow();
+    void ShowPage(QWidget *page);
+    QWidget *Frame(int key);
+    QLineEdit *Plu(int key);
+    QComboBox *Names(int key);
+    template <typename T> T *Find(QWidget *in, const char *name);
+    void ChooseName(QComboBox *names, int row);
+    void Reload();
+};
+
+void TestTerminalPages::init()
+{
+    InitAccount();
+    PutProject(DemoProjectImageName(2), QStringLiteral("LumoraDesignIntegration"));
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(Check)).setDatabaseName(ProjectPath());
+}
+
+void TestTerminalPages::cleanup()
+{
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    CleanupWindow();
+    QSqlDatabase::database(QString::fromLatin1(Check), false).close();
+    QSqlDatabase::removeDatabase(QString::fromLatin1(Check));
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
+}
+
+QString TestTerminalPages::ProjectPath() const
+{
+    return DataFolder(QStringLiteral("LumoraDesignIntegration")) + QStringLiteral("Data.mdb");
+}
+
+QSqlDatabase TestTerminalPages::Db()
+{
+    return QSqlDatabase::database(QString::fromLatin1(Check)); // opens it when closed
+}
+
+void TestTerminalPages::Exec(const QString &sql)
+{
+    QSqlQuery q(Db());
+    QVERIFY2(q.exec(sql), qPrintable(q.lastError().text() + QStringLiteral(": ") + sql));
+}
+
+QVariant TestTerminalPages::Query(const QString &sql)
+{
+    QSqlQuery q(Db());
+    if (!q.exec(sql) || !q.next())
+        return QStringLiteral("<no row>");
+    return q.value(0);
+}
+
+int TestTerminalPages::KeyGoods(int key)
+{
+    return Query(QStringLiteral("select GoodsID from Keypad where Key = %1").arg(key)).toInt();
+}
+
+QString TestTerminalPages::Setting(const QString &name, const char *column)
+{
+    const QVariant value =
+        Query(QStringLiteral("select %1 from Settings where Name = '%2'").arg(QString::fromLatin1(column), name));
+    return value.isNull() ? QStringLiteral("<NULL>") : value.toString();
+}
+
+void TestTerminalPages::OpenWindow()
+{
+    QSqlDatabase::database(QString::fromLatin1(Check), false).close();
+    StartWindow();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestTerminalPages::ShowPage(QWidget *page)
+{
+    m_form->Pages()->setCurrentWidget(page);
+    QTRY_VERIFY(page->isVisible());
+}
+
+template <typename T> T *TestTerminalPages::Find(QWidget *in, const char *name)
+{
+    T *widget = in ? in->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+    if (!widget)
+        qWarning("no %s", name);
+    return widget;
+}
+
+QWidget *TestTerminalPages::Frame(int key)
+{
+    return Find<QWidget>(m_form->SheetKeys(), qPrintable(QStringLiteral("KeyFrame%1").arg(key)));
+}
+
+QLineEdit *TestTerminalPages::Plu(int key)
+{
+    return Find<QLineEdit>(Frame(key), "EditPLU");
+}
+
+QComboBox *TestTerminalPages::Names(int key)
+{
+    return Find<QComboBox>(Frame(key), "ComboName");
+}
+
+// Picks a name the way the user does: open the list, click the entry.
+void TestTerminalPages::ChooseName(QComboBox *names, int row)
+{
+    names->showPopup();
+    QAbstractItemView *list = names->view();
+    QTRY_VERIFY(list->isVisible());
+    const QModelIndex entry = list->model()->index(row, 0);
+    list->scrollTo(entry);
+    const QPoint at = list->visualRect(entry).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!list->isVisible());
+}
+
+void TestTerminalPages::Reload()
+{
+    QCOMPARE(m_form->LoadProjectIntoWindow(), 0);
+}
+
+void TestTerminalPages::typedPluSelectsNameAndIsStored()
+{
+    const QString name5 = Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
+    QVERIFY(!name5.isEmpty());
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QCOMPARE(Plu(3)->text(), QStringLiteral("3"));
+    QCOMPARE(Names(3)->currentText(),
+             Query(QStringLiteral("select VisibleName from Goods where PLU = 3")).toString());
+    QCOMPARE(Plu(8)->text(), QString());
+    QCOMPARE(Names(8)->currentIndex(), -1);
+
+    Plu(8)->setFocus();
+    QTest::keyClicks(Plu(8), QStringLiteral("5"));
+    QCOMPARE(Names(8)->currentText(), name5);
+    QCOMPARE(KeyGoods(8), 5);
+
+    // Deleting the digits stores "no good".
+    QTest::keyClick(Plu(8), Qt::Key_Backspace);
+    QCOMPARE(Plu(8)->text(), QString());
+    QCOMPARE(Names(8)->currentIndex(), -1);
+    QCOMPARE(KeyGoods(8), -1);
+
+    // A PLU that names no good is stored as typed, with no name shown.
+    QTest::keyClicks(Plu(8), QStringLiteral("999"));
+    QCOMPARE(Names(8)->currentIndex(), -1);
+    QCOMPARE(KeyGoods(8), 999);
+}
+
+void TestTerminalPages::typedKeysOtherThanDigitsAreDropped()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QLineEdit *box = Plu(8);
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("1a-2 ,3"));
+    QCOMPARE(box->text(), QStringLiteral("123"));
+    QTest::keyClicks(box, QStringLiteral("4567"));
+    QCOMPARE(box->text(), QStringLiteral("123456")); // six characters at most
+    QCOMPARE(KeyGoods(8), 123456);
+    QTest::keyClick(box, Qt::Key_Home);
+    QTest::keyClick(box, Qt::Key_Delete); // editing keys still work
+    QCOMPARE(box->text(), QStringLiteral("23456"));
+    QCOMPARE(KeyGoods(8), 23456);
+}
+
+void TestTerminalPages::typedZeroIsStoredWithoutName()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QLineEdit *box = Plu(2);
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("0"));
+    QCOMPARE(box->text(), QStringLiteral("0"));
+    QCOMPARE(Names(2)->currentIndex(), -1);
+    QCOMPARE(KeyGoods(2), 0);
+}
+
+void TestTerminalPages::sharedNameGivesFirstGood()
+{
+    // Good 20 carries the name of good 2 and stands after it in the table.
+    Exec(QStringLiteral("insert into Goods (ID, Code, PLU, VisibleName, Name, Price) "
+                        "select 20, '20', 20, VisibleName, Name, Price from Goods where PLU = 2"));
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QComboBox *names = Names(8);
+    QCOMPARE(names->count(), 8);
+    QCOMPARE(names->itemText(7), names->itemText(1));
+    ChooseName(names, 7); // the entry of good 20
+    QCOMPARE(Plu(8)->text(), QStringLiteral("2"));
+    QCOMPARE(KeyGoods(8), 2);
+    QCOMPARE(names->currentIndex(), 1);
+
+    ChooseName(names, 4);
+    QCOMPARE(Plu(8)->text(), QStringLiteral("5"));
+    QCOMPARE(KeyGoods(8), 5);
+}
+
+void TestTerminalPages::pointerOverNamesLeavesChoiceToOpenList()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QComboBox *names = Names(3);
+    Plu(3)->setFocus();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(names, &enter);
+    // The focus goes to the row's number, so a wheel turn cannot change the name.
+    QCOMPARE(m_form->focusWidget(), Find<QWidget>(Frame(3), "LabelPanel2"));
+
+    // Down then opens the list instead of stepping to the next name.
+    names->setFocus();
+    QTest::keyClick(names, Qt::Key_Down);
+    QTRY_VERIFY(names->view()->isVisible());
+    QCOMPARE(names->currentIndex(), 2);
+    names->hidePopup();
+    QCOMPARE(KeyGoods(3), 3);
+
+    // Without the pointer having been there, Down steps as usual.
+    QComboBox *other = Names(5);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Down);
+    QVERIFY(!other->view()->isVisible());
+    QCOMPARE(Plu(5)->text(), QStringLiteral("6"));
+    QCOMPARE(KeyGoods(5), 6);
+}
+
+void TestTerminalPages::largeKeyboardNumbering()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QTest::mouseClick(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64"), Qt::LeftButton);
+    QWidget *frame = Frame(35);
+    QVERIFY(frame);
+    QCOMPARE(Find<QLabel>(frame, "LabelPanel1")->text(), QStringLiteral("3"));
+    QCOMPARE(Find<QLabel>(frame, "LabelPanel2")->text(), QStringLiteral("5"));
+    QVERIFY(Find<QLabel>(frame, "LabelPanel1")->isVisible());
+    QVERIFY(!Find<QLabel>(Frame(3), "LabelPanel1")->isVisibleTo(Frame(3)));
+
+    QTest::keyClicks(Plu(35), QStringLiteral("4"));
+    QCOMPARE(KeyGoods(35), 4);
+    QCOMPARE(KeyGoods(53), -1);
+    QCOMPARE(KeyGoods(3), 3); // the 8-key keyboard's key 3 is another key
+}
+
+void TestTerminalPages::switchingKeyboardsKeepsBothAssignments()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    auto *box8 = Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox8Keys");
+    auto *box64 = Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox64Keys");
+    QVERIFY(box8->isVisible());
+    QVERIFY(!box64->isVisible());
+    QTest::keyClicks(Plu(8), QStringLiteral("6"));
+
+    QTest::mouseClick(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64"), Qt::LeftButton);
+    QVERIFY(box64->isVisible());
+    QVERIFY(!box8->isVisible());
+    QCOMPARE(Setting(QStringLiteral("KeysQuantity")), QStringLiteral("64"));
+    QCOMPARE(Setting(QStringLiteral("Option64GoodsKeys")), QStringLiteral("1"));
+    QCOMPARE(Setting(QStringLiteral("Option64GoodsKeys"), "Changed"), QStringLiteral("1"));
+    QCOMPARE(Setting(QStringLiteral("KeysQuantity"), "Changed"), QStringLiteral("<NULL>"));
+    QTest::keyClicks(Plu(11), QStringLiteral("7"));
+
+    QTest::mouseClick(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys8"), Qt::LeftButton);
+    QVERIFY(box8->isVisible());
+    QVERIFY(!box64->isVisible());
+    QCOMPARE(Setting(QStringLiteral("KeysQuantity")), QStringLiteral("8"));
+    QCOMPARE(Setting(QStringLiteral("Option64GoodsKeys")), QStringLiteral("0"));
+    QCOMPARE(Plu(8)->text(), QStringLiteral("6"));
+    QCOMPARE(Plu(1)->text(), QStringLiteral("1"));
+    QCOMPARE(KeyGoods(8), 6);
+    QCOMPARE(KeyGoods(11), 7);
+
+    // A reload shows both keyboards' keys again.
+    Reload();
+    QCOMPARE(Plu(8)->text(), QStringLiteral("6"));
+    QCOMPARE(Plu(11)->text(), QStringLiteral("7"));
+    QVERIFY(box8->isVisible());
+}
+
+void TestTerminalPages::unknownQuantityShowsEightKeys()
+{
+    Exec(QStringLiteral("update Settings set Value = '64' where Name = 'KeysQuantity'"));
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QVERIFY(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64")->isChecked());
+    QVERIFY(Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox64Keys")->isVisible());
+
+    Exec(QStringLiteral("update Settings set Value = '16' where Name = 'KeysQuantity'"));
+    Reload();
+    QVERIFY(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys8")->isChecked());
+    QVERIFY(Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox8Keys")->isVisible());
+    QVERIFY(!Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox64Keys")->isVisible());
+    // The changed choice is stored as a click on "8 товаров" would store it.
+    QCOMPARE(Setting(QStringLiteral("KeysQuantity")), QStringLiteral("8"));
+    QCOMPARE(Setting(QStringLiteral("Option64GoodsKeys")), QStringLiteral("0"));
+}
+
+void TestTerminalPages::rebuildClearsKeysOfDeletedGoods()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QCOMPARE(Plu(4)->text(), QStringLiteral("4"));
+    Exec(QStringLiteral("delete from Goods where PLU = 4"));
+    m_form->Keys()->BuildQuickCallKeys();
+    QCOMPARE(Plu(4)->text(), QString());
+    QCOMPARE(Names(4)->currentIndex(), -1);
+    QCOMPARE(Names(4)->count(), 6);
+    QCOMPARE(KeyGoods(4), -1);
+    QCOMPARE(KeyGoods(5), 5);
+    QCOMPARE(Plu(5)->text(), QStringLiteral("5"));
+    QVERIFY(Find<QScrollArea>(m_form->SheetKeys(), "ScrollBox8Keys")->isVisible());
+}
+
+void TestTerminalPages::rebuildKeepsKeysOfUnlistedGoods()
+{
+    // A key of a good that exists only further down the table than the list
+    // reaches still shows its PLU.
+    Exec(QStringLiteral("update Keypad set GoodsID = 77 where Key = 8"));
+    Exec(QStringLiteral("insert into Goods (ID, Code, PLU, VisibleName, Name, Price) "
+                        "values (77, '77', 77, 'Новый товар', 'Новый товар', '10,00')"));
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QCOMPARE(Plu(8)->text(), QStringLiteral("77"));
+    QCOMPARE(Names(8)->currentText(), QStringLiteral("Новый товар"));
+    QCOMPARE(KeyGoods(8), 77);
+}
+
+void TestTerminalPages::refusedWriteIsReportedOnce()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QSqlQuery refuse(m_form->ProjectDatabase());
+    QVERIFY(refuse.exec(QStringLiteral("pragma query_only = 1")));
+
+    QTest::keyClicks(Plu(8), QStringLiteral("5"));
+    QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0].caption, QStringLiteral("Ошибка"));
+    QCOMPARE(messages[0].icon, Dialogs::Icon::Error);
+    QVERIFY(!messages[0].text.isEmpty());
+
+    // A rebuild that would rewrite every key says so once.
+    Exec(QStringLiteral("delete from Goods"));
+    m_form->Keys()->BuildQuickCallKeys();
+    QCOMPARE(TakeMessages().size(), 1);
+    QCOMPARE(KeyGoods(1), 1);
+
+    QVERIFY(refuse.exec(QStringLiteral("pragma query_only = 0")));
+    m_form->Keys()->BuildQuickCallKeys(); // boxes are empty now: nothing left to write
+    QCOMPARE(TakeMessages().size(), 0);
+}
+
+void TestTerminalPages::tradeDisplayShowsFreePrice()
+{
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    ShowPage(page);
+    QWidget *freePrice = Find<QWidget>(page, "PanelOptionFreePrice");
+    QVERIFY(Find<QRadioButton>(page, "RadioPromIndication")->isChecked());
+    QVERIFY(!freePrice->isVisible());
+
+    QTest::mouseClick(Find<QRadioButton>(page, "RadioTradeIndication"), Qt::LeftButton);
+    QVERIFY(freePrice->isVisible());
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation")), QStringLiteral("11"));
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation"), "Changed"), QStringLiteral("1"));
+    QCOMPARE(Setting(QStringLiteral("OptionFreePrice"), "Changed"), QStringLiteral("<NULL>"));
+
+    // The other pairs write their own rows.
+    const struct
+    {
+        const char *button;
+        const char *setting;
+        const char *value;
+    } clicks[] = {{"RadioOptionPackingOn", "OptionPacking", "1"},
+                  {"RadioOptionAutoResetOn", "OptionAutoResetGoods", "1"},
+                  {"RadioOptionFreePriceOn", "OptionFreePrice", "1"},
+                  {"RadioOptionPackingOff", "OptionPacking", "0"}};
+    for (const auto &click : clicks) {
+        QTest::mouseClick(Find<QRadioButton>(page, click.button), Qt::LeftButton);
+        QCOMPARE(Setting(QString::fromLatin1(click.setting)), QString::fromLatin1(click.value));
+        QCOMPARE(Setting(QString::fromLatin1(click.setting), "Changed"), QStringLiteral("1"));
+    }
+}
+
+void TestTerminalPages::industrialDisplayKeepsFreePrice()
+{
+    Exec(QStringLiteral("update Settings set Value = '11' where Name = 'SettingsOperation'"));
+    Exec(QStringLiteral("update Settings set Value = '1' where Name = 'OptionFreePrice'"));
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    ShowPage(page);
+    QVERIFY(Find<QRadioButton>(page, "RadioTradeIndication")->isChecked());
+    QVERIFY(Find<QRadioButton>(page, "RadioOptionFreePriceOn")->isChecked());
+    QVERIFY(Find<QWidget>(page, "PanelOptionFreePrice")->isVisible());
+
+    QTest::mouseClick(Find<QRadioButton>(page, "RadioPromIndication"), Qt::LeftButton);
+    QVERIFY(!Find<QWidget>(page, "PanelOptionFreePrice")->isVisible());
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation")), QStringLiteral("10"));
+    QCOMPARE(Setting(QStringLiteral("OptionFreePrice")), QStringLiteral("1"));
+}
+
+void TestTerminalPages::nullOptionShowsOff()
+{
+    Exec(QStringLiteral("update Settings set Value = '1' where Name = 'OptionPacking'"));
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    QVERIFY(Find<QRadioButton>(page, "RadioOptionPackingOn")->isChecked());
+
+    Exec(QStringLiteral("update Settings set Value = NULL, Changed = NULL where Name = 'OptionPacking'"));
+    Reload();
+    QVERIFY(Find<QRadioButton>(page, "RadioOptionPackingOff")->isChecked());
+    // The choice moved, so it is stored as the click would store it.
+    QCOMPARE(Setting(QStringLiteral("OptionPacking")), QStringLiteral("0"));
+    QCOMPARE(Setting(QStringLiteral("OptionPacking"), "Changed"), QStringLiteral("1"));
+}
+
+void TestTerminalPages::loadAfterOtherProjectRewritesChangedChoice()
+{
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    QVERIFY(Find<QRadioButton>(page, "RadioPromIndication")->isChecked());
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation"), "Changed"), QStringLiteral("<NULL>"));
+
+    Exec(QStringLiteral("update Settings set Value = '11' where Name = 'SettingsOperation'"));
+    Reload();
+    ShowPage(page);
+    QVERIFY(Find<QRadioButton>(page, "RadioTradeIndication")->isChecked());
+    QVERIFY(Find<QWidget>(page, "PanelOptionFreePrice")->isVisible());
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation")), QStringLiteral("11"));
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation"), "Changed"), QStringLiteral("1"));
+
+    // "12" counts as the trade display; the choice does not move, nothing is rewritten.
+    Exec(QStringLiteral("update Settings set Value = '12', Changed = 0 where Name = 'SettingsOperation'"));
+    Reload();
+    QVERIFY(Find<QRadioButton>(page, "RadioTradeIndication")->isChecked());
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation")), QStringLiteral("12"));
+    QCOMPARE(Setting(QStringLiteral("SettingsOperation"), "Changed"), QStringLiteral("0"));
+}
+
+void TestTerminalPages::optionWithoutRowIsNotWritten()
+{
+    Exec(QStringLiteral("delete from Settings where Name = 'SettingsOperation'"));
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    ShowPage(page);
+    const QVariant rows = Query(QStringLiteral("select count(*) from Settings"));
+    QTest::mouseClick(Find<QRadioButton>(page, "RadioTradeIndication"), Qt::LeftButton);
+    QVERIFY(!Find<QWidget>(page, "PanelOptionFreePrice")->isVisible());
+    QCOMPARE(Query(QStringLiteral("select count(*) from Settings")), rows);
+}
+
+QTEST_MAIN(TestTerminalPages)
+#include "TestTerminalPages.moc"
