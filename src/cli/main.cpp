@@ -1,5 +1,8 @@
 #include "cli/CliDispatcher.h"
+#include "cli/CheckCommand.h"
+#include "cli/ExportUsbCommand.h"
 #include "cli/ImagesCommand.h"
+#include "cli/UploadCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,6 +16,9 @@ int main(int argc, char *argv[])
 
     CliDispatcher dispatcher;
     dispatcher.Register(std::make_unique<ImagesCommand>());
+    dispatcher.Register(std::make_unique<UploadCommand>());
+    dispatcher.Register(std::make_unique<ExportUsbCommand>());
+    dispatcher.Register(std::make_unique<CheckCommand>());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

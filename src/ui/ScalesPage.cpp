@@ -1,34 +1,630 @@
 #include "ui/ScalesPage.h"
 
+#include "app/ProgramSettings.h"
+#include "link/ConnectionString.h"
+#include "link/ScaleLink.h"
+#include "scales/ComPorts.h"
+#include "scales/ScaleConnection.h"
+#include "scales/ScaleLinkOptions.h"
+#include "scales/ScaleNumberProbe.h"
+#include "scales/ScaleTexts.h"
+#include "scales/ScalesTable.h"
+#include "upload/ProjectScaleData.h"
+#include "upload/ScaleImages.h"
+#include "upload/ScaleUploadLink.h"
+#include "upload/UploadCommands.h"
+#include "upload/UploadJob.h"
 #include "ui/BusyAnimation.h"
+#include "ui/Dialogs.h"
 #include "ui/Named.h"
+#include "ui/OffWindowThread.h"
+#include "ui/ScalesGridModel.h"
 #include "ui/TMainForm.h"
+#include "ui/WindowChoices.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
+#include <QToolBar>
 #include <QVBoxLayout>
+
+#include <optional>
+
+namespace {
+
+const QString kConnectionCaption = QStringLiteral("Ошибка указания параметров подключения");
+
+void ShowMessage(QWidget *parent, const UserMessage &message)
+{
+    Dialogs::Message(parent, message.text, message.caption,
+                     message.error ? Dialogs::Icon::Error : Dialogs::Icon::None);
+}
+
+} // namespace
 
 ScalesPage::ScalesPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
 {
     auto *layout = new QVBoxLayout(this);
-    auto *toolbar = new QHBoxLayout;
-    buttonScalesDelete = Named<QPushButton>(this, "ButtonScalesDelete", QStringLiteral("Удалить"));
-    buttonScalesCheck = Named<QPushButton>(this, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
-    toolbar->addWidget(buttonScalesDelete);
-    toolbar->addWidget(buttonScalesCheck);
+    toolbarScales = Named<QWidget>(this, "ToolbarScales");
+    auto *toolbar = new QHBoxLayout(toolbarScales);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    buttonScalesAdd = Named<QPushButton>(toolbarScales, "ButtonScalesAdd", QStringLiteral("Добавить"));
+    buttonScalesDelete = Named<QPushButton>(toolbarScales, "ButtonScalesDelete", QStringLiteral("Удалить"));
+    buttonScalesFind = Named<QPushButton>(toolbarScales, "ButtonScalesFind", QStringLiteral("Найти"));
+    buttonScalesCheck = Named<QPushButton>(toolbarScales, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
+    buttonHelpScales = Named<QPushButton>(toolbarScales, "ButtonHelpScales", QStringLiteral("Справка"));
+    for (QPushButton *button : {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck})
+        toolbar->addWidget(button);
     toolbar->addStretch();
-    layout->addLayout(toolbar);
+    toolbar->addWidget(buttonHelpScales);
+    layout->addWidget(toolbarScales);
+
+    m_model = new ScalesGridModel(this);
     gridScales = Named<QTableView>(this, "GridScales");
+    gridScales->setModel(m_model);
+    gridScales->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gridScales->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    gridScales->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridScales->verticalHeader()->hide();
+    gridScales->horizontalHeader()->setStretchLastSection(false);
+    gridScales->horizontalHeader()->setSectionResizeMode(ScalesGridModel::ColName, QHeaderView::Stretch);
+    gridScales->setColumnWidth(ScalesGridModel::ColUsed, 50);
+    gridScales->setColumnWidth(ScalesGridModel::ColEdit, 28);
     layout->addWidget(gridScales, 1);
+
+    auto *bottom = new QHBoxLayout;
+    progressBar = Named<QProgressBar>(this, "ProgressBar");
+    progressBar->hide();
+    bottom->addWidget(progressBar, 1);
+    bottom->addStretch();
+    buttonSaveToScales = Named<QPushButton>(this, "ButtonSaveToScales", QStringLiteral("Выгрузить в весы"));
+    buttonSaveToScales->setMinimumHeight(40);
+    bottom->addWidget(buttonSaveToScales);
+    layout->addLayout(bottom);
+
+    // Over the list, so they stay usable while the list is disabled.
     animationScales = Named<BusyAnimation>(this, "AnimationScales");
-    layout->addWidget(animationScales);
+    animationScales->setFixedSize(200, 8);
+    animationScales->hide();
+    panelAddScales = BuildPanel();
+    panelAddScales->hide();
+
+    connect(buttonScalesAdd, &QPushButton::clicked, this, &ScalesPage::ButtonScalesAddClick);
+    connect(buttonScalesDelete, &QPushButton::clicked, this, &ScalesPage::ButtonScalesDeleteClick);
+    connect(buttonScalesFind, &QPushButton::clicked, this, &ScalesPage::ButtonScalesFindClick);
+    connect(buttonScalesCheck, &QPushButton::clicked, this, &ScalesPage::ButtonScalesCheckClick);
+    connect(buttonSaveToScales, &QPushButton::clicked, this, &ScalesPage::ButtonSaveToScalesClick);
+    connect(gridScales, &QTableView::clicked, this, &ScalesPage::GridScalesCellClick);
+    connect(gridScales, &QTableView::doubleClicked, this, &ScalesPage::GridScalesDblClick);
+    RefreshScalesButtons();
+}
+
+ScalesPage::~ScalesPage() = default;
+
+QFrame *ScalesPage::BuildPanel()
+{
+    auto *panel = Named<QFrame>(this, "PanelAddScales");
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Raised);
+    panel->setAutoFillBackground(true);
+    auto *grid = new QGridLayout(panel);
+    panelAddScalesCaption = Named<QLabel>(panel, "PanelAddScalesCaption");
+    panelAddScalesCaption->setAutoFillBackground(true);
+    panelAddScalesCaption->setBackgroundRole(QPalette::Highlight);
+    panelAddScalesCaption->setForegroundRole(QPalette::HighlightedText);
+    panelAddScalesCaption->setCursor(Qt::SizeAllCursor);
+    panelAddScalesCaption->installEventFilter(this);
+    grid->addWidget(panelAddScalesCaption, 0, 0, 1, 2);
+
+    grid->addWidget(new QLabel(QStringLiteral("Подключение"), panel), 1, 0);
+    comboScalesConnection = Named<QComboBox>(panel, "ComboScalesConnection");
+    grid->addWidget(comboScalesConnection, 1, 1);
+    labelScalesIp = Named<QLabel>(panel, "LabelScalesIp", QStringLiteral("IP-адрес"));
+    editScalesIp = Named<QLineEdit>(panel, "EditScalesIp");
+    editScalesIp->setMaxLength(15);
+    editScalesIp->installEventFilter(this);
+    grid->addWidget(labelScalesIp, 2, 0);
+    grid->addWidget(editScalesIp, 2, 1);
+    labelScalesPort = Named<QLabel>(panel, "LabelScalesPort", QStringLiteral("Порт"));
+    editScalesPort = Named<QLineEdit>(panel, "EditScalesPort");
+    editScalesPort->setMaxLength(5);
+    editScalesPort->installEventFilter(this);
+    grid->addWidget(labelScalesPort, 3, 0);
+    grid->addWidget(editScalesPort, 3, 1);
+    grid->addWidget(Named<QLabel>(panel, "LabelScalesName", QStringLiteral("Название весов (необязательно)")),
+                    4, 0, 1, 2);
+    editScalesName = Named<QLineEdit>(panel, "EditScalesName");
+    editScalesName->setMaxLength(250);
+    grid->addWidget(editScalesName, 5, 0, 1, 2);
+
+    auto *okCancel = Named<QWidget>(panel, "PanelAddScalesOkCancel");
+    auto *buttons = new QHBoxLayout(okCancel);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttonPanelAddScalesOk = Named<QPushButton>(okCancel, "ButtonPanelAddScalesOk", QStringLiteral("Сохранить"));
+    buttonPanelAddScalesCancel =
+        Named<QPushButton>(okCancel, "ButtonPanelAddScalesCancel", QStringLiteral("Отменить"));
+    buttons->addStretch();
+    buttons->addWidget(buttonPanelAddScalesOk);
+    buttons->addWidget(buttonPanelAddScalesCancel);
+    grid->addWidget(okCancel, 6, 0, 1, 2);
+
+    connect(comboScalesConnection, &QComboBox::currentIndexChanged, this,
+            &ScalesPage::ComboScalesConnectionChange);
+    connect(buttonPanelAddScalesOk, &QPushButton::clicked, this, &ScalesPage::PanelAddScalesOkCancelClickOk);
+    connect(buttonPanelAddScalesCancel, &QPushButton::clicked, this,
+            &ScalesPage::PanelAddScalesOkCancelClickCancel);
+    panel->setFixedSize(340, 250);
+    return panel;
 }
 
 void ScalesPage::ProjectLoaded()
 {
+    m_model->SetDatabase(m_form.ProjectDatabase());
+    m_model->Reload();
+    MakeCurrentRow(0);
+    RefreshScalesButtons();
 }
 
 void ScalesPage::ProjectClosing()
 {
+    m_model->Clear();
+    m_model->SetDatabase(QSqlDatabase());
+}
+
+// --- shared routines -------------------------------------------------------
+
+void ScalesPage::LockScalesPage()
+{
+    toolbarScales->setEnabled(false);
+    gridScales->setEnabled(false);
+    buttonSaveToScales->setEnabled(false);
+}
+
+void ScalesPage::UnlockScalesPage()
+{
+    toolbarScales->setEnabled(true);
+    gridScales->setEnabled(true);
+    buttonSaveToScales->setEnabled(true);
+}
+
+void ScalesPage::ShowScalesBusy()
+{
+    const QRect list = gridScales->geometry();
+    animationScales->move(list.center() - QPoint(animationScales->width() / 2, animationScales->height() / 2));
+    animationScales->show();
+    animationScales->raise();
+    animationScales->Start();
+    QCoreApplication::processEvents();
+}
+
+void ScalesPage::HideScalesBusy()
+{
+    animationScales->hide();
+    animationScales->Stop();
+}
+
+void ScalesPage::RefreshScalesButtons()
+{
+    const bool hasRows = m_model->rowCount() > 0;
+    gridScales->setEnabled(hasRows);
+    buttonScalesDelete->setEnabled(hasRows);
+    buttonScalesCheck->setEnabled(hasRows);
+    buttonSaveToScales->setEnabled(hasRows);
+}
+
+qint64 ScalesPage::CurrentRowId() const
+{
+    const int row = gridScales->currentIndex().row();
+    return row >= 0 && row < m_model->Rows().size() ? m_model->Rows()[row].rowId : -1;
+}
+
+void ScalesPage::MakeCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        row = 0;
+    if (m_model->rowCount() > 0)
+        gridScales->setCurrentIndex(m_model->index(row, ScalesGridModel::ColName));
+}
+
+void ScalesPage::MakeCurrentRowId(qint64 rowId)
+{
+    MakeCurrentRow(m_model->RowOf(rowId));
+}
+
+void ScalesPage::SetStatusText(const QString &text)
+{
+    if (auto *status = m_form.findChild<QLabel *>(QStringLiteral("StatusBarPanel1")))
+        status->setText(text);
+}
+
+LinkOptions ScalesPage::CurrentLinkOptions() const
+{
+    return LinkOptionsFromSettings(m_form.Settings());
+}
+
+QList<int> ScalesPage::ComPorts() const
+{
+    return ListComPorts(m_form.Settings().SerialPortOverrides());
+}
+
+// --- add / edit panel ------------------------------------------------------
+
+void ScalesPage::FillConnectionList()
+{
+    const QSignalBlocker blocker(comboScalesConnection);
+    comboScalesConnection->clear();
+    comboScalesConnection->addItem(ScaleTexts::EthernetEntry());
+    for (int port : ComPorts())
+        comboScalesConnection->addItem(ComPortName(port));
+}
+
+void ScalesPage::OpenPanel(const QString &caption)
+{
+    panelAddScalesCaption->setText(caption);
+    ComboScalesConnectionChange();
+    if (!m_panelPlaced) {
+        const QRect list = gridScales->geometry();
+        panelAddScales->move(list.left() + (list.width() - panelAddScales->width()) / 2,
+                             list.top() + qMax(0, (list.height() - panelAddScales->height()) / 2));
+        m_panelPlaced = true;
+    }
+    panelAddScales->show();
+    panelAddScales->raise();
+    comboScalesConnection->setFocus();
+}
+
+void ScalesPage::ButtonScalesAddClick()
+{
+    LockScalesPage();
+    FillConnectionList();
+    comboScalesConnection->setCurrentIndex(0);
+    m_editing = false;
+    m_editRowId = -1;
+    OpenPanel(QStringLiteral("   Добавить весы"));
+}
+
+void ScalesPage::GridScalesCellClick(const QModelIndex &index)
+{
+    if (index.column() == ScalesGridModel::ColEdit)
+        GridScalesDblClick(index);
+}
+
+void ScalesPage::GridScalesDblClick(const QModelIndex &index)
+{
+    if (!index.isValid() || index.row() >= m_model->Rows().size())
+        return;
+    const ScaleRow row = m_model->Rows()[index.row()];
+    LockScalesPage();
+    FillConnectionList();
+    const QString connection = row.connection.isEmpty() ? QStringLiteral("1") : row.connection;
+    const int entry = comboScalesConnection->findText(connection, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    comboScalesConnection->setCurrentIndex(entry >= 0 ? entry : 0);
+    if (!IsSerialConnection(connection)) {
+        QString host;
+        int port = 0;
+        ConnectionString::SplitConnection(connection, host, port);
+        editScalesIp->setText(host);
+        editScalesPort->setText(QString::number(port));
+    }
+    editScalesName->setText(row.name);
+    m_editing = true;
+    m_editRowId = row.rowId;
+    OpenPanel(QStringLiteral("   Редактировать весы"));
+}
+
+void ScalesPage::ComboScalesConnectionChange()
+{
+    const bool ethernet = comboScalesConnection->currentIndex() <= 0;
+    for (QWidget *widget : {static_cast<QWidget *>(labelScalesIp), static_cast<QWidget *>(editScalesIp),
+                            static_cast<QWidget *>(labelScalesPort), static_cast<QWidget *>(editScalesPort)})
+        widget->setVisible(ethernet);
+}
+
+void ScalesPage::PanelAddScalesOkCancelClickOk()
+{
+    ScalesTable table(m_form.ProjectDatabase());
+    QString connection;
+    if (comboScalesConnection->currentIndex() > 0) {
+        const QString port = comboScalesConnection->currentText();
+        if (!m_editing && table.ConnectionExists(port)) {
+            Dialogs::Error(this, QStringLiteral("Весы, подключенные к ") + port + QStringLiteral(" уже есть в списке!"),
+                           kConnectionCaption);
+            return;
+        }
+        connection = port;
+    } else {
+        const QString ip = editScalesIp->text();
+        const QString port = editScalesPort->text();
+        int portNumber = 0;
+        if (!IsValidIp(ip)) {
+            Dialogs::Error(this, QStringLiteral("IP-адрес указан неверно!"), QStringLiteral("Ошибка указания IP-адреса"));
+            return;
+        }
+        if (!ParsePortText(port, &portNumber)) {
+            Dialogs::Error(this, QStringLiteral("Порт указан неверно!"), QStringLiteral("Ошибка указания порта"));
+            return;
+        }
+        connection = EthernetConnection(ip, port);
+        if (!m_editing && table.ConnectionExists(connection)) {
+            Dialogs::Error(this,
+                           QStringLiteral("Весы с IP-адресом ") + ip + QStringLiteral(" и портом ") + port
+                               + QStringLiteral(" уже есть в списке!"),
+                           kConnectionCaption);
+            return;
+        }
+    }
+    panelAddScales->hide();
+    ShowScalesBusy();
+    qint64 number = 0;
+    const LinkOptions options = CurrentLinkOptions();
+    RunOffWindowThread([&] {
+        ScaleLink link(options);
+        number = ReadNumberForSaving(link, connection);
+    });
+    HideScalesBusy();
+    if (table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number) < 0)
+        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+    m_model->Reload();
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRow(0);
+}
+
+void ScalesPage::PanelAddScalesOkCancelClickCancel()
+{
+    panelAddScales->hide();
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRow(0);
+}
+
+bool ScalesPage::EditScalesIpKeyPress(QObject *edit, const QString &text)
+{
+    // Only what a key types is filtered; editing keys pass. Backspace types "\b".
+    if (text.isEmpty() || text.at(0) < QLatin1Char(' '))
+        return false;
+    const QChar c = text.at(0);
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const bool allowed = digit || (edit == editScalesIp && c == QLatin1Char('.'));
+    return !allowed;
+}
+
+void ScalesPage::PanelAddScalesCaptionMouseDown(const QPoint &globalPos)
+{
+    m_dragging = true;
+    m_dragOffset = globalPos - panelAddScales->pos();
+}
+
+void ScalesPage::PanelAddScalesCaptionMouseMove(const QPoint &globalPos)
+{
+    if (m_dragging)
+        panelAddScales->move(globalPos - m_dragOffset);
+}
+
+void ScalesPage::PanelAddScalesCaptionMouseUp()
+{
+    m_dragging = false;
+    const QRect list = gridScales->geometry();
+    QPoint pos = panelAddScales->pos();
+    pos.setX(qMin(pos.x(), list.right() + 1 - panelAddScales->width()));
+    pos.setY(qMin(pos.y(), list.bottom() + 1 - panelAddScales->height()));
+    pos.setX(qMax(pos.x(), 0));
+    pos.setY(qMax(pos.y(), 0));
+    panelAddScales->move(pos);
+}
+
+bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
+        return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
+    if (watched == panelAddScalesCaption) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pagePos = panelAddScales->mapToParent(panelAddScalesCaption->mapToParent(
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
+                ? mouse->position().toPoint()
+                : QPoint()));
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() == Qt::LeftButton)
+                PanelAddScalesCaptionMouseDown(pagePos);
+            return true;
+        case QEvent::MouseMove:
+            PanelAddScalesCaptionMouseMove(pagePos);
+            return true;
+        case QEvent::MouseButtonRelease:
+            PanelAddScalesCaptionMouseUp();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- delete, check, find ---------------------------------------------------
+
+void ScalesPage::ButtonScalesDeleteClick()
+{
+    const QModelIndexList selected = gridScales->selectionModel()->selectedRows();
+    QString question;
+    if (selected.size() <= 1) {
+        const int row = gridScales->currentIndex().row();
+        const ScaleRow current = row >= 0 && row < m_model->Rows().size() ? m_model->Rows()[row] : ScaleRow();
+        question = QStringLiteral("Удалить весы?\n\nНазвание: ") + current.name
+                   + QStringLiteral("\nСоединение: ") + current.connection;
+    } else {
+        question = QStringLiteral("Удалить выбранные ") + QString::number(selected.size())
+                   + QStringLiteral(" весов?");
+    }
+    const Dialogs::Answer answer = Dialogs::Message(this, question, QStringLiteral("Удаление весов из списка"),
+                                                    Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    if (answer == Dialogs::Answer::Yes && m_model->rowCount() > 0) {
+        QVector<qint64> rowIds;
+        if (selected.size() > 1) {
+            for (const QModelIndex &index : selected)
+                rowIds.append(m_model->Rows()[index.row()].rowId);
+        } else if (CurrentRowId() >= 0) {
+            rowIds.append(CurrentRowId());
+        }
+        ScalesTable table(m_form.ProjectDatabase());
+        if (!table.Delete(rowIds))
+            Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+        m_model->Reload();
+    }
+    RefreshScalesButtons();
+    MakeCurrentRow(0);
+}
+
+void ScalesPage::ButtonScalesCheckClick()
+{
+    SetStatusText(QStringLiteral("   Проверка связи..."));
+    const qint64 remembered = CurrentRowId();
+    gridScales->setUpdatesEnabled(false);
+    ComPorts(); // listed as before every check; the check itself does not use the list
+    LockScalesPage();
+    ShowScalesBusy();
+
+    QVector<ScaleRow> rows;
+    for (const ScaleRow &row : m_model->Rows())
+        if (!row.connection.isEmpty())
+            rows.append(row);
+    const LinkOptions options = CurrentLinkOptions();
+    QSqlDatabase db = m_form.ProjectDatabase();
+    RunOffWindowThread([&] {
+        ScaleLink link(options);
+        for (const ScaleRow &row : rows) {
+            qint64 number = 0;
+            const bool online = CheckScaleOnline(link, row.connection, number) == 0;
+            const qint64 rowId = row.rowId;
+            OnWindowThread(this, [this, db, rowId, online, number] {
+                ScalesTable(db).SetCheckResult(rowId, online, number);
+                m_model->ReloadRow(rowId);
+            });
+        }
+    });
+
+    HideScalesBusy();
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRowId(remembered);
+    gridScales->setFocus();
+    gridScales->setUpdatesEnabled(true);
+    SetStatusText(QString());
+}
+
+void ScalesPage::ButtonScalesFindClick()
+{
+    const qint64 remembered = CurrentRowId();
+    const QList<int> ports = ComPorts();
+    LockScalesPage();
+    ShowScalesBusy();
+    QVector<FoundScale> found;
+    if (m_search) {
+        RunOffWindowThread([&] {
+            found = m_search(ports, [this](const QString &status) {
+                OnWindowThread(this, [this, status] { SetStatusText(status); });
+            });
+        });
+    }
+    SetStatusText(QString());
+    HideScalesBusy();
+
+    ScalesTable table(m_form.ProjectDatabase());
+    if (!table.MergeFound(found))
+        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+    m_model->Reload();
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRowId(remembered);
+    ButtonScalesCheckClick();
+}
+
+// --- upload ----------------------------------------------------------------
+
+void ScalesPage::SetUploadControlsEnabled(bool enabled)
+{
+    for (const char *name : {"ButtonSaveToFlash", "ToolbarMain"})
+        if (auto *widget = m_form.findChild<QWidget *>(QLatin1String(name)))
+            widget->setEnabled(enabled);
+    m_form.Pages()->setEnabled(enabled);
+}
+
+void ScalesPage::ButtonSaveToScalesClick()
+{
+    QSqlDatabase db = m_form.ProjectDatabase();
+    ScalesTable table(db);
+    const int usedScales = table.CountUsed();
+    const bool keys64 = WindowRadioChecked(m_form, "RadioKeys64");
+    progressBar->setRange(0, usedScales * UploadJob::PartsPerScale(keys64));
+    progressBar->setValue(0);
+    progressBar->show();
+
+    LockScalesPage();
+    SetUploadControlsEnabled(false);
+    const int rememberedRow = gridScales->currentIndex().row();
+    QCoreApplication::processEvents();
+
+    if (!m_images)
+        m_images = std::make_unique<ScaleImages>();
+    UploadCommands commands;
+    QString error;
+    QSqlQuery goodsView = m_form.Goods().Select(db);
+    ProjectScaleData::Choices choices;
+    choices.goodsView = &goodsView;
+    choices.tradeIndication = WindowRadioChecked(m_form, "RadioTradeIndication");
+    choices.keys64 = keys64;
+    choices.buildTime = QDateTime::currentDateTime();
+    const bool built = ProjectScaleData::Build(db, choices, *m_images, &commands, &error);
+
+    std::optional<UserMessage> stepMessage;
+    int lastResult = 0;
+    if (built) {
+        ShowScalesBusy();
+        QVector<UploadTarget> targets;
+        for (const ScaleRow &row : table.UsedRows())
+            targets.append({row.rowId, row.name, row.connection});
+        const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
+        const LinkOptions options = CurrentLinkOptions();
+        RunOffWindowThread([&] {
+            UploadJob::Callbacks callbacks;
+            callbacks.stepDone = [this] {
+                OnWindowThread(this, [this] { progressBar->setValue(progressBar->value() + 1); });
+            };
+            callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
+            callbacks.scaleServed = [this, db](qint64 rowId) {
+                const QString stamp = UploadJob::DateText(QDateTime::currentDateTime());
+                OnWindowThread(this, [this, db, rowId, stamp] {
+                    ScalesTable(db).SetLastDate(rowId, stamp);
+                    m_model->ReloadRow(rowId);
+                });
+            };
+            ScaleUploadLink link(options);
+            lastResult = UploadJob::Run(link, files, commands, targets, callbacks);
+        });
+        if (stepMessage)
+            ShowMessage(this, *stepMessage);
+        HideScalesBusy();
+        ShowMessage(this, UploadJob::FinalMessage(lastResult));
+    } else {
+        Dialogs::Error(this, error, QStringLiteral("Ошибка выгрузки данных"));
+    }
+
+    progressBar->hide();
+    SetUploadControlsEnabled(true);
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRow(rememberedRow);
+    gridScales->setFocus();
 }

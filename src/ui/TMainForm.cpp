@@ -6,6 +6,7 @@
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
 #include "ui/Dialogs.h"
+#include "ui/FlashExport.h"
 #include "ui/GoodsPage.h"
 #include "ui/KeysPage.h"
 #include "ui/LabelsPage.h"
@@ -136,6 +137,7 @@ void TMainForm::BuildWindow()
     m_buttonSaveToFlash = Named<QPushButton>(central, "ButtonSaveToFlash",
                                              QStringLiteral("Записать\nна USB-Flash"));
     m_buttonSaveToFlash->setMinimumHeight(60);
+    connect(m_buttonSaveToFlash, &QPushButton::clicked, this, [this] { FlashExport::ButtonFlashClick(*this); });
     layout->addWidget(m_buttonSaveToFlash, 0, Qt::AlignTop);
 
     m_pages = Named<QTabWidget>(central, "Pages");

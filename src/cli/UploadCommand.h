@@ -1,0 +1,14 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+// lumora-cli upload PROJECT [--scale CONNECTION]...: the upload of
+// "Выгрузить в весы", to the given scales or to the project's used ones.
+class UploadCommand : public CliCommand
+{
+public:
+    QString Name() const override;
+    QString Summary() const override;
+    QString Help() const override;
+    int Run(const QStringList &args, QTextStream &out, QTextStream &err) override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+class TMainForm;
+
+// "Записать на USB-Flash": the scale data files into the data folder and onto
+// every mounted removable medium.
+class FlashExport
+{
+public:
+    static void ButtonFlashClick(TMainForm &form);
+
+    // Test seam: the mount table and the sysfs block folder to look in.
+    static void SetMediaSource(const QString &mountInfoPath, const QString &sysBlockRoot);
+};

@@ -1,0 +1,214 @@
+// lumora-cli upload, export-usb and check, run as a user runs them, against
+// scale simulators on 127.0.0.1 and on a pseudo-terminal.
+#include "link/SimProcess.h"
+
+#include "project/ProjectImages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QString ClosedEndpoint()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
+
+} // namespace
+
+class TestScalesCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void checkPrintsTheNumber();
+    void uploadServesListedScalesThroughTheIniPortMap();
+    void uploadToGivenScaleWithPortMapOption();
+    void uploadStopsAtTheFirstUnreachableScale();
+    void exportWritesEveryTarget();
+    void wrongArgumentsExitTwo_data();
+    void wrongArgumentsExitTwo();
+
+private:
+    CliRun Cli(const QStringList &args);
+    QString Scalar(const QString &sql);
+    bool Exec(const QString &sql, const QVariantList &values = {});
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_project;
+};
+
+void TestScalesCli::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_project = m_home->filePath(QStringLiteral("project.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), m_project));
+}
+
+CliRun TestScalesCli::Cli(const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"), args);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString TestScalesCli::Scalar(const QString &sql)
+{
+    QString value = QStringLiteral("<none>");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
+        db.setDatabaseName(m_project);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(sql) && query.next())
+            value = query.value(0).toString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cli"));
+    return value;
+}
+
+bool TestScalesCli::Exec(const QString &sql, const QVariantList &values)
+{
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
+        db.setDatabaseName(m_project);
+        QSqlQuery query(db);
+        if (db.open() && query.prepare(sql)) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = query.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cli"));
+    return done;
+}
+
+void TestScalesCli::checkPrintsTheNumber()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "987654"}), qPrintable(scale.Error()));
+    CliRun run = Cli({"check", scale.TcpEndpoint()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("987654\n"));
+    QVERIFY(scale.Stop());
+    run = Cli({"check", scale.TcpEndpoint()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains(QStringLiteral("Не в сети")));
+}
+
+void TestScalesCli::uploadServesListedScalesThroughTheIniPortMap()
+{
+    SimProcess tcpScale;
+    SimProcess comScale;
+    QVERIFY2(tcpScale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(tcpScale.Error()));
+    QVERIFY2(comScale.Start({"--serial", "pty"}), qPrintable(comScale.Error()));
+    // The edition 1 settings file maps COM6; the default edition's would not.
+    QSettings ini(m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesign/Vagora.ini")), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("SerialPorts/COM6"), comScale.SerialDevice());
+    ini.sync();
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {tcpScale.TcpEndpoint()}));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (2, 'Склад', 'COM6', 1)"));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (3, 'Запас', '127.0.0.1:1', 0)"));
+    QVERIFY(Exec("update Settings set Value = '64' where Name = 'KeysQuantity'"));
+
+    const CliRun run = Cli({"upload", m_project, "--edition", "1"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QStringLiteral("Выгрузка данных произведена успешно\n"));
+    for (SimProcess *scale : {&tcpScale, &comScale}) {
+        QVERIFY(!scale->StoredFile(1).isEmpty());
+        QCOMPARE(scale->Commands().size(), 3 + 64);
+    }
+    QVERIFY(!Scalar("select LastDate from Scales where ID = 1").isEmpty());
+    QVERIFY(!Scalar("select LastDate from Scales where ID = 2").isEmpty());
+    QCOMPARE(Scalar("select coalesce(LastDate, '') from Scales where ID = 3"), QString());
+    QVERIFY(tcpScale.Stop());
+    QVERIFY(comScale.Stop());
+}
+
+void TestScalesCli::uploadToGivenScaleWithPortMapOption()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--serial", "pty"}), qPrintable(scale.Error()));
+    const CliRun run = Cli({"upload", m_project, "--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(scale.Commands().size(), 4);
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesCli::uploadStopsAtTheFirstUnreachableScale()
+{
+    SimProcess second;
+    QVERIFY2(second.Start({"--tcp", "127.0.0.1:0"}), qPrintable(second.Error()));
+    const QString closed = ClosedEndpoint();
+    const CliRun run = Cli({"upload", m_project, "--scale", closed, "--scale", second.TcpEndpoint()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.err.contains(QStringLiteral("Ошибка подключения к весам \"%1 (%1)\"").arg(closed)));
+    QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
+    QVERIFY(second.ReceivedFrames().isEmpty());
+    QVERIFY(second.Stop());
+}
+
+void TestScalesCli::exportWritesEveryTarget()
+{
+    const QString a = m_home->filePath(QStringLiteral("a"));
+    const QString b = m_home->filePath(QStringLiteral("b"));
+    QVERIFY(QDir().mkpath(a) && QDir().mkpath(b));
+    const CliRun run = Cli({"export-usb", m_project, "--to", a, "--to", b});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.startsWith(QStringLiteral("Запись на USB-Flash произведена успешно.")));
+    for (const QString &folder : {a, b, m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration"))})
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 11);
+    const CliRun failed = Cli({"export-usb", m_project, "--to", m_home->filePath(QStringLiteral("missing"))});
+    QCOMPARE(failed.exitCode, 1);
+    QVERIFY(failed.err.contains(m_home->filePath(QStringLiteral("missing"))));
+}
+
+void TestScalesCli::wrongArgumentsExitTwo_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("upload without project") << QStringList{"upload"};
+    QTest::newRow("upload unknown option") << QStringList{"upload", "p.mdb", "--fast"};
+    QTest::newRow("bad edition") << QStringList{"upload", "p.mdb", "--edition", "5"};
+    QTest::newRow("bad port map") << QStringList{"check", "COM1", "--port-map", "/dev/pts/1"};
+    QTest::newRow("check two connections") << QStringList{"check", "COM1", "COM2"};
+    QTest::newRow("export without project") << QStringList{"export-usb", "--to", "/tmp"};
+}
+
+void TestScalesCli::wrongArgumentsExitTwo()
+{
+    QFETCH(QStringList, args);
+    QCOMPARE(Cli(args).exitCode, 2);
+}
+
+QTEST_GUILESS_MAIN(TestScalesCli)
+#include "TestScalesCli.moc"

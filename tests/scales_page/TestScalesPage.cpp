@@ -1,0 +1,444 @@
+// The scales page driven through its real widgets, against scale simulators
+// on 127.0.0.1 and on a pseudo-terminal mapped to a COM name.
+#include "WindowTestBase.h"
+#include "link/SimProcess.h"
+
+#include "ui/FlashExport.h"
+#include "ui/ScalesPage.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableView>
+#include <QTabWidget>
+#include <QTcpServer>
+
+namespace {
+
+const QString kEdition = QStringLiteral("LumoraDesignIntegration");
+
+QString ClosedEndpointPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QString::number(port);
+}
+
+} // namespace
+
+class TestScalesPage : public WindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void panelChecksIpAndPort_data();
+    void panelChecksIpAndPort();
+    void keyboardFilterOfIpAndPort();
+    void duplicateConnectionIsRefused();
+    void answeringScaleIsSavedWithItsNumber();
+    void editGivesNewIdAndKeepsUsed();
+    void missingComPortOpensWithEthernet();
+    void serialScaleByMappedComName();
+    void checkKeepsNumberOfSilentScale();
+    void findMergesNothingAndChecks();
+    void deleteAsksAndRemoves();
+    void uploadButtonServesScalesAndStamps();
+    void uploadToUnreachableScaleReports();
+    void flashButtonWritesEveryRemovableMedium();
+
+private:
+    ScalesPage *Page() const { return Form()->Scales(); }
+    QString Db() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
+    QString Scalar(const QString &sql) const { return QueryProject(Db(), sql); }
+    // Writes the stored project image (none: keeps the prepared file) and opens the window.
+    void Start(const QString &image = QStringLiteral("DevaDaruDudozev"));
+    void Click(const char *name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+    // Opens the add panel, types the fields and presses "Сохранить".
+    void AddEthernet(const QString &ip, const QString &port, const QString &name = QString());
+    void SetSerialPort(const QString &com, const QString &device);
+    Dialogs::MessageRecord OnlyMessage();
+};
+
+void TestScalesPage::init()
+{
+    InitAccount();
+}
+
+void TestScalesPage::cleanup()
+{
+    CleanupWindow();
+}
+
+void TestScalesPage::Start(const QString &image)
+{
+    if (!image.isEmpty())
+        PutProject(image, kEdition);
+    StartWindow();
+    QVERIFY(Form());
+    Form()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form()));
+    Form()->Pages()->setCurrentWidget(Page());
+    TakeMessages();
+}
+
+void TestScalesPage::SetSerialPort(const QString &com, const QString &device)
+{
+    QSettings ini(DataFolder(kEdition, true) + QStringLiteral("Vagora.ini"), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("SerialPorts/") + com, device);
+}
+
+void TestScalesPage::AddEthernet(const QString &ip, const QString &port, const QString &name)
+{
+    Click("ButtonScalesAdd");
+    QVERIFY(Page()->panelAddScales->isVisible());
+    QCOMPARE(Page()->panelAddScalesCaption->text(), QStringLiteral("   Добавить весы"));
+    QCOMPARE(Page()->comboScalesConnection->currentText(), QStringLiteral("Ethernet..."));
+    Page()->editScalesIp->setText(ip);
+    Page()->editScalesPort->setText(port);
+    Page()->editScalesName->setText(name);
+    Click("ButtonPanelAddScalesOk");
+}
+
+Dialogs::MessageRecord TestScalesPage::OnlyMessage()
+{
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    if (messages.size() != 1) {
+        qWarning("expected one message, got %d", int(messages.size()));
+        return {};
+    }
+    return messages.first();
+}
+
+void TestScalesPage::panelChecksIpAndPort_data()
+{
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("caption");
+    const QString badIp = QStringLiteral("IP-адрес указан неверно!");
+    const QString ipCaption = QStringLiteral("Ошибка указания IP-адреса");
+    const QString badPort = QStringLiteral("Порт указан неверно!");
+    const QString portCaption = QStringLiteral("Ошибка указания порта");
+    QTest::newRow("three parts") << "1.2.3" << "5001" << badIp << ipCaption;
+    QTest::newRow("five parts") << "1.2.3.4.5" << "5001" << badIp << ipCaption;
+    QTest::newRow("octet 256") << "256.1.1.1" << "5001" << badIp << ipCaption;
+    QTest::newRow("leading dot") << ".1.2.3" << "5001" << badIp << ipCaption;
+    QTest::newRow("empty ip") << "" << "5001" << badIp << ipCaption;
+    QTest::newRow("port 65536") << "127.0.0.1" << "65536" << badPort << portCaption;
+    QTest::newRow("empty port") << "127.0.0.1" << "" << badPort << portCaption;
+    QTest::newRow("zeros, top port") << "0.0.0.0" << "65535" << QString() << QString();
+    QTest::newRow("leading zeros") << "127.000.000.001" << ClosedEndpointPort() << QString() << QString();
+}
+
+void TestScalesPage::panelChecksIpAndPort()
+{
+    QFETCH(QString, ip);
+    QFETCH(QString, port);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    Start();
+    AddEthernet(ip, port);
+    if (!message.isEmpty()) {
+        const Dialogs::MessageRecord shown = OnlyMessage();
+        QCOMPARE(shown.text, message);
+        QCOMPARE(shown.caption, caption);
+        QCOMPARE(shown.icon, Dialogs::Icon::Error);
+        QVERIFY(Page()->panelAddScales->isVisible());
+        QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
+        Click("ButtonPanelAddScalesCancel");
+        QVERIFY(!Page()->panelAddScales->isVisible());
+        QVERIFY(Page()->buttonScalesAdd->isEnabled());
+        return;
+    }
+    // A scale that does not answer is saved silently.
+    QVERIFY(TakeMessages().isEmpty());
+    QVERIFY(!Page()->panelAddScales->isVisible());
+    QCOMPARE(Scalar("select Connection from Scales"), ip + ":" + port);
+    QCOMPARE(Scalar("select Name from Scales"), QStringLiteral("Весы-0"));
+    QCOMPARE(Scalar("select Number from Scales"), QStringLiteral("0"));
+    QCOMPARE(Scalar("select State from Scales"), QStringLiteral("Не в сети"));
+    QCOMPARE(Scalar("select Used from Scales"), QStringLiteral("1"));
+    QCOMPARE(Scalar("select ID from Scales"), QStringLiteral("1"));
+    QCOMPARE(Page()->gridScales->model()->rowCount(), 1);
+    QVERIFY(Page()->gridScales->isEnabled());
+    QVERIFY(Page()->buttonScalesDelete->isEnabled());
+    QVERIFY(Page()->buttonScalesCheck->isEnabled());
+    QVERIFY(Page()->buttonSaveToScales->isEnabled());
+}
+
+void TestScalesPage::keyboardFilterOfIpAndPort()
+{
+    Start();
+    Click("ButtonScalesAdd");
+    Page()->editScalesIp->clear();
+    QTest::keyClicks(Page()->editScalesIp, "1a9,2.-1 6");
+    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("192.16"));
+    QTest::keyClick(Page()->editScalesIp, Qt::Key_Backspace);
+    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("192.1"));
+    Page()->editScalesPort->clear();
+    QTest::keyClicks(Page()->editScalesPort, "5.0x01234");
+    QCOMPARE(Page()->editScalesPort->text(), QStringLiteral("50012"));
+}
+
+void TestScalesPage::duplicateConnectionIsRefused()
+{
+    Start();
+    const QString port = ClosedEndpointPort();
+    AddEthernet("127.0.0.1", port);
+    QVERIFY(TakeMessages().isEmpty());
+    AddEthernet("127.0.0.1", port);
+    const Dialogs::MessageRecord shown = OnlyMessage();
+    QCOMPARE(shown.text, QStringLiteral("Весы с IP-адресом 127.0.0.1 и портом %1 уже есть в списке!").arg(port));
+    QCOMPARE(shown.caption, QStringLiteral("Ошибка указания параметров подключения"));
+    QVERIFY(Page()->panelAddScales->isVisible());
+    Page()->editScalesIp->setText("127.000.0.1");
+    Click("ButtonPanelAddScalesOk");
+    QVERIFY(TakeMessages().isEmpty());
+    QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("2"));
+}
+
+void TestScalesPage::answeringScaleIsSavedWithItsNumber()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "4321"}), qPrintable(scale.Error()));
+    Start();
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    QVERIFY(TakeMessages().isEmpty());
+    QCOMPARE(Scalar("select Name from Scales"), QStringLiteral("Весы-4321"));
+    QCOMPARE(Scalar("select Number from Scales"), QStringLiteral("4321"));
+    QCOMPARE(Scalar("select State from Scales"), QStringLiteral("В сети"));
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::editGivesNewIdAndKeepsUsed()
+{
+    Start();
+    AddEthernet("127.0.0.1", ClosedEndpointPort(), "Первые");
+    AddEthernet("127.0.0.2", ClosedEndpointPort(), "Вторые");
+    QAbstractItemModel *model = Page()->gridScales->model();
+    QVERIFY(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(Scalar("select Used from Scales where Name = 'Первые'"), QStringLiteral("0"));
+
+    const QRect cell = Page()->gridScales->visualRect(model->index(0, 1));
+    // A real double click: the first click presses the row, the second doubles it.
+    QTest::mouseClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(Page()->panelAddScales->isVisible());
+    QCOMPARE(Page()->panelAddScalesCaption->text(), QStringLiteral("   Редактировать весы"));
+    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(Page()->editScalesName->text(), QStringLiteral("Первые"));
+    QVERIFY(!Page()->buttonScalesAdd->isEnabled());
+    Page()->editScalesName->setText("Изменённые");
+    Click("ButtonPanelAddScalesOk");
+    QVERIFY(TakeMessages().isEmpty());
+    QCOMPARE(Scalar("select ID from Scales where Name = 'Изменённые'"), QStringLiteral("3"));
+    QCOMPARE(Scalar("select Used from Scales where Name = 'Изменённые'"), QStringLiteral("0"));
+    QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("2"));
+}
+
+void TestScalesPage::missingComPortOpensWithEthernet()
+{
+    PutProject(QStringLiteral("DevaDaruDudozev"), kEdition);
+    QCOMPARE(QueryProject(Db(), "insert into Scales (ID, Name, Number, Connection, State, Used) "
+                                "values (1, 'Старые', 7, 'COM31', 'В сети', 1)"),
+             QStringLiteral("<none>"));
+    Start(QString()); // keeps the prepared file
+    QCOMPARE(Page()->gridScales->model()->rowCount(), 1);
+    Page()->editScalesIp->setText("10.0.0.1");
+    const QRect edit = Page()->gridScales->visualRect(Page()->gridScales->model()->index(0, 6));
+    QTest::mouseClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, edit.center());
+    QVERIFY(Page()->panelAddScales->isVisible());
+    QCOMPARE(Page()->comboScalesConnection->currentText(), QStringLiteral("Ethernet..."));
+    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(Page()->editScalesName->text(), QStringLiteral("Старые"));
+    Click("ButtonPanelAddScalesCancel");
+    QCOMPARE(Scalar("select Connection from Scales"), QStringLiteral("COM31"));
+}
+
+void TestScalesPage::serialScaleByMappedComName()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--serial", "pty", "--number", "77"}), qPrintable(scale.Error()));
+    SetSerialPort("COM5", scale.SerialDevice());
+    Start();
+    Click("ButtonScalesAdd");
+    const int entry = Page()->comboScalesConnection->findText("COM5");
+    QVERIFY(entry > 0);
+    Page()->comboScalesConnection->setCurrentIndex(entry);
+    QVERIFY(!Page()->editScalesIp->isVisible());
+    Click("ButtonPanelAddScalesOk");
+    QVERIFY(TakeMessages().isEmpty());
+    QCOMPARE(Scalar("select Connection from Scales"), QStringLiteral("COM5"));
+    QCOMPARE(Scalar("select Number from Scales"), QStringLiteral("77"));
+    QCOMPARE(Scalar("select State from Scales"), QStringLiteral("В сети"));
+
+    Click("ButtonScalesAdd");
+    Page()->comboScalesConnection->setCurrentIndex(Page()->comboScalesConnection->findText("COM5"));
+    Click("ButtonPanelAddScalesOk");
+    const Dialogs::MessageRecord shown = OnlyMessage();
+    QCOMPARE(shown.text, QStringLiteral("Весы, подключенные к COM5 уже есть в списке!"));
+    QCOMPARE(shown.caption, QStringLiteral("Ошибка указания параметров подключения"));
+    Click("ButtonPanelAddScalesCancel");
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::checkKeepsNumberOfSilentScale()
+{
+    SimProcess first;
+    SimProcess second;
+    QVERIFY2(first.Start({"--tcp", "127.0.0.1:0", "--number", "55"}), qPrintable(first.Error()));
+    QVERIFY2(second.Start({"--tcp", "127.0.0.1:0", "--number", "66"}), qPrintable(second.Error()));
+    Start();
+    for (SimProcess *scale : {&first, &second}) {
+        const QStringList endpoint = scale->TcpEndpoint().split(':');
+        AddEthernet(endpoint[0], endpoint[1]);
+    }
+    QVERIFY(first.Stop());
+    Click("ButtonScalesCheck");
+    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 1"), QStringLiteral("Не в сети/55"));
+    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 2"), QStringLiteral("В сети/66"));
+    QVERIFY(Page()->buttonScalesCheck->isEnabled());
+    QVERIFY(Find<QLabel>("StatusBarPanel1")->text().isEmpty());
+    QVERIFY(second.Stop());
+}
+
+void TestScalesPage::findMergesNothingAndChecks()
+{
+    Start();
+    AddEthernet("127.0.0.1", ClosedEndpointPort());
+    QVERIFY(QueryProject(Db(), "update Scales set State = 'В сети'") == QStringLiteral("<none>"));
+    Click("ButtonScalesFind");
+    QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("1"));
+    QCOMPARE(Scalar("select State from Scales"), QStringLiteral("Не в сети"));
+    QVERIFY(Page()->buttonScalesFind->isEnabled());
+}
+
+void TestScalesPage::deleteAsksAndRemoves()
+{
+    Start();
+    AddEthernet("127.0.0.1", ClosedEndpointPort(), "Первые");
+    AddEthernet("127.0.0.2", ClosedEndpointPort(), "Вторые");
+    AddEthernet("127.0.0.3", ClosedEndpointPort(), "Третьи");
+    const QString firstConnection = Scalar("select Connection from Scales where ID = 1");
+
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    Click("ButtonScalesDelete");
+    Dialogs::MessageRecord shown = OnlyMessage();
+    QCOMPARE(shown.text, QStringLiteral("Удалить весы?\n\nНазвание: Первые\nСоединение: ") + firstConnection);
+    QCOMPARE(shown.caption, QStringLiteral("Удаление весов из списка"));
+    QCOMPARE(shown.buttons, Dialogs::Buttons::YesNo);
+    QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("3"));
+
+    Page()->gridScales->selectRow(1);
+    Page()->gridScales->selectionModel()->select(Page()->gridScales->model()->index(2, 0),
+                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+    Click("ButtonScalesDelete");
+    QCOMPARE(OnlyMessage().text, QStringLiteral("Удалить выбранные 2 весов?"));
+    QCOMPARE(Scalar("select group_concat(Name) from Scales"), QStringLiteral("Первые"));
+
+    Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+    Click("ButtonScalesDelete");
+    TakeMessages();
+    QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
+    QVERIFY(!Page()->buttonScalesDelete->isEnabled());
+    QVERIFY(!Page()->buttonSaveToScales->isEnabled());
+}
+
+void TestScalesPage::uploadButtonServesScalesAndStamps()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    Click("ButtonSaveToScales");
+    const Dialogs::MessageRecord shown = OnlyMessage();
+    QCOMPARE(shown.text, QStringLiteral("Выгрузка данных произведена успешно"));
+    QCOMPARE(shown.caption, QStringLiteral("Процесс завершен"));
+    QCOMPARE(shown.icon, Dialogs::Icon::None);
+    QVERIFY(!Scalar("select LastDate from Scales").isEmpty());
+    QVERIFY(Scalar("select LastDate from Scales") != QStringLiteral("<none>"));
+    QCOMPARE(scale.Commands().size(), 4);
+    QVERIFY(!scale.StoredFile(1).isEmpty());
+    QCOMPARE(Page()->progressBar->maximum(), 13);
+    QCOMPARE(Page()->progressBar->value(), 13);
+    QVERIFY(!Page()->progressBar->isVisible());
+    QVERIFY(Find<QWidget>("Pages")->isEnabled());
+    QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
+    QVERIFY(Page()->buttonSaveToScales->isEnabled());
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::uploadToUnreachableScaleReports()
+{
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    const QString port = ClosedEndpointPort();
+    AddEthernet("127.0.0.1", port, "Касса");
+    Click("ButtonSaveToScales");
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown[0].text, QStringLiteral("Ошибка подключения к весам \"Касса (127.0.0.1:%1)\"").arg(port));
+    QCOMPARE(shown[0].caption, QStringLiteral("Ошибка выгрузки данных"));
+    QCOMPARE(shown[0].icon, Dialogs::Icon::Error);
+    QCOMPARE(shown[1].text, QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
+                                           "находятся в сети. Выгрузите данные в весы еще раз"));
+    QCOMPARE(Scalar("select coalesce(LastDate, '') from Scales"), QString());
+    QVERIFY(Page()->buttonScalesAdd->isEnabled());
+}
+
+void TestScalesPage::flashButtonWritesEveryRemovableMedium()
+{
+    QTemporaryDir media;
+    const QString sys = media.filePath("sys/block");
+    const QString stickA = media.filePath("media/A");
+    const QString stickB = media.filePath("media/B");
+    for (const QString &path : {sys + "/sdb/sdb1", sys + "/sdc", stickA, stickB})
+        QVERIFY(QDir().mkpath(path));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(sys + "/sdb/removable", "1\n") && write(sys + "/sdb/dev", "8:16\n")
+            && write(sys + "/sdb/sdb1/dev", "8:17\n"));
+    QVERIFY(write(sys + "/sdc/removable", "1\n") && write(sys + "/sdc/dev", "8:32\n"));
+    QVERIFY(write(media.filePath("mountinfo"),
+                  QStringLiteral("40 22 8:17 / %1 rw - vfat /dev/sdb1 rw\n50 22 8:32 / %2 rw - vfat /dev/sdc rw\n")
+                      .arg(stickA, stickB)
+                      .toUtf8()));
+    QVERIFY(write(stickB + "/scales.prj", "old"));
+    FlashExport::SetMediaSource(media.filePath("mountinfo"), sys);
+
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    Click("ButtonSaveToFlash");
+    const Dialogs::MessageRecord shown = OnlyMessage();
+    QCOMPARE(shown.text, QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash от "
+                                        "компьютера и вставьте в разъем весов."));
+    QCOMPARE(shown.caption, QStringLiteral("Запись на USB-Flash"));
+    for (const QString &stick : {stickA, stickB}) {
+        QCOMPARE(QDir(stick).entryList(QDir::Files).size(), 11);
+        QFile marker(stick + "/scales.prj");
+        QVERIFY(marker.open(QIODevice::ReadOnly));
+        QCOMPARE(marker.readAll(), QByteArray("\x01\x00\x00\x00", 4));
+        QFile goods(stick + "/01PC0000000000.dat");
+        QVERIFY(goods.open(QIODevice::ReadOnly));
+        QFile kept(DataFolder(kEdition) + "01PC0000000000.dat");
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(goods.readAll(), kept.readAll());
+    }
+    QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
+    FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/sys/block"));
+}
+
+QTEST_MAIN(TestScalesPage)
+#include "TestScalesPage.moc"
