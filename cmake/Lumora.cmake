@@ -10,10 +10,11 @@ function(lumora_library)
   target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
 endfunction()
 
-# lumora_qtest(NAME <test> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s])
+# lumora_qtest(NAME <test> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [LOCALES])
 # A Qt Test executable registered with CTest, headless by default.
+# LOCALES runs it twice: under a point-decimal locale and, as <test>_ru, under ru_RU (comma).
 function(lumora_qtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "LOCALES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
@@ -22,8 +23,16 @@ function(lumora_qtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUMORA_BUILD_DIR=${CMAKE_BINARY_DIR};LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}")
+  set(_env "QT_QPA_PLATFORM=offscreen;LUMORA_BUILD_DIR=${CMAKE_BINARY_DIR};LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}")
+  if(T_LOCALES)
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${_env};LC_ALL=C.UTF-8;LANG=C.UTF-8")
+    add_test(NAME ${T_NAME}_ru COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME}_ru PROPERTIES TIMEOUT ${T_TIMEOUT}
+      ENVIRONMENT "${_env};LC_ALL=ru_RU.UTF-8;LANG=ru_RU.UTF-8")
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${_env}")
+  endif()
 endfunction()
 
 # Adds every immediate subfolder that has a CMakeLists.txt.
