@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QButtonGroup;
 class QFrame;
 class QPushButton;
 class QRadioButton;

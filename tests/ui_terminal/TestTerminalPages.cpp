@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSqlDatabase>
@@ -49,6 +50,7 @@ private slots:
     void nullOptionShowsOff();
     void loadAfterOtherProjectRewritesChangedChoice();
     void optionWithoutRowIsNotWritten();
+    void settingsTexts();
 
 private:
     QString ProjectPath() const;
@@ -507,6 +509,32 @@ void TestTerminalPages::optionWithoutRowIsNotWritten()
     QTest::mouseClick(Find<QRadioButton>(page, "RadioTradeIndication"), Qt::LeftButton);
     QVERIFY(!Find<QWidget>(page, "PanelOptionFreePrice")->isVisible());
     QCOMPARE(Query(QStringLiteral("select count(*) from Settings")), rows);
+}
+
+// The texts the user reads, blanks included (the packing text has two after
+// "печатается", the captions start with three).
+void TestTerminalPages::settingsTexts()
+{
+    OpenWindow();
+    QWidget *page = m_form->SheetSettings();
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        texts << label->text();
+    for (const char *text :
+         {"Настройка режима работы терминала", "   Тип индикации", "   Опция \"Фасовка\"",
+          "   Опция \"Автосброс товара\"", "   Опция \"Продажа по свободной цене\"",
+          "При включенной опции \"Фасовка\" этикетка печатается  автоматически сразу после взвешивания. "
+          "При отключенной опции печать этикетки осуществляется нажатием на весах кнопки \"Регистрация\".",
+          "При включенной опции \"Автосброс товара\", после печати этикетки выбранный на весах товар "
+          "сбрасывается.",
+          "Опция позволяет оператору (продавцу) установить/изменить цену товара после его вызова. "
+          "Установка цены осуществляется кнопками цифровой клавиатуры."})
+        QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
+    QCOMPARE(Find<QRadioButton>(page, "RadioPromIndication")->text(), QStringLiteral("Промышленная"));
+    QCOMPARE(Find<QRadioButton>(page, "RadioTradeIndication")->text(), QStringLiteral("Торговая"));
+    QCOMPARE(Find<QRadioButton>(page, "RadioOptionAutoResetOn")->text(), QStringLiteral("Включена"));
+    QCOMPARE(Find<QPushButton>(page, "ButtonHelpSettings")->text(), QStringLiteral("Справка"));
+    QCOMPARE(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64")->text(), QStringLiteral("64 товара"));
 }
 
 QTEST_MAIN(TestTerminalPages)
