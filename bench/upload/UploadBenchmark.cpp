@@ -23,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <memory>
@@ -182,6 +183,7 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
 
     double uploadSeconds = 0;
     double baselineSeconds = 0;
+    std::vector<double> pairRatios; // one per iteration: the two runs side by side
     bool uploadFirst = false;
     for (auto _ : state) {
         // The two runs take turns going first, so neither always meets the
@@ -214,6 +216,7 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
             }
         }
         state.SetIterationTime(uploadTime);
+        pairRatios.push_back(uploadTime / baselineTime);
         uploadSeconds += uploadTime;
         baselineSeconds += baselineTime;
     }
@@ -222,6 +225,9 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
         state.counters["upload_ms"] = 1000.0 * uploadSeconds / iterations;
         state.counters["baseline_ms"] = 1000.0 * baselineSeconds / iterations;
         state.counters["ratio"] = uploadSeconds / baselineSeconds;
+        // The median of the per-iteration ratios holds best on a busy machine.
+        std::sort(pairRatios.begin(), pairRatios.end());
+        state.counters["ratio_median"] = pairRatios[pairRatios.size() / 2];
         state.counters["frames"] = static_cast<double>(frames.size());
         state.counters["goods_bytes"] = images->Image(ScaleImageId::Goods).Count();
     }
@@ -229,7 +235,7 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UploadVsBuildAndRawExchange)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_UploadVsBuildAndRawExchange)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(10.0);
 
 int main(int argc, char **argv)
 {

@@ -1,6 +1,7 @@
 // lumora-cli upload, export-usb and check, run as a user runs them, against
 // scale simulators on 127.0.0.1 and on a pseudo-terminal.
 #include "link/SimProcess.h"
+#include "scales/ClosedEndpoint.h"
 
 #include "project/ProjectImages.h"
 
@@ -10,7 +11,6 @@
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,14 +23,6 @@ struct CliRun
     QString err;
 };
 
-QString ClosedEndpoint()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
 
 } // namespace
 

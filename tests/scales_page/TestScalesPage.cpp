@@ -2,6 +2,7 @@
 // on 127.0.0.1 and on a pseudo-terminal mapped to a COM name.
 #include "WindowTestBase.h"
 #include "link/SimProcess.h"
+#include "scales/ClosedEndpoint.h"
 
 #include "ui/FlashExport.h"
 #include "ui/ScalesPage.h"
@@ -16,20 +17,11 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTabWidget>
-#include <QTcpServer>
 
 namespace {
 
 const QString kEdition = QStringLiteral("LumoraDesignIntegration");
 
-QString ClosedEndpointPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QString::number(port);
-}
 
 } // namespace
 
@@ -136,7 +128,7 @@ void TestScalesPage::panelChecksIpAndPort_data()
     QTest::newRow("port 65536") << "127.0.0.1" << "65536" << badPort << portCaption;
     QTest::newRow("empty port") << "127.0.0.1" << "" << badPort << portCaption;
     QTest::newRow("zeros, top port") << "0.0.0.0" << "65535" << QString() << QString();
-    QTest::newRow("leading zeros") << "127.000.000.001" << ClosedEndpointPort() << QString() << QString();
+    QTest::newRow("leading zeros") << "127.000.000.001" << ClosedPort() << QString() << QString();
 }
 
 void TestScalesPage::panelChecksIpAndPort()
@@ -192,7 +184,7 @@ void TestScalesPage::keyboardFilterOfIpAndPort()
 void TestScalesPage::duplicateConnectionIsRefused()
 {
     Start();
-    const QString port = ClosedEndpointPort();
+    const QString port = ClosedPort();
     AddEthernet("127.0.0.1", port);
     QVERIFY(TakeMessages().isEmpty());
     AddEthernet("127.0.0.1", port);
@@ -223,8 +215,8 @@ void TestScalesPage::answeringScaleIsSavedWithItsNumber()
 void TestScalesPage::editGivesNewIdAndKeepsUsed()
 {
     Start();
-    AddEthernet("127.0.0.1", ClosedEndpointPort(), "Первые");
-    AddEthernet("127.0.0.2", ClosedEndpointPort(), "Вторые");
+    AddEthernet("127.0.0.1", ClosedPort(), "Первые");
+    AddEthernet("127.0.0.2", ClosedPort(), "Вторые");
     QAbstractItemModel *model = Page()->gridScales->model();
     QVERIFY(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     QCOMPARE(Scalar("select Used from Scales where Name = 'Первые'"), QStringLiteral("0"));
@@ -315,7 +307,7 @@ void TestScalesPage::checkKeepsNumberOfSilentScale()
 void TestScalesPage::findMergesNothingAndChecks()
 {
     Start();
-    AddEthernet("127.0.0.1", ClosedEndpointPort());
+    AddEthernet("127.0.0.1", ClosedPort());
     QVERIFY(QueryProject(Db(), "update Scales set State = 'В сети'") == QStringLiteral("<none>"));
     Click("ButtonScalesFind");
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("1"));
@@ -326,9 +318,9 @@ void TestScalesPage::findMergesNothingAndChecks()
 void TestScalesPage::deleteAsksAndRemoves()
 {
     Start();
-    AddEthernet("127.0.0.1", ClosedEndpointPort(), "Первые");
-    AddEthernet("127.0.0.2", ClosedEndpointPort(), "Вторые");
-    AddEthernet("127.0.0.3", ClosedEndpointPort(), "Третьи");
+    AddEthernet("127.0.0.1", ClosedPort(), "Первые");
+    AddEthernet("127.0.0.2", ClosedPort(), "Вторые");
+    AddEthernet("127.0.0.3", ClosedPort(), "Третьи");
     const QString firstConnection = Scalar("select Connection from Scales where ID = 1");
 
     Dialogs::QueueAnswer(Dialogs::Answer::No);
@@ -383,7 +375,7 @@ void TestScalesPage::uploadButtonServesScalesAndStamps()
 void TestScalesPage::uploadToUnreachableScaleReports()
 {
     Start(QStringLiteral("DemoDevaDaruDudozev"));
-    const QString port = ClosedEndpointPort();
+    const QString port = ClosedPort();
     AddEthernet("127.0.0.1", port, "Касса");
     Click("ButtonSaveToScales");
     const QList<Dialogs::MessageRecord> shown = TakeMessages();

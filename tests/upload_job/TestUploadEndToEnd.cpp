@@ -2,6 +2,7 @@
 // pseudo-terminal addressed as a COM port: what the scales store and log.
 #include "UploadFixture.h"
 #include "link/SimProcess.h"
+#include "scales/ClosedEndpoint.h"
 
 #include "app/ScaleLanguage.h"
 #include "scales/ScalesTable.h"
@@ -12,7 +13,6 @@
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
 
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -79,15 +79,6 @@ QStringList LastDates(const QSqlDatabase &db)
     return dates;
 }
 
-// A local TCP port on which nothing listens.
-QString ClosedEndpoint()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("127.0.0.1:%1").arg(port);
-}
 
 } // namespace
 
