@@ -5,10 +5,10 @@
 
 // Expected bytes written as hex with blanks between groups; "'text'" inside
 // stands for the ASCII bytes of text.
-inline QByteArray Hex(const char *spec)
+inline QByteArray Hex(const char *text)
 {
     QByteArray out;
-    const QByteArray s(spec);
+    const QByteArray s(text);
     QByteArray digits;
     for (int i = 0; i < s.size(); ++i) {
         if (s[i] == '\'') {
