@@ -108,7 +108,15 @@ ScalesPage::ScalesPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_fo
     connect(buttonSaveToScales, &QPushButton::clicked, this, &ScalesPage::ButtonSaveToScalesClick);
     connect(gridScales, &QTableView::clicked, this, &ScalesPage::GridScalesCellClick);
     connect(gridScales, &QTableView::doubleClicked, this, &ScalesPage::GridScalesDblClick);
+    m_form.installEventFilter(this);
     RefreshScalesButtons();
+}
+
+void ScalesPage::RunLinkWork(const std::function<void()> &work)
+{
+    m_linkBusy = true;
+    RunOffWindowThread(work);
+    m_linkBusy = false;
 }
 
 ScalesPage::~ScalesPage() = default;
@@ -369,7 +377,7 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
     ShowScalesBusy();
     qint64 number = 0;
     const LinkOptions options = CurrentLinkOptions();
-    RunOffWindowThread([&] {
+    RunLinkWork([&] {
         ScaleLink link(options);
         number = ReadNumberForSaving(link, connection);
     });
@@ -427,6 +435,11 @@ void ScalesPage::PanelAddScalesCaptionMouseUp()
 
 bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
 {
+    // The window stays open while a worker still talks to a scale for it.
+    if (watched == &m_form && event->type() == QEvent::Close && m_linkBusy) {
+        event->ignore();
+        return true;
+    }
     if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
         return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
     if (watched == panelAddScalesCaption) {
@@ -502,7 +515,7 @@ void ScalesPage::ButtonScalesCheckClick()
             rows.append(row);
     const LinkOptions options = CurrentLinkOptions();
     QSqlDatabase db = m_form.ProjectDatabase();
-    RunOffWindowThread([&] {
+    RunLinkWork([&] {
         ScaleLink link(options);
         for (const ScaleRow &row : rows) {
             qint64 number = 0;
@@ -532,7 +545,7 @@ void ScalesPage::ButtonScalesFindClick()
     ShowScalesBusy();
     QVector<FoundScale> found;
     if (m_search) {
-        RunOffWindowThread([&] {
+        RunLinkWork([&] {
             found = m_search(ports, [this](const QString &status) {
                 OnWindowThread(this, [this, status] { SetStatusText(status); });
             });
@@ -597,7 +610,7 @@ void ScalesPage::ButtonSaveToScalesClick()
             targets.append({row.rowId, row.name, row.connection});
         const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
         const LinkOptions options = CurrentLinkOptions();
-        RunOffWindowThread([&] {
+        RunLinkWork([&] {
             UploadJob::Callbacks callbacks;
             callbacks.stepDone = [this] {
                 OnWindowThread(this, [this] { progressBar->setValue(progressBar->value() + 1); });

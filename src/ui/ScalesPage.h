@@ -105,6 +105,8 @@ private:
     void PanelAddScalesCaptionMouseMove(const QPoint &globalPos);
     void PanelAddScalesCaptionMouseUp();
     void SetUploadControlsEnabled(bool enabled);
+    // Runs link work off the window's thread; the window cannot close meanwhile.
+    void RunLinkWork(const std::function<void()> &work);
 
     TMainForm &m_form;
     ScalesGridModel *m_model = nullptr;
@@ -113,6 +115,7 @@ private:
     bool m_panelPlaced = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
+    bool m_linkBusy = false;
     ScaleSearch m_search;
     std::unique_ptr<ScaleImages> m_images;
 };

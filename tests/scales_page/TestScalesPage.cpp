@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTableView>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +46,7 @@ private slots:
     void deleteAsksAndRemoves();
     void uploadButtonServesScalesAndStamps();
     void uploadToUnreachableScaleReports();
+    void windowStaysOpenWhileUploading();
     void flashButtonWritesEveryRemovableMedium();
 
 private:
@@ -387,6 +389,24 @@ void TestScalesPage::uploadToUnreachableScaleReports()
                                            "находятся в сети. Выгрузите данные в весы еще раз"));
     QCOMPARE(Scalar("select coalesce(LastDate, '') from Scales"), QString());
     QVERIFY(Page()->buttonScalesAdd->isEnabled());
+}
+
+void TestScalesPage::windowStaysOpenWhileUploading()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--delay", "100"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    bool closedDuringRun = true;
+    QTimer::singleShot(300, Form(), [this, &closedDuringRun] {
+        Form()->close();
+        closedDuringRun = !Form()->isVisible();
+    });
+    Click("ButtonSaveToScales");
+    QVERIFY(!closedDuringRun);
+    QCOMPARE(OnlyMessage().text, QStringLiteral("Выгрузка данных произведена успешно"));
+    QVERIFY(scale.Stop());
 }
 
 void TestScalesPage::flashButtonWritesEveryRemovableMedium()
