@@ -36,6 +36,7 @@ private slots:
     void panelChecksIpAndPort_data();
     void panelChecksIpAndPort();
     void keyboardFilterOfIpAndPort();
+    void panelDraggedByItsCaptionStaysOverTheList();
     void duplicateConnectionIsRefused();
     void answeringScaleIsSavedWithItsNumber();
     void editGivesNewIdAndKeepsUsed();
@@ -181,6 +182,29 @@ void TestScalesPage::keyboardFilterOfIpAndPort()
     Page()->editScalesPort->clear();
     QTest::keyClicks(Page()->editScalesPort, "5.0x01234");
     QCOMPARE(Page()->editScalesPort->text(), QStringLiteral("50012"));
+}
+
+void TestScalesPage::panelDraggedByItsCaptionStaysOverTheList()
+{
+    Start();
+    Click("ButtonScalesAdd");
+    QWidget *panel = Page()->panelAddScales;
+    QLabel *caption = Page()->panelAddScalesCaption;
+    const QRect list = Page()->gridScales->geometry();
+    const QPoint start = panel->pos();
+
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(caption, QPoint(5 - 20, 5 + 10));
+    QCOMPARE(panel->pos(), start + QPoint(-20, 10));
+    QTest::mouseMove(caption, QPoint(3000, 3000));
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(3000, 3000));
+    QCOMPARE(panel->geometry().right(), list.right());
+    QCOMPARE(panel->geometry().bottom(), list.bottom());
+
+    QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseMove(caption, QPoint(-3000, -3000));
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(-3000, -3000));
+    QCOMPARE(panel->pos(), QPoint(0, 0));
 }
 
 void TestScalesPage::duplicateConnectionIsRefused()
