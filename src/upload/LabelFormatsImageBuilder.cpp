@@ -2,7 +2,7 @@
 
 #include "upload/AnsiCodePage.h"
 #include "upload/ImageBuffer.h"
-#include "upload/LabelFormatRecord.h"
+#include "labels/LabelFormatRecord.h"
 #include "upload/TemplateRow.h"
 
 namespace {
@@ -63,7 +63,7 @@ int BuildLabelFormatsImage(const std::vector<TemplateRow> &mainTemplates,
             const LabelFormatRecord record = MakeLabelFormatRecord(row, ++number, hostCodePage);
             if (!record.Encodable() || !image.Fits(record.EncodedSize()))
                 return kLabelFormatsImageFull;
-            record.AppendTo(image);
+            record.Emit([&image](const uint8_t *bytes, int count) { image.AppendBytes(bytes, count); });
         }
     }
     return kLabelFormatsBuilt;

@@ -2,7 +2,7 @@
 
 #include "upload/AnsiCodePage.h"
 #include "upload/ImageBuffer.h"
-#include "upload/LabelFormatRecord.h"
+#include "labels/LabelFormatRecord.h"
 #include "upload/LabelFormatsImageBuilder.h"
 #include "upload/ScaleImageId.h"
 #include "upload/TemplateRow.h"

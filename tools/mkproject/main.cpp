@@ -2,12 +2,10 @@
 //
 // Writes the label templates of a project database as the label editor's
 // label-format file: every row of MainTemplates, then of TotalTemplates, in
-// key order, as a record of record number (4 bytes), body length (2),
-// FormatNumber (2), PrintDirection (1), ValueCode (1), X (1), Y (2),
-// Height (1), Width (1), Scale (2), value length (2) and the value in the
-// Windows-1251 code page; little-endian.
+// key order, one label format record each, values in Windows-1251.
 
 #include "app/ScaleLanguage.h"
+#include "labels/LabelFormatRecord.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,12 +19,6 @@
 
 namespace {
 
-void Put(QByteArray &out, quint32 value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.append(char((value >> (8 * i)) & 0xFF));
-}
-
 bool AppendTemplates(const QSqlDatabase &db, const QString &table, const ScaleCharTable &codePage,
                      quint32 &record, QByteArray &out)
 {
@@ -39,20 +31,19 @@ bool AppendTemplates(const QSqlDatabase &db, const QString &table, const ScaleCh
     }
     while (q.next()) {
         const QString value = q.value(8).toString();
-        QByteArray bytes(value.size(), '\0');
-        EncodeScaleText(codePage, value, reinterpret_cast<uint8_t *>(bytes.data()));
-        Put(out, ++record, 4);
-        Put(out, 13 + bytes.size(), 2);
-        Put(out, q.value(0).toUInt(), 2);
-        Put(out, q.value(1).toUInt(), 1);
-        Put(out, q.value(2).toUInt(), 1);
-        Put(out, q.value(3).toUInt(), 1);
-        Put(out, q.value(4).toUInt(), 2);
-        Put(out, q.value(5).toUInt(), 1);
-        Put(out, q.value(6).toUInt(), 1);
-        Put(out, q.value(7).toUInt(), 2);
-        Put(out, bytes.size(), 2);
-        out.append(bytes);
+        LabelFormatRecord element;
+        element.number = ++record;
+        element.formatNumber = uint16_t(q.value(0).toUInt());
+        element.printDirection = uint8_t(q.value(1).toUInt());
+        element.valueCode = uint8_t(q.value(2).toUInt());
+        element.x = uint8_t(q.value(3).toUInt());
+        element.y = uint16_t(q.value(4).toUInt());
+        element.height = uint8_t(q.value(5).toUInt());
+        element.width = uint8_t(q.value(6).toUInt());
+        element.scale = uint16_t(q.value(7).toUInt());
+        element.value = QByteArray(value.size(), '\0');
+        EncodeScaleText(codePage, value, reinterpret_cast<uint8_t *>(element.value.data()));
+        element.AppendTo(out);
     }
     return true;
 }

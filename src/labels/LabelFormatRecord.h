@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class ImageBuffer;
-
 // One label format element as the scales and the label editor store it:
 // record number (4), body length (2) = 13 + n, FormatNumber (2),
 // PrintDirection (1), ValueCode (1), X (1), Y (2), Height (1), Width (1),
@@ -31,7 +29,8 @@ struct LabelFormatRecord {
     // False when the value is too long for its 16-bit length.
     bool Encodable() const { return value.size() <= 0xFFFF - kFixedBodySize; }
 
-    void AppendTo(ImageBuffer &image) const;
+    // Hands the encoded record to put(const uint8_t *bytes, int count), in order.
+    template <typename Put> void Emit(Put &&put) const;
     void AppendTo(QByteArray &bytes) const;
 
     enum class DecodeResult {
@@ -43,3 +42,20 @@ struct LabelFormatRecord {
     static DecodeResult Decode(const char *data, int size, LabelFormatRecord &record,
                                int &consumed);
 };
+
+template <typename Put> void LabelFormatRecord::Emit(Put &&put) const
+{
+    const uint32_t n = uint32_t(value.size());
+    const uint32_t body = kFixedBodySize + n;
+    const uint8_t header[kHeaderSize] = {
+        uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24),
+        uint8_t(body), uint8_t(body >> 8),
+        uint8_t(formatNumber), uint8_t(formatNumber >> 8),
+        printDirection, valueCode, x,
+        uint8_t(y), uint8_t(y >> 8),
+        height, width,
+        uint8_t(scale), uint8_t(scale >> 8),
+        uint8_t(n), uint8_t(n >> 8)};
+    put(header, kHeaderSize);
+    put(reinterpret_cast<const uint8_t *>(value.constData()), int(n));
+}

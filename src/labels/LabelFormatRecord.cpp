@@ -1,25 +1,6 @@
-#include "upload/LabelFormatRecord.h"
-
-#include "upload/ImageBuffer.h"
+#include "labels/LabelFormatRecord.h"
 
 namespace {
-
-template <typename Sink> void Write(const LabelFormatRecord &r, Sink &&put)
-{
-    const uint32_t n = uint32_t(r.value.size());
-    const uint32_t body = LabelFormatRecord::kFixedBodySize + n;
-    const uint8_t header[LabelFormatRecord::kHeaderSize] = {
-        uint8_t(r.number), uint8_t(r.number >> 8), uint8_t(r.number >> 16), uint8_t(r.number >> 24),
-        uint8_t(body), uint8_t(body >> 8),
-        uint8_t(r.formatNumber), uint8_t(r.formatNumber >> 8),
-        r.printDirection, r.valueCode, r.x,
-        uint8_t(r.y), uint8_t(r.y >> 8),
-        r.height, r.width,
-        uint8_t(r.scale), uint8_t(r.scale >> 8),
-        uint8_t(n), uint8_t(n >> 8)};
-    put(header, LabelFormatRecord::kHeaderSize);
-    put(reinterpret_cast<const uint8_t *>(r.value.constData()), int(n));
-}
 
 uint32_t U16(const char *p)
 {
@@ -28,14 +9,9 @@ uint32_t U16(const char *p)
 
 } // namespace
 
-void LabelFormatRecord::AppendTo(ImageBuffer &image) const
-{
-    Write(*this, [&image](const uint8_t *bytes, int count) { image.AppendBytes(bytes, count); });
-}
-
 void LabelFormatRecord::AppendTo(QByteArray &bytes) const
 {
-    Write(*this, [&bytes](const uint8_t *data, int count) {
+    Emit([&bytes](const uint8_t *data, int count) {
         bytes.append(reinterpret_cast<const char *>(data), count);
     });
 }
