@@ -3,7 +3,9 @@
 #include "WindowTestBase.h"
 
 #include "project/ProjectImages.h"
+#include "project/ProjectSettings.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -46,6 +48,8 @@ private slots:
     void openProject();
     void openUnusableFile_data();
     void openUnusableFile();
+    void openReadOnlyProject();
+    void openVanishedFileKeepsProject();
 
 private:
     void Click(const char *button) { Find<QToolButton>(button)->click(); }
@@ -261,16 +265,21 @@ void TestProjectActions::openProject()
 void TestProjectActions::openUnusableFile_data()
 {
     QTest::addColumn<QString>("image");   // empty: a text file
+    QTest::addColumn<int>("keepBytes");   // > 0: the image cut after that many bytes
     QTest::addColumn<QString>("message");
-    QTest::newRow("another edition") << "DemoBase"
+    const QString badFormat = QStringLiteral("Неверный формат файла базы данных. Выберите другой файл.");
+    QTest::newRow("another edition") << "DemoBase" << 0
                                      << "Формат базы данных несовместим с этой программой. Выберите другой файл.";
-    QTest::newRow("not a database") << ""
-                                    << "Неверный формат файла базы данных. Выберите другой файл.";
+    QTest::newRow("not a database") << "" << 0 << badFormat;
+    QTest::newRow("truncated after its header page") << "DemoDevaDaruDudozev" << 4096 << badFormat;
+    QTest::newRow("truncated mid-header") << "DemoDevaDaruDudozev" << 50 << badFormat;
+    QTest::newRow("empty file") << "DemoDevaDaruDudozev" << -1 << badFormat;
 }
 
 void TestProjectActions::openUnusableFile()
 {
     QFETCH(QString, image);
+    QFETCH(int, keepBytes);
     QFETCH(QString, message);
     TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
     const QString chosen = Home() + QStringLiteral("/other.mdb");
@@ -280,6 +289,8 @@ void TestProjectActions::openUnusableFile()
         file.write("name;price\nmilk;1,00\n");
     } else {
         QVERIFY(WriteStoredImage(image, chosen));
+        if (keepBytes != 0)
+            QVERIFY(QFile::resize(chosen, qMax(keepBytes, 0)));
     }
     Dialogs::QueueAnswer(Dialogs::Answer::No);
     Dialogs::QueueFileName(chosen);
@@ -295,6 +306,45 @@ void TestProjectActions::openUnusableFile()
     QCOMPARE(GoodsIn(path), 0);
     QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"), QStringLiteral("2"));
     QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
+    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+}
+
+void TestProjectActions::openReadOnlyProject()
+{
+    TMainForm *form = StartWindow();
+    TakeMessages();
+    const QString chosen = Home() + QStringLiteral("/readonly.mdb");
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), chosen));
+    QVERIFY(QFile::setPermissions(chosen, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonOpen");
+    QCOMPARE(TakeMessages().size(), 0);
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetGoods"));
+    // The working copy is writable even though the chosen file is not.
+    const QString working = form->Paths().projectDatabasePath;
+    QVERIFY(QFileInfo(working).isWritable());
+    QVERIFY(WriteSetting(form->ProjectDatabase(), QStringLiteral("KeysQuantity"), QStringLiteral("64")));
+    QCOMPARE(QueryProject(working, "select Value from Settings where Name = 'KeysQuantity'"),
+             QStringLiteral("64"));
+    QCOMPARE(QueryProject(chosen, "select Value from Settings where Name = 'KeysQuantity'"),
+             QStringLiteral("8"));
+}
+
+void TestProjectActions::openVanishedFileKeepsProject()
+{
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    const QString working = form->Paths().projectDatabasePath;
+    const int goods = GoodsIn(working);
+    QVERIFY(goods > 0);
+    // The dialog returns a file that is gone by the time it is copied.
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    Dialogs::QueueFileName(Home() + QStringLiteral("/vanished.mdb"));
+    Click("ButtonOpen");
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).text, kSaveQuestion);
+    QCOMPARE(GoodsIn(working), goods);
+    QVERIFY(form->ProjectHasGoods());
     QCOMPARE(form->LoadProjectIntoWindow(), 0);
 }
 
