@@ -1,6 +1,7 @@
 // Block transfer of a full goods image (1,664 blocks) over loopback TCP to
 // scalesim, against a baseline of raw request-and-reply exchanges of the same
 // frames with the same simulator, measured in the same run.
+#include "RawScaleClient.h"
 #include "link/ConnectionString.h"
 #include "link/FileBlocks.h"
 #include "link/Frame.h"
@@ -34,72 +35,10 @@ QByteArray GoodsImage()
     return image;
 }
 
-// The simulator for the whole run, started on port 0 and stopped by its pid.
-class Simulator
+BenchSimulator &Sim()
 {
-public:
-    Simulator()
-    {
-        m_process.setProgram(QStringLiteral(SCALESIM_PATH));
-        m_process.setArguments({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")});
-        m_process.start();
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
-            output += m_process.readAllStandardOutput();
-        if (output.startsWith("tcp "))
-            m_endpoint = QString::fromLatin1(output.mid(4).trimmed());
-    }
-    ~Simulator()
-    {
-        m_process.terminate();
-        m_process.waitForFinished(5000);
-    }
-    QString Endpoint() const { return m_endpoint; }
-
-private:
-    QProcess m_process;
-    QString m_endpoint;
-};
-
-Simulator &Sim()
-{
-    static Simulator simulator;
+    static BenchSimulator simulator;
     return simulator;
-}
-
-int RawConnect(const QString &endpoint)
-{
-    QString host;
-    int port = 0;
-    ConnectionString::SplitConnection(endpoint, host, port);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return -1;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-    return fd;
-}
-
-// One blocking write of a frame and a blocking read of the 8-byte reply.
-bool RawExchange(int fd, const QByteArray &frame)
-{
-    if (send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) != frame.size())
-        return false;
-    char reply[8];
-    size_t got = 0;
-    while (got < sizeof(reply)) {
-        const ssize_t n = recv(fd, reply + got, sizeof(reply) - got, 0);
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<uint8_t>(reply[5]) == ScaleCodes::ReplyAccepted;
 }
 
 void BM_BlockTransferVsRawExchange(benchmark::State &state)
@@ -136,7 +75,7 @@ void BM_BlockTransferVsRawExchange(benchmark::State &state)
     for (auto _ : state) {
         auto start = Clock::now();
         for (const QByteArray &frame : frames) {
-            if (!RawExchange(raw, frame)) {
+            if (RawExchange(raw, frame) != ScaleCodes::ReplyAccepted) {
                 state.SkipWithError("raw exchange failed");
                 break;
             }

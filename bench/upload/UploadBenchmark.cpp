@@ -3,6 +3,7 @@
 // same images, then raw request-and-reply exchanges of the same frames (mode
 // handshake, every block of files 32 and 1 to 8, the four commands).
 #include "app/ScaleLanguage.h"
+#include "RawScaleClient.h"
 #include "link/ConnectionString.h"
 #include "link/FileBlocks.h"
 #include "link/Frame.h"
@@ -70,32 +71,6 @@ private:
     QSqlDatabase m_db;
 };
 
-class Simulator
-{
-public:
-    Simulator()
-    {
-        m_process.setProgram(QStringLiteral(SCALESIM_PATH));
-        m_process.setArguments({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")});
-        m_process.start();
-        QByteArray output;
-        while (!output.contains('\n') && m_process.waitForReadyRead(10000))
-            output += m_process.readAllStandardOutput();
-        if (output.startsWith("tcp "))
-            m_endpoint = QString::fromLatin1(output.mid(4).trimmed());
-    }
-    ~Simulator()
-    {
-        m_process.terminate(); // its own pid
-        m_process.waitForFinished(5000);
-    }
-    QString Endpoint() const { return m_endpoint; }
-
-private:
-    QProcess m_process;
-    QString m_endpoint;
-};
-
 bool BuildImages(const QSqlDatabase &db, ScaleImages &images, UploadCommands &commands)
 {
     static const ScaleCharTable russian;
@@ -128,45 +103,10 @@ std::vector<QByteArray> UploadFrames(const ScaleImages &images, const UploadComm
     return frames;
 }
 
-int RawConnect(const QString &endpoint)
-{
-    QString host;
-    int port = 0;
-    ConnectionString::SplitConnection(endpoint, host, port);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) != 0) {
-        close(fd);
-        return -1;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof(one));
-    return fd;
-}
-
-// One blocking write of the frame and a blocking read of the 8-byte reply.
-bool RawExchange(int fd, const QByteArray &frame)
-{
-    if (send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) != frame.size())
-        return false;
-    char reply[8];
-    size_t got = 0;
-    while (got < sizeof(reply)) {
-        const ssize_t n = recv(fd, reply + got, sizeof(reply) - got, 0);
-        if (n <= 0)
-            return false;
-        got += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
 {
     static FullProject project;
-    static Simulator simulator;
+    static BenchSimulator simulator;
     const QString endpoint = simulator.Endpoint();
     if (endpoint.isEmpty()) {
         state.SkipWithError("scalesim did not start");
@@ -205,7 +145,7 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
                 const int raw = RawConnect(endpoint);
                 bool exchanged = raw >= 0;
                 for (size_t i = 0; exchanged && i < frames.size(); ++i)
-                    exchanged = RawExchange(raw, frames[i]);
+                    exchanged = RawExchange(raw, frames[i]) >= 0;
                 if (raw >= 0)
                     close(raw);
                 if (!exchanged) {
