@@ -67,11 +67,10 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
-    m_goodsPage->CloseGoods();
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-        db.close();
-    }
+    ReleaseProject();
+    // The pages keep handles on the connection; they go before it does.
+    delete m_pages;
+    m_pages = nullptr;
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
