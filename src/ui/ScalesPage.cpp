@@ -80,6 +80,10 @@ ScalesPage::ScalesPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_fo
     gridScales->verticalHeader()->hide();
     gridScales->horizontalHeader()->setStretchLastSection(false);
     gridScales->horizontalHeader()->setSectionResizeMode(ScalesGridModel::ColName, QHeaderView::Stretch);
+    // Captions stay readable; the name column takes what is left.
+    for (int column : {ScalesGridModel::ColNumber, ScalesGridModel::ColConnection,
+                       ScalesGridModel::ColState, ScalesGridModel::ColLastDate})
+        gridScales->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     gridScales->setColumnWidth(ScalesGridModel::ColUsed, 50);
     gridScales->setColumnWidth(ScalesGridModel::ColEdit, 28);
     layout->addWidget(gridScales, 1);
