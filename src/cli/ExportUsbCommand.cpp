@@ -1,10 +1,10 @@
 #include "cli/ExportUsbCommand.h"
 
+#include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
-#include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 #include "upload/UsbExport.h"
 
@@ -60,15 +60,7 @@ int ExportUsbCommand::Run(const QStringList &arguments, QTextStream &out, QTextS
         err << "lumora-cli export-usb: " << error << "\n";
         return kExitFailed;
     }
-    SettingsRows settingsRows;
-    if (!ScaleImageReader::ReadSettings(project.Database(), settingsRows, &error)) {
-        err << "lumora-cli export-usb: " << error << "\n";
-        return kExitFailed;
-    }
-    ProjectScaleData::Choices choices;
-    choices.tradeIndication = ScaleImageReader::TradeIndicationSelected(settingsRows);
-    choices.buildTime = QDateTime::currentDateTime();
-    choices.scaleTable = &settings.scaleTable;
+    const ProjectScaleData::Choices choices = ChoicesAsPagesShow(project.Database(), settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     if (!ProjectScaleData::Build(project.Database(), choices, *images, nullptr, &error)) {
         err << error << "\n";

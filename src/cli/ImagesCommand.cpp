@@ -2,6 +2,7 @@
 
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
+#include "terminal/TerminalOption.h"
 #include "upload/AnsiCodePage.h"
 #include "upload/ScaleDataFiles.h"
 #include "upload/ScaleImageReader.h"
@@ -139,9 +140,9 @@ int ImagesCommand::Run(const QStringList &args, QTextStream &out, QTextStream &e
                 << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
             return kExitFailed;
         }
+        inputs.tradeIndication = options.trade.value_or(
+            TerminalOption::Indication().ReadSecondChosen(connection.Database()));
     }
-    inputs.tradeIndication =
-        options.trade.value_or(ScaleImageReader::TradeIndicationSelected(inputs.settings));
     inputs.buildTime = options.time.isValid() ? options.time : QDateTime::currentDateTime();
 
     ScaleImages images;

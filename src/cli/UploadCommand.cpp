@@ -1,11 +1,11 @@
 #include "cli/UploadCommand.h"
 
 #include "cli/CliProgress.h"
+#include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
 #include "scales/ScalesTable.h"
 #include "upload/ProjectScaleData.h"
-#include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
@@ -87,16 +87,7 @@ int UploadCommand::Run(const QStringList &arguments, QTextStream &out, QTextStre
         return kExitFailed;
     }
     const QSqlDatabase db = project.Database();
-    SettingsRows settingsRows;
-    if (!ScaleImageReader::ReadSettings(db, settingsRows, &error)) {
-        err << "lumora-cli upload: " << error << "\n";
-        return kExitFailed;
-    }
-    ProjectScaleData::Choices choices;
-    choices.keys64 = KeysQuantityIs64(settingsRows);
-    choices.tradeIndication = ScaleImageReader::TradeIndicationSelected(settingsRows);
-    choices.buildTime = QDateTime::currentDateTime();
-    choices.scaleTable = &settings.scaleTable;
+    const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     UploadCommands commands;
     if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {

@@ -234,12 +234,6 @@ bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *e
     return Finished(query, error);
 }
 
-bool TradeIndicationSelected(const SettingsRows &settings)
-{
-    return settings.Value(QStringLiteral("SettingsOperation")).value_or(QStringLiteral("10")) !=
-           QLatin1String("10");
-}
-
 bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error)
 {
     return ReadTemplates(db, QStringLiteral("MainTemplates"), inputs.mainTemplates, error) &&

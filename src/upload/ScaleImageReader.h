@@ -29,10 +29,6 @@ bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<Tem
 bool ReadSettings(const QSqlDatabase &db, SettingsRows &settings, QString *error);
 bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *error);
 
-// Whether the settings page shows the trade indication type: "SettingsOperation"
-// holds anything but "10" (a missing row or NULL counts as "10").
-bool TradeIndicationSelected(const SettingsRows &settings);
-
 // Everything but the goods list, the indication type and the build time,
 // which the caller decides.
 bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error);

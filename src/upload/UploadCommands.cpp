@@ -90,8 +90,3 @@ UploadCommands UploadCommands::Build(const SettingsRows &settings, const std::ve
     }
     return commands;
 }
-
-bool KeysQuantityIs64(const SettingsRows &settings)
-{
-    return settings.Value(QStringLiteral("KeysQuantity")) == std::optional<QString>(QStringLiteral("64"));
-}

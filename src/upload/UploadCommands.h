@@ -31,6 +31,3 @@ struct UploadCommands
                                 bool tradeIndication, const AnsiCodePage &hostCodePage);
 };
 
-// The keyboard size as the keys page shows it: 64 keys only when
-// "KeysQuantity" is "64".
-bool KeysQuantityIs64(const SettingsRows &settings);

@@ -2,6 +2,7 @@
 #include "ProjectFixture.h"
 
 #include "app/ScaleLanguage.h"
+#include "terminal/TerminalOption.h"
 #include "upload/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -178,10 +179,7 @@ void TestImageReader::tradeIndication()
     QFETCH(bool, trade);
     if (value.isValid())
         m_project->Setting(QStringLiteral("SettingsOperation"), value);
-    SettingsRows settings;
-    QString error;
-    QVERIFY(ScaleImageReader::ReadSettings(m_project->Db(), settings, &error));
-    QCOMPARE(ScaleImageReader::TradeIndicationSelected(settings), trade);
+    QCOMPARE(TerminalOption::Indication().ReadSecondChosen(m_project->Db()), trade);
 }
 
 void TestImageReader::missingTableIsAnError()
@@ -220,7 +218,7 @@ void TestImageReader::allImagesFromProject()
     QString error;
     QVERIFY(ScaleImageReader::ReadAllGoods(m_project->Db(), inputs.goods, &error));
     QVERIFY(ScaleImageReader::ReadProjectParts(m_project->Db(), inputs, &error));
-    inputs.tradeIndication = ScaleImageReader::TradeIndicationSelected(inputs.settings);
+    inputs.tradeIndication = TerminalOption::Indication().ReadSecondChosen(m_project->Db());
     inputs.buildTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     ScaleImages images;
     const ScaleImagesBuildResult result =

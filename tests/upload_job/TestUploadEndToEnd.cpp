@@ -6,6 +6,8 @@
 
 #include "app/ScaleLanguage.h"
 #include "scales/ScalesTable.h"
+#include "terminal/KeysQuantity.h"
+#include "terminal/TerminalOption.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -32,13 +34,10 @@ RunResult Upload(UploadFixture &project, const LinkOptions &options)
 {
     RunResult run;
     const QSqlDatabase db = project.Database();
-    SettingsRows settings;
     QString error;
-    if (!ScaleImageReader::ReadSettings(db, settings, &error))
-        qFatal("settings: %s", qPrintable(error));
     ProjectScaleData::Choices choices;
-    choices.keys64 = KeysQuantityIs64(settings);
-    choices.tradeIndication = ScaleImageReader::TradeIndicationSelected(settings);
+    choices.keys64 = ReadKeysQuantity(db) == 64;
+    choices.tradeIndication = TerminalOption::Indication().ReadSecondChosen(db);
     choices.buildTime = QDateTime::currentDateTime();
     static const ScaleCharTable russian;
     choices.scaleTable = &russian;
