@@ -1,5 +1,6 @@
 #include "cli/ImagesCommand.h"
 
+#include "app/Clock.h"
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
 #include "terminal/TerminalOption.h"
@@ -143,7 +144,7 @@ int ImagesCommand::Run(const QStringList &args, QTextStream &out, QTextStream &e
         inputs.tradeIndication = options.trade.value_or(
             TerminalOption::Indication().ReadSecondChosen(connection.Database()));
     }
-    inputs.buildTime = options.time.isValid() ? options.time : QDateTime::currentDateTime();
+    inputs.buildTime = options.time.isValid() ? options.time : Clock::CurrentDateTime();
 
     ScaleImages images;
     const ScaleImagesBuildResult built =

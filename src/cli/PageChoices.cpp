@@ -1,5 +1,6 @@
 #include "cli/PageChoices.h"
 
+#include "app/Clock.h"
 #include "terminal/KeysQuantity.h"
 #include "terminal/TerminalOption.h"
 
@@ -10,7 +11,7 @@ ProjectScaleData::Choices ChoicesAsPagesShow(const QSqlDatabase &db, const Scale
     ProjectScaleData::Choices choices;
     choices.keys64 = ReadKeysQuantity(db) == 64;
     choices.tradeIndication = TerminalOption::Indication().ReadSecondChosen(db);
-    choices.buildTime = QDateTime::currentDateTime();
+    choices.buildTime = Clock::CurrentDateTime();
     choices.scaleTable = &scaleTable;
     return choices;
 }

@@ -1,5 +1,6 @@
 #include "cli/UploadCommand.h"
 
+#include "app/Clock.h"
 #include "cli/CliProgress.h"
 #include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
@@ -113,7 +114,7 @@ int UploadCommand::Run(const QStringList &arguments, QTextStream &out, QTextStre
     };
     callbacks.scaleServed = [&table](qint64 rowId) {
         if (rowId >= 0)
-            table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime()));
+            table.SetLastDate(rowId, UploadJob::DateText(Clock::CurrentDateTime()));
     };
     ScaleUploadLink link(settings.link);
     const int lastResult = UploadJob::Run(link, ProjectScaleData::SentFiles(*images), commands, targets, callbacks);

@@ -1,17 +1,18 @@
 #include "ui/FlashExport.h"
 
 #include "app/AppPaths.h"
+#include "app/Clock.h"
+#include "goods/GoodsView.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
 #include "upload/ScaleImages.h"
 #include "upload/UsbExport.h"
 #include "ui/Dialogs.h"
+#include "ui/BusyState.h"
 #include "ui/OffWindowThread.h"
-#include "ui/TMainForm.h"
-#include "ui/WindowChoices.h"
+#include "ui/PageContext.h"
 
 #include <QCoreApplication>
-#include <QPushButton>
 #include <QSqlQuery>
 
 #include <memory>
@@ -29,33 +30,29 @@ void FlashExport::SetMediaSource(const QString &mountInfo, const QString &sysBlo
     sysBlockRoot = sysBlock;
 }
 
-void FlashExport::ButtonFlashClick(TMainForm &form)
+void FlashExport::ButtonFlashClick(PageContext &context)
 {
-    auto *button = form.findChild<QPushButton *>(QStringLiteral("ButtonSaveToFlash"));
-    if (button)
-        button->setEnabled(false);
+    const BusyState::Hold busy(context.Busy());
     QCoreApplication::processEvents();
 
-    QSqlDatabase db = form.ProjectDatabase();
+    QSqlDatabase db = context.ProjectDatabase();
     auto images = std::make_unique<ScaleImages>();
-    QSqlQuery goodsView = form.Goods().Select(db);
+    QSqlQuery goodsView = context.Goods().Select(db);
     ProjectScaleData::Choices choices;
     choices.goodsView = &goodsView;
-    choices.tradeIndication = WindowRadioChecked(form, "RadioTradeIndication");
-    choices.buildTime = QDateTime::currentDateTime();
+    choices.tradeIndication = context.TradeIndicationChosen();
+    choices.buildTime = Clock::CurrentDateTime();
     QString error;
     if (ProjectScaleData::Build(db, choices, *images, nullptr, &error)) {
-        const QString dataFolder = form.Paths().dataFolder;
+        const QString dataFolder = context.Paths().dataFolder;
         UsbExportResult result;
         RunOffWindowThread([&] {
             result = UsbExport::Run(dataFolder, *images, FindRemovableMountPoints(mountInfoPath, sysBlockRoot));
         });
         const UserMessage message = UsbExport::Message(result);
-        Dialogs::Message(&form, message.text, message.caption,
+        Dialogs::Message(context.Window(), message.text, message.caption,
                          message.error ? Dialogs::Icon::Error : Dialogs::Icon::None);
     } else {
-        Dialogs::Error(&form, error, QStringLiteral("Запись на USB-Flash"));
+        Dialogs::Error(context.Window(), error, QStringLiteral("Запись на USB-Flash"));
     }
-    if (button)
-        button->setEnabled(true);
 }

@@ -2,14 +2,14 @@
 
 #include <QString>
 
-class TMainForm;
+class PageContext;
 
 // "Записать на USB-Flash": the scale data files into the data folder and onto
 // every mounted removable medium.
 class FlashExport
 {
 public:
-    static void ButtonFlashClick(TMainForm &form);
+    static void ButtonFlashClick(PageContext &context);
 
     // Test seam: the mount table and the sysfs block folder to look in.
     static void SetMediaSource(const QString &mountInfoPath, const QString &sysBlockRoot);

@@ -1,8 +1,9 @@
 #include "ui/GoodsPage.h"
 
+#include "goods/GoodsView.h"
 #include "ui/GoodsGridModel.h"
 #include "ui/Named.h"
-#include "ui/TMainForm.h"
+#include "ui/PageContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,7 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-GoodsPage::GoodsPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -116,7 +117,7 @@ void GoodsPage::BuildAddGoodsPanel()
 
 bool GoodsPage::OpenGoods(const QSqlDatabase &db, QString *error)
 {
-    goodsModel->setQuery(m_form.Goods().Select(db, GoodsGridModel::Columns()));
+    goodsModel->setQuery(m_context.Goods().Select(db, GoodsGridModel::Columns()));
     if (!goodsModel->lastError().isValid())
         return true;
     *error = goodsModel->lastError().text();
@@ -161,4 +162,43 @@ void GoodsPage::FillSearchFields()
 QList<QWidget *> GoodsPage::GoodsControls() const
 {
     return {gridGoods, editSearch, comboSearch, buttonGoodsDelete, buttonGoodsCopy, buttonGoodsExportExcel};
+}
+
+void GoodsPage::SetGoodsControlsEnabled(bool enabled)
+{
+    for (QWidget *control : GoodsControls())
+        control->setEnabled(enabled);
+}
+
+void GoodsPage::ClearSearch()
+{
+    editSearch->clear();
+}
+
+void GoodsPage::FocusSearch()
+{
+    editSearch->setFocus();
+    editSearch->setCursorPosition(editSearch->text().size());
+}
+
+bool GoodsPage::AddPanelShown() const
+{
+    return panelAddGoods->isVisible();
+}
+
+void GoodsPage::KeepAddPanelInside()
+{
+    if (!panelAddGoods->isVisible())
+        return;
+    QPoint pos = panelAddGoods->pos();
+    if (pos.x() + panelAddGoods->width() > panelGoodsSheet->width())
+        pos.setX(panelGoodsSheet->width() - panelAddGoods->width());
+    if (pos.y() + panelAddGoods->height() > panelGoodsSheet->height())
+        pos.setY(panelGoodsSheet->height() - panelAddGoods->height());
+    panelAddGoods->move(pos);
+}
+
+bool GoodsPage::OverPreviewColumn(const QPoint &globalPos) const
+{
+    return globalPos.x() > previewColumn->mapToGlobal(QPoint(0, 0)).x();
 }

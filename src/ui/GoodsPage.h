@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSqlQueryModel;
 class QTableView;
-class TMainForm;
+class PageContext;
 
 // The goods page ("Товары"): the goods grid over the goods list, its toolbar,
 // the search bar, the add/edit panel and the place of the preview column.
@@ -24,7 +24,7 @@ public:
     // Grid columns: PLU, name, ingredients, price, shelf life, edit button.
     static constexpr int kButtonColumn = 5;
 
-    explicit GoodsPage(TMainForm &form, QWidget *parent = nullptr);
+    explicit GoodsPage(PageContext &context, QWidget *parent = nullptr);
 
     // Runs the goods list's select on the project database; false when the
     // table cannot be read.
@@ -40,6 +40,19 @@ public:
     void HostLabelsColumn(QWidget *column);
 
     // The six controls that follow "goods exist".
+    void SetGoodsControlsEnabled(bool enabled);
+
+    void ClearSearch();
+    // Gives the search field the focus with the cursor after its text.
+    void FocusSearch();
+    bool AddPanelShown() const;
+    // Pushes a shown add panel back inside the sheet after a resize.
+    void KeepAddPanelInside();
+    // Whether a window point (global coordinates) is over the label column's place.
+    bool OverPreviewColumn(const QPoint &globalPos) const;
+
+private:
+    void BuildAddGoodsPanel();
     QList<QWidget *> GoodsControls() const;
 
     QFrame *panelGoodsSheet = nullptr;
@@ -67,8 +80,5 @@ public:
     QPlainTextEdit *panelAddGoodsEditIngredients = nullptr;
     QCheckBox *panelAddGoodsAlignment = nullptr;
 
-private:
-    void BuildAddGoodsPanel();
-
-    TMainForm &m_form;
+    PageContext &m_context;
 };

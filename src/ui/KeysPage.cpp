@@ -1,21 +1,23 @@
 #include "ui/KeysPage.h"
 
+#include "goods/GoodsView.h"
 #include "terminal/KeyGoods.h"
 #include "terminal/KeysQuantity.h"
 #include "ui/Dialogs.h"
 #include "ui/KeysBoard.h"
 #include "ui/Named.h"
 #include "ui/SettingsHeader.h"
-#include "ui/TMainForm.h"
+#include "ui/PageContext.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
-KeysPage::KeysPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *header = new SettingsHeader(QStringLiteral("Настройка кнопок быстрого вызова товаров"), "ButtonHelpKeys", this);
     buttonHelpKeys = header->buttonHelp;
@@ -60,8 +62,8 @@ KeysPage::KeysPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(f
 
 void KeysPage::BuildQuickCallKeys()
 {
-    const QSqlDatabase db = m_form.ProjectDatabase();
-    QSqlQuery listed = m_form.Goods().Select(db, QStringLiteral("PLU, VisibleName"));
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    QSqlQuery listed = m_context.Goods().Select(db, QStringLiteral("PLU, VisibleName"));
     m_board->Rebuild(db, ReadGoodsForKeys(listed));
     QRadioButton *stored = ReadKeysQuantity(db) == 64 ? radioKeys64 : radioKeys8;
     if (!stored->isChecked())
@@ -72,18 +74,18 @@ void KeysPage::BuildQuickCallKeys()
 
 void KeysPage::ShowKeysQuantity()
 {
-    m_board->ShowQuantity(ReadKeysQuantity(m_form.ProjectDatabase()));
+    m_board->ShowQuantity(ReadKeysQuantity(m_context.ProjectDatabase()));
 }
 
 void KeysPage::RadioKeys8Click()
 {
-    StoreKeysQuantity(m_form.ProjectDatabase(), 8);
+    StoreKeysQuantity(m_context.ProjectDatabase(), 8);
     ShowKeysQuantity();
 }
 
 void KeysPage::RadioKeys64Click()
 {
-    StoreKeysQuantity(m_form.ProjectDatabase(), 64);
+    StoreKeysQuantity(m_context.ProjectDatabase(), 64);
     ShowKeysQuantity();
 }
 
@@ -91,4 +93,17 @@ void KeysPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     ShowKeysQuantity();
+}
+
+bool KeysPage::Keys64Chosen() const
+{
+    return radioKeys64->isChecked();
+}
+
+void KeysPage::WheelNotch(bool down)
+{
+    if (!scrollBox64Keys->isVisible())
+        return;
+    QScrollBar *bar = scrollBox64Keys->verticalScrollBar();
+    bar->setValue(bar->value() + (down ? 20 : -20));
 }

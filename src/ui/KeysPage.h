@@ -6,7 +6,7 @@ class KeysBoard;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class TMainForm;
+class PageContext;
 
 // The quick-call keys page ("Кнопки"): the choice of the 8-key or the
 // 64-key keyboard and a good on every key, written to the project at once.
@@ -14,7 +14,7 @@ class KeysPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit KeysPage(TMainForm &form, QWidget *parent = nullptr);
+    explicit KeysPage(PageContext &context, QWidget *parent = nullptr);
 
     // Refreshes all key rows from the goods list and the Keypad table and
     // selects the stored keyboard (called by every load and after goods
@@ -26,18 +26,20 @@ public:
     void RadioKeys8Click();
     void RadioKeys64Click();
 
-    KeysBoard *Board() const { return m_board; }
-
-    QPushButton *buttonHelpKeys = nullptr;
-    QRadioButton *radioKeys8 = nullptr;
-    QRadioButton *radioKeys64 = nullptr;
-    QScrollArea *scrollBox8Keys = nullptr;
-    QScrollArea *scrollBox64Keys = nullptr;
+    // The keyboard the scale data is built for: true for 64 keys.
+    bool Keys64Chosen() const;
+    // One wheel notch: scrolls the 64-key rows while they are shown.
+    void WheelNotch(bool down);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    TMainForm &m_form;
+    PageContext &m_context;
+    QPushButton *buttonHelpKeys = nullptr;
+    QRadioButton *radioKeys8 = nullptr;
+    QRadioButton *radioKeys64 = nullptr;
+    QScrollArea *scrollBox8Keys = nullptr;
+    QScrollArea *scrollBox64Keys = nullptr;
     KeysBoard *m_board = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include "ui/BusyAnimation.h"
 #include "ui/Named.h"
-#include "ui/TMainForm.h"
+#include "ui/PageContext.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,7 +35,7 @@ void SetCaptionColour(QPushButton *button, bool pressed)
 
 } // namespace
 
-LabelsPage::LabelsPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+LabelsPage::LabelsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *layout = new QHBoxLayout(this);
     m_layout = layout;
@@ -227,7 +228,7 @@ QFrame *LabelsPage::BuildNewSizePanel()
 
 void LabelsPage::ApplyEdition()
 {
-    const bool design = IsDesignEdition(m_form.edition());
+    const bool design = IsDesignEdition(m_context.CurrentEdition());
     panelTemplatesSettingsTitle->setText(design ? QStringLiteral("Редактирование шаблонов этикеток")
                                                 : QStringLiteral("Настройка шаблонов этикеток"));
     for (QPushButton *button : {buttonChangeMainLabel, buttonChangeTotalLabel}) {
@@ -321,4 +322,61 @@ void LabelsPage::ReclaimLabelsColumn()
 void LabelsPage::DrawPreviews(int labelHeight)
 {
     Q_UNUSED(labelHeight);
+}
+
+int LabelsPage::LabelHeight() const
+{
+    return comboLabelSize->currentText().left(2).toInt();
+}
+
+void LabelsPage::HidePreviewAnimations()
+{
+    for (BusyAnimation *animation : {animationMain, animationTotal}) {
+        animation->Stop();
+        animation->hide();
+    }
+}
+
+void LabelsPage::PlaceNewSizePanel()
+{
+    panelNewSize->move(94, 141);
+}
+
+void LabelsPage::HideLabelSizeButton()
+{
+    buttonLabelSize->hide();
+}
+
+void LabelsPage::SetBarcodeLayouts(const QStringList &layouts)
+{
+    for (QComboBox *combo : {comboMainBarcode, comboTotalBarcode}) {
+        combo->clear();
+        combo->addItems(layouts);
+    }
+}
+
+void LabelsPage::ShowSampleGoods(bool enabled)
+{
+    checkSampleGoods->setChecked(enabled);
+}
+
+void LabelsPage::ShowNoPrintTotal(bool noPrint)
+{
+    checkNoPrintTotalPlus->setChecked(noPrint);
+}
+
+QWidget *LabelsPage::LabelsColumn() const
+{
+    return scrollBoxLabels;
+}
+
+bool LabelsPage::OverLabelsColumn(const QPoint &globalPos) const
+{
+    return globalPos.x() < panelTemplatesSettings->mapToGlobal(QPoint(0, 0)).x();
+}
+
+void LabelsPage::ScrollLabelsColumn(bool down)
+{
+    QScrollBar *bar = scrollBoxLabels->verticalScrollBar();
+    bar->setValue(bar->value() + (down ? 8 : -8)); // the bar clamps to its range
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -13,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class TMainForm;
+class PageContext;
 
 // The labels page ("Этикетки"): the label blocks with their template buttons and
 // previews (the column that also stands beside the goods grid), the template
@@ -22,7 +23,7 @@ class LabelsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LabelsPage(TMainForm &form, QWidget *parent = nullptr);
+    explicit LabelsPage(PageContext &context, QWidget *parent = nullptr);
 
     // Captions, fonts and panel visibility of the running edition.
     void ApplyEdition();
@@ -44,6 +45,32 @@ public:
 
     // Redraws both previews at a label height (the renderer fills this in).
     void DrawPreviews(int labelHeight);
+    // Height in millimetres of the chosen label size.
+    int LabelHeight() const;
+    void HidePreviewAnimations();
+    // The first start: the size panel at its place, the size button hidden
+    // once the project has goods.
+    void PlaceNewSizePanel();
+    void HideLabelSizeButton();
+
+    // The barcode layouts of the project for both template blocks.
+    void SetBarcodeLayouts(const QStringList &layouts);
+    void ShowSampleGoods(bool enabled);
+    void ShowNoPrintTotal(bool noPrint);
+
+    // The label column (it stands beside the goods grid on the goods page).
+    QWidget *LabelsColumn() const;
+    // Whether a window point (global coordinates) is over the column while
+    // it stands on this page.
+    bool OverLabelsColumn(const QPoint &globalPos) const;
+    // One wheel notch over the column.
+    void ScrollLabelsColumn(bool down);
+
+private:
+    QFrame *BuildLabelBlock(bool main);
+    QWidget *BuildTemplatesSettings();
+    QFrame *BuildNewSizePanel();
+    void PressButton(std::array<QPushButton *, 6> &buttons, int number);
 
     QScrollArea *scrollBoxLabels = nullptr;
     QWidget *panelLabels = nullptr;
@@ -88,12 +115,6 @@ public:
     QComboBox *comboLabelSize = nullptr;
     QPushButton *buttonStartWorking = nullptr;
 
-private:
-    QFrame *BuildLabelBlock(bool main);
-    QWidget *BuildTemplatesSettings();
-    QFrame *BuildNewSizePanel();
-    void PressButton(std::array<QPushButton *, 6> &buttons, int number);
-
-    TMainForm &m_form;
+    PageContext &m_context;
     QHBoxLayout *m_layout = nullptr;
 };

@@ -1,14 +1,11 @@
 #include "ui/ProjectActions.h"
 
+#include "app/Clock.h"
 #include "app/startup/AppEnvironment.h"
 #include "project/ProjectSettings.h"
 #include "ui/Dialogs.h"
-#include "ui/GoodsPage.h"
 #include "ui/TMainForm.h"
 
-#include <QDateTime>
-#include <QLineEdit>
-#include <QTabWidget>
 
 ProjectActions::ProjectActions(TMainForm &form) : m_form(form) {}
 
@@ -53,7 +50,7 @@ void ProjectActions::CreateEmptyProject()
     Show(CreateProjectFiles(Context(), ProjectKind::Empty));
     m_form.LoadProjectIntoWindow();
     WriteSoftwareRow(m_form.ProjectDatabase(), EditionNumber(m_form.edition()));
-    m_form.Pages()->setCurrentWidget(m_form.SheetLabels());
+    m_form.ShowSheet(PageContext::Sheet::Labels);
 }
 
 void ProjectActions::New()
@@ -71,7 +68,7 @@ void ProjectActions::Demo()
     Show(CreateProjectFiles(Context(), ProjectKind::Demo));
     // The demonstration images carry their Software row already.
     m_form.LoadProjectIntoWindow();
-    m_form.Pages()->setCurrentWidget(m_form.SheetGoods());
+    m_form.ShowSheet(PageContext::Sheet::Goods);
 }
 
 void ProjectActions::Open()
@@ -92,12 +89,12 @@ void ProjectActions::Open()
     }
     // Reading the templates back from the label editor belongs here
     // (ShouldReadEditorFormatsAfterOpen) once the editor link exists.
-    m_form.Pages()->setCurrentWidget(m_form.ProjectHasGoods() ? m_form.SheetGoods() : m_form.SheetLabels());
+    m_form.ShowSheet(m_form.ProjectHasGoods() ? PageContext::Sheet::Goods : PageContext::Sheet::Labels);
 }
 
 void ProjectActions::Save()
 {
-    m_form.GoodsSheet()->editSearch->clear();
+    m_form.ClearGoodsSearch();
     SaveProjectAs();
 }
 
@@ -105,7 +102,7 @@ int ProjectActions::SaveProjectAs()
 {
     const QString path =
         Dialogs::SaveFileName(&m_form, SaveProjectDialogTitle(), ProjectDialogFilter(), ProjectDefaultSuffix(),
-                              ProposedProjectFileName(QDateTime::currentDateTime()));
+                              ProposedProjectFileName(Clock::CurrentDateTime()));
     if (path.isEmpty())
         return 0;
     m_form.ReleaseProject();

@@ -1,6 +1,8 @@
 #include "ui/ScalesPage.h"
 
+#include "app/Clock.h"
 #include "app/ProgramSettings.h"
+#include "goods/GoodsView.h"
 #include "link/ConnectionString.h"
 #include "link/ScaleLink.h"
 #include "scales/ComPorts.h"
@@ -15,12 +17,12 @@
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
 #include "ui/BusyAnimation.h"
+#include "ui/BusyState.h"
 #include "ui/Dialogs.h"
 #include "ui/Named.h"
 #include "ui/OffWindowThread.h"
 #include "ui/ScalesGridModel.h"
-#include "ui/TMainForm.h"
-#include "ui/WindowChoices.h"
+#include "ui/PageContext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,9 +37,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTabWidget>
 #include <QTableView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -54,7 +54,7 @@ void ShowMessage(QWidget *parent, const UserMessage &message)
 
 } // namespace
 
-ScalesPage::ScalesPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *layout = new QVBoxLayout(this);
     toolbarScales = Named<QWidget>(this, "ToolbarScales");
@@ -112,15 +112,7 @@ ScalesPage::ScalesPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_fo
     connect(buttonSaveToScales, &QPushButton::clicked, this, &ScalesPage::ButtonSaveToScalesClick);
     connect(gridScales, &QTableView::clicked, this, &ScalesPage::GridScalesCellClick);
     connect(gridScales, &QTableView::doubleClicked, this, &ScalesPage::GridScalesDblClick);
-    m_form.installEventFilter(this);
     RefreshScalesButtons();
-}
-
-void ScalesPage::RunLinkWork(const std::function<void()> &work)
-{
-    m_linkBusy = true;
-    RunOffWindowThread(work);
-    m_linkBusy = false;
 }
 
 ScalesPage::~ScalesPage() = default;
@@ -183,7 +175,7 @@ QFrame *ScalesPage::BuildPanel()
 
 void ScalesPage::ProjectLoaded()
 {
-    m_model->SetDatabase(m_form.ProjectDatabase());
+    m_model->SetDatabase(m_context.ProjectDatabase());
     m_model->Reload();
     MakeCurrentRow(0);
     RefreshScalesButtons();
@@ -255,20 +247,14 @@ void ScalesPage::MakeCurrentRowId(qint64 rowId)
     MakeCurrentRow(m_model->RowOf(rowId));
 }
 
-void ScalesPage::SetStatusText(const QString &text)
-{
-    if (auto *status = m_form.findChild<QLabel *>(QStringLiteral("StatusBarPanel1")))
-        status->setText(text);
-}
-
 LinkOptions ScalesPage::CurrentLinkOptions() const
 {
-    return LinkOptionsFromSettings(m_form.Settings());
+    return LinkOptionsFromSettings(m_context.Settings());
 }
 
 QList<int> ScalesPage::ComPorts() const
 {
-    return ListComPorts(m_form.Settings().SerialPortOverrides());
+    return ListComPorts(m_context.Settings().SerialPortOverrides());
 }
 
 // --- add / edit panel ------------------------------------------------------
@@ -346,7 +332,7 @@ void ScalesPage::ComboScalesConnectionChange()
 
 void ScalesPage::PanelAddScalesOkCancelClickOk()
 {
-    ScalesTable table(m_form.ProjectDatabase());
+    ScalesTable table(m_context.ProjectDatabase());
     QString connection;
     if (comboScalesConnection->currentIndex() > 0) {
         const QString port = comboScalesConnection->currentText();
@@ -378,15 +364,18 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
         }
     }
     panelAddScales->hide();
+    const BusyState::Hold busy(m_context.Busy());
     ShowScalesBusy();
     qint64 number = 0;
     const LinkOptions options = CurrentLinkOptions();
-    RunLinkWork([&] {
+    RunOffWindowThread([&] {
         ScaleLink link(options);
         number = ReadNumberForSaving(link, connection);
     });
     HideScalesBusy();
-    if (table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number) < 0)
+    // The row belongs to the project the panel was opened on.
+    if (busy.ProjectStillLoaded()
+        && table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number) < 0)
         Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
     m_model->Reload();
     UnlockScalesPage();
@@ -439,11 +428,6 @@ void ScalesPage::PanelAddScalesCaptionMouseUp()
 
 bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The window stays open while a worker still talks to a scale for it.
-    if (watched == &m_form && event->type() == QEvent::Close && m_linkBusy) {
-        event->ignore();
-        return true;
-    }
     if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
         return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
     if (watched == panelAddScalesCaption) {
@@ -495,7 +479,7 @@ void ScalesPage::ButtonScalesDeleteClick()
         } else if (CurrentRowId() >= 0) {
             rowIds.append(CurrentRowId());
         }
-        ScalesTable table(m_form.ProjectDatabase());
+        ScalesTable table(m_context.ProjectDatabase());
         if (!table.Delete(rowIds))
             Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
         m_model->Reload();
@@ -506,26 +490,30 @@ void ScalesPage::ButtonScalesDeleteClick()
 
 void ScalesPage::ButtonScalesCheckClick()
 {
-    SetStatusText(QStringLiteral("   Проверка связи..."));
+    m_context.SetStatusText(QStringLiteral("   Проверка связи..."));
     const qint64 remembered = CurrentRowId();
     gridScales->setUpdatesEnabled(false);
     ComPorts(); // listed as before every check; the check itself does not use the list
-    LockScalesPage();
-    ShowScalesBusy();
-
+    // The rows, the options and the project are taken together with the busy state.
+    const BusyState::Hold busy(m_context.Busy());
     QVector<ScaleRow> rows;
     for (const ScaleRow &row : m_model->Rows())
         if (!row.connection.isEmpty())
             rows.append(row);
     const LinkOptions options = CurrentLinkOptions();
-    QSqlDatabase db = m_form.ProjectDatabase();
-    RunLinkWork([&] {
+    QSqlDatabase db = m_context.ProjectDatabase();
+    LockScalesPage();
+    ShowScalesBusy();
+
+    RunOffWindowThread([&] {
         ScaleLink link(options);
         for (const ScaleRow &row : rows) {
             qint64 number = 0;
             const bool online = CheckScaleOnline(link, row.connection, number) == 0;
             const qint64 rowId = row.rowId;
-            OnWindowThread(this, [this, db, rowId, online, number] {
+            OnWindowThread(this, [this, &busy, db, rowId, online, number] {
+                if (!busy.ProjectStillLoaded())
+                    return;
                 ScalesTable(db).SetCheckResult(rowId, online, number);
                 m_model->ReloadRow(rowId);
             });
@@ -538,58 +526,52 @@ void ScalesPage::ButtonScalesCheckClick()
     MakeCurrentRowId(remembered);
     gridScales->setFocus();
     gridScales->setUpdatesEnabled(true);
-    SetStatusText(QString());
+    m_context.SetStatusText(QString());
 }
 
 void ScalesPage::ButtonScalesFindClick()
 {
     const qint64 remembered = CurrentRowId();
     const QList<int> ports = ComPorts();
+    std::optional<BusyState::Hold> busy(std::in_place, m_context.Busy());
     LockScalesPage();
     ShowScalesBusy();
     QVector<FoundScale> found;
     if (m_search) {
-        RunLinkWork([&] {
+        RunOffWindowThread([&] {
             found = m_search(ports, [this](const QString &status) {
-                OnWindowThread(this, [this, status] { SetStatusText(status); });
+                OnWindowThread(this, [this, status] { m_context.SetStatusText(status); });
             });
         });
     }
-    SetStatusText(QString());
+    m_context.SetStatusText(QString());
     HideScalesBusy();
 
-    ScalesTable table(m_form.ProjectDatabase());
-    if (!table.MergeFound(found))
+    ScalesTable table(m_context.ProjectDatabase());
+    if (busy->ProjectStillLoaded() && !table.MergeFound(found))
         Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
     m_model->Reload();
     UnlockScalesPage();
     RefreshScalesButtons();
     MakeCurrentRowId(remembered);
+    busy.reset();
     ButtonScalesCheckClick();
 }
 
 // --- upload ----------------------------------------------------------------
 
-void ScalesPage::SetUploadControlsEnabled(bool enabled)
-{
-    for (const char *name : {"ButtonSaveToFlash", "ToolbarMain"})
-        if (auto *widget = m_form.findChild<QWidget *>(QLatin1String(name)))
-            widget->setEnabled(enabled);
-    m_form.Pages()->setEnabled(enabled);
-}
-
 void ScalesPage::ButtonSaveToScalesClick()
 {
-    QSqlDatabase db = m_form.ProjectDatabase();
+    QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
     const int usedScales = table.CountUsed();
-    const bool keys64 = WindowRadioChecked(m_form, "RadioKeys64");
+    const bool keys64 = m_context.Keys64Chosen();
     progressBar->setRange(0, usedScales * UploadJob::PartsPerScale(keys64));
     progressBar->setValue(0);
     progressBar->show();
 
+    const BusyState::Hold busy(m_context.Busy());
     LockScalesPage();
-    SetUploadControlsEnabled(false);
     const int rememberedRow = gridScales->currentIndex().row();
     QCoreApplication::processEvents();
 
@@ -597,12 +579,12 @@ void ScalesPage::ButtonSaveToScalesClick()
         m_images = std::make_unique<ScaleImages>();
     UploadCommands commands;
     QString error;
-    QSqlQuery goodsView = m_form.Goods().Select(db);
+    QSqlQuery goodsView = m_context.Goods().Select(db);
     ProjectScaleData::Choices choices;
     choices.goodsView = &goodsView;
-    choices.tradeIndication = WindowRadioChecked(m_form, "RadioTradeIndication");
+    choices.tradeIndication = m_context.TradeIndicationChosen();
     choices.keys64 = keys64;
-    choices.buildTime = QDateTime::currentDateTime();
+    choices.buildTime = Clock::CurrentDateTime();
     const bool built = ProjectScaleData::Build(db, choices, *m_images, &commands, &error);
 
     std::optional<UserMessage> stepMessage;
@@ -614,15 +596,17 @@ void ScalesPage::ButtonSaveToScalesClick()
             targets.append({row.rowId, row.name, row.connection});
         const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
         const LinkOptions options = CurrentLinkOptions();
-        RunLinkWork([&] {
+        RunOffWindowThread([&] {
             UploadJob::Callbacks callbacks;
             callbacks.stepDone = [this] {
                 OnWindowThread(this, [this] { progressBar->setValue(progressBar->value() + 1); });
             };
             callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
-            callbacks.scaleServed = [this, db](qint64 rowId) {
-                const QString stamp = UploadJob::DateText(QDateTime::currentDateTime());
-                OnWindowThread(this, [this, db, rowId, stamp] {
+            callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
+                const QString stamp = UploadJob::DateText(Clock::CurrentDateTime());
+                OnWindowThread(this, [this, &busy, db, rowId, stamp] {
+                    if (!busy.ProjectStillLoaded())
+                        return;
                     ScalesTable(db).SetLastDate(rowId, stamp);
                     m_model->ReloadRow(rowId);
                 });
@@ -639,7 +623,6 @@ void ScalesPage::ButtonSaveToScalesClick()
     }
 
     progressBar->hide();
-    SetUploadControlsEnabled(true);
     UnlockScalesPage();
     RefreshScalesButtons();
     MakeCurrentRow(rememberedRow);

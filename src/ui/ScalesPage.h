@@ -21,12 +21,12 @@ class QPushButton;
 class QTableView;
 class ScaleImages;
 class ScalesGridModel;
-class TMainForm;
+class PageContext;
 struct LinkOptions;
 
 // The scales page ("Весы"): the list of scales with its add/edit panel, the
 // presence check, the merge of a search and the upload to every used scale.
-// Link work runs on a worker thread while the page's controls are locked.
+// Link work runs on a worker thread while the window is busy.
 class ScalesPage : public QWidget
 {
     Q_OBJECT
@@ -36,7 +36,7 @@ public:
     using ScaleSearch = std::function<QVector<FoundScale>(
         const QList<int> &comPorts, const std::function<void(const QString &)> &status)>;
 
-    explicit ScalesPage(TMainForm &form, QWidget *parent = nullptr);
+    explicit ScalesPage(PageContext &context, QWidget *parent = nullptr);
     ~ScalesPage() override;
 
     // The window has (re)opened the project database; the page opens its data.
@@ -50,28 +50,6 @@ public:
     void HideScalesBusy();
     // Until the network search exists, "Найти" finds nothing.
     void SetScaleSearch(ScaleSearch search) { m_search = std::move(search); }
-
-    QWidget *toolbarScales = nullptr;
-    QPushButton *buttonScalesAdd = nullptr;
-    QPushButton *buttonScalesDelete = nullptr;
-    QPushButton *buttonScalesFind = nullptr;
-    QPushButton *buttonScalesCheck = nullptr;
-    QPushButton *buttonHelpScales = nullptr;
-    QTableView *gridScales = nullptr;
-    QPushButton *buttonSaveToScales = nullptr;
-    QProgressBar *progressBar = nullptr;
-    BusyAnimation *animationScales = nullptr;
-
-    QFrame *panelAddScales = nullptr;
-    QLabel *panelAddScalesCaption = nullptr;
-    QComboBox *comboScalesConnection = nullptr;
-    QLabel *labelScalesIp = nullptr;
-    QLineEdit *editScalesIp = nullptr;
-    QLabel *labelScalesPort = nullptr;
-    QLineEdit *editScalesPort = nullptr;
-    QLineEdit *editScalesName = nullptr;
-    QPushButton *buttonPanelAddScalesOk = nullptr;
-    QPushButton *buttonPanelAddScalesCancel = nullptr;
 
 public slots:
     void ButtonScalesAddClick();
@@ -97,25 +75,42 @@ private:
     qint64 CurrentRowId() const;
     void MakeCurrentRow(int row);
     void MakeCurrentRowId(qint64 rowId);
-    void SetStatusText(const QString &text);
     LinkOptions CurrentLinkOptions() const;
     QList<int> ComPorts() const;
     bool EditScalesIpKeyPress(QObject *edit, const QString &text);
     void PanelAddScalesCaptionMouseDown(const QPoint &globalPos);
     void PanelAddScalesCaptionMouseMove(const QPoint &globalPos);
     void PanelAddScalesCaptionMouseUp();
-    void SetUploadControlsEnabled(bool enabled);
-    // Runs link work off the window's thread; the window cannot close meanwhile.
-    void RunLinkWork(const std::function<void()> &work);
 
-    TMainForm &m_form;
+    QWidget *toolbarScales = nullptr;
+    QPushButton *buttonScalesAdd = nullptr;
+    QPushButton *buttonScalesDelete = nullptr;
+    QPushButton *buttonScalesFind = nullptr;
+    QPushButton *buttonScalesCheck = nullptr;
+    QPushButton *buttonHelpScales = nullptr;
+    QTableView *gridScales = nullptr;
+    QPushButton *buttonSaveToScales = nullptr;
+    QProgressBar *progressBar = nullptr;
+    BusyAnimation *animationScales = nullptr;
+
+    QFrame *panelAddScales = nullptr;
+    QLabel *panelAddScalesCaption = nullptr;
+    QComboBox *comboScalesConnection = nullptr;
+    QLabel *labelScalesIp = nullptr;
+    QLineEdit *editScalesIp = nullptr;
+    QLabel *labelScalesPort = nullptr;
+    QLineEdit *editScalesPort = nullptr;
+    QLineEdit *editScalesName = nullptr;
+    QPushButton *buttonPanelAddScalesOk = nullptr;
+    QPushButton *buttonPanelAddScalesCancel = nullptr;
+
+    PageContext &m_context;
     ScalesGridModel *m_model = nullptr;
     bool m_editing = false;
     qint64 m_editRowId = -1;
     bool m_panelPlaced = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
-    bool m_linkBusy = false;
     ScaleSearch m_search;
     std::unique_ptr<ScaleImages> m_images;
 };

@@ -4,7 +4,7 @@
 #include "ui/Named.h"
 #include "ui/SettingsDisplayPicture.h"
 #include "ui/SettingsHeader.h"
-#include "ui/TMainForm.h"
+#include "ui/PageContext.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,7 +28,7 @@ QLabel *Explanation(const QString &text, QWidget *parent)
 
 } // namespace
 
-SettingsPage::SettingsPage(TMainForm &form, QWidget *parent) : QWidget(parent), m_form(form)
+SettingsPage::SettingsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *header = new SettingsHeader(QStringLiteral("Настройка режима работы терминала"), "ButtonHelpSettings", this);
     buttonHelpSettings = header->buttonHelp;
@@ -153,7 +154,7 @@ bool SettingsPage::StoreChoice(const TerminalOption &option)
 {
     for (const OptionPair &pair : std::as_const(m_pairs))
         if (pair.option == &option)
-            return option.StoreChoice(m_form.ProjectDatabase(), pair.second->isChecked());
+            return option.StoreChoice(m_context.ProjectDatabase(), pair.second->isChecked());
     return false;
 }
 
@@ -180,7 +181,7 @@ void SettingsPage::RadioOptionFreePriceOffClick()
 
 void SettingsPage::ShowTerminalOptions()
 {
-    const QSqlDatabase db = m_form.ProjectDatabase();
+    const QSqlDatabase db = m_context.ProjectDatabase();
     for (const TerminalOption *option : TerminalOption::ShowOrder()) {
         for (const OptionPair &pair : std::as_const(m_pairs)) {
             if (pair.option != option)
@@ -193,4 +194,15 @@ void SettingsPage::ShowTerminalOptions()
                 panelOptionFreePrice->setVisible(second);
         }
     }
+}
+
+bool SettingsPage::TradeIndicationChosen() const
+{
+    return radioTradeIndication->isChecked();
+}
+
+void SettingsPage::WheelNotch(bool down)
+{
+    QScrollBar *bar = scrollBoxSettings->verticalScrollBar();
+    bar->setValue(bar->value() + (down ? 20 : -20));
 }

@@ -6,7 +6,7 @@ class QFrame;
 class QPushButton;
 class QRadioButton;
 class QScrollArea;
-class TMainForm;
+class PageContext;
 class TerminalOption;
 
 // The terminal options page ("Настройки"): four options of the scale
@@ -15,7 +15,7 @@ class SettingsPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit SettingsPage(TMainForm &form, QWidget *parent = nullptr);
+    explicit SettingsPage(PageContext &context, QWidget *parent = nullptr);
 
     // Shows the options of the loaded project (called by every load). A
     // choice that changes on the screen is stored as a click would store it.
@@ -27,20 +27,10 @@ public:
     void RadioOptionAutoresetOffClick();
     void RadioOptionFreePriceOffClick();
 
-    QPushButton *buttonHelpSettings = nullptr;
-    QScrollArea *scrollBoxSettings = nullptr;
-    QFrame *panelOptionIndication = nullptr;
-    QFrame *panelOptionPacking = nullptr;
-    QFrame *panelOptionAutoReset = nullptr;
-    QFrame *panelOptionFreePrice = nullptr;
-    QRadioButton *radioPromIndication = nullptr;
-    QRadioButton *radioTradeIndication = nullptr;
-    QRadioButton *radioOptionPackingOff = nullptr;
-    QRadioButton *radioOptionPackingOn = nullptr;
-    QRadioButton *radioOptionAutoresetOff = nullptr;
-    QRadioButton *radioOptionAutoResetOn = nullptr;
-    QRadioButton *radioOptionFreePriceOff = nullptr;
-    QRadioButton *radioOptionFreePriceOn = nullptr;
+    // The indication the scale data is built for: true for the trade one.
+    bool TradeIndicationChosen() const;
+    // One wheel notch over the page.
+    void WheelNotch(bool down);
 
 private:
     struct OptionPair
@@ -58,6 +48,20 @@ private:
     // Stores the pair's choice; false when the project lacks its row.
     bool StoreChoice(const TerminalOption &option);
 
-    TMainForm &m_form;
+    PageContext &m_context;
+    QPushButton *buttonHelpSettings = nullptr;
+    QScrollArea *scrollBoxSettings = nullptr;
+    QFrame *panelOptionIndication = nullptr;
+    QFrame *panelOptionPacking = nullptr;
+    QFrame *panelOptionAutoReset = nullptr;
+    QFrame *panelOptionFreePrice = nullptr;
+    QRadioButton *radioPromIndication = nullptr;
+    QRadioButton *radioTradeIndication = nullptr;
+    QRadioButton *radioOptionPackingOff = nullptr;
+    QRadioButton *radioOptionPackingOn = nullptr;
+    QRadioButton *radioOptionAutoresetOff = nullptr;
+    QRadioButton *radioOptionAutoResetOn = nullptr;
+    QRadioButton *radioOptionFreePriceOff = nullptr;
+    QRadioButton *radioOptionFreePriceOn = nullptr;
     QVector<OptionPair> m_pairs;
 };

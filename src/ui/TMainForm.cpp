@@ -1,10 +1,12 @@
 #include "ui/TMainForm.h"
 
+#include "app/Clock.h"
 #include "app/FileVersion.h"
 #include "app/startup/AppEnvironment.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
+#include "ui/BusyState.h"
 #include "ui/Dialogs.h"
 #include "ui/FlashExport.h"
 #include "ui/GoodsPage.h"
@@ -16,23 +18,17 @@
 #include "ui/SettingsPage.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableView>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -47,17 +43,13 @@ const QString kApplicationTitle = QStringLiteral("LumoraDesignConnect");
 
 int ConnectionCounter = 0;
 
-void ScrollBy(QScrollArea *box, int delta)
-{
-    QScrollBar *bar = box->verticalScrollBar();
-    bar->setValue(bar->value() + delta); // the bar clamps to its range
-}
-
 } // namespace
 
 TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindow(parent)
 {
     m_connectionName = QStringLiteral("project-%1").arg(++ConnectionCounter);
+    m_busy = new BusyState(this);
+    connect(m_busy, &BusyState::BusyChanged, this, &TMainForm::LockForBusy);
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     BuildWindow();
     FormCreate(arguments);
@@ -77,6 +69,36 @@ TMainForm::~TMainForm()
 const AppPaths &TMainForm::Paths() const
 {
     return m_environment->Paths();
+}
+
+void TMainForm::SetStatusText(const QString &text)
+{
+    m_statusLeft->setText(text);
+}
+
+void TMainForm::ShowSheet(Sheet sheet)
+{
+    m_pages->setCurrentIndex(static_cast<int>(sheet));
+}
+
+bool TMainForm::Keys64Chosen() const
+{
+    return m_keysPage->Keys64Chosen();
+}
+
+bool TMainForm::TradeIndicationChosen() const
+{
+    return m_settingsPage->TradeIndicationChosen();
+}
+
+void TMainForm::BuildQuickCallKeys()
+{
+    m_keysPage->BuildQuickCallKeys();
+}
+
+void TMainForm::ClearGoodsSearch()
+{
+    m_goodsPage->ClearSearch();
 }
 
 ProgramSettings &TMainForm::Settings()
@@ -129,6 +151,8 @@ void TMainForm::BuildWindow()
         button->setText(QString::fromUtf8(b.caption));
         connect(button, &QToolButton::clicked, this, b.handler);
         m_toolbar->addWidget(button);
+        if (b.handler != &TMainForm::ButtonHowItWorksClick && b.handler != &TMainForm::ButtonHelpAboutClick)
+            m_projectButtons.append(button);
     }
 
     auto *central = new QWidget(this);
@@ -159,6 +183,7 @@ void TMainForm::BuildWindow()
         sheet.page->setObjectName(QString::fromLatin1(sheet.name));
         m_pages->addTab(sheet.page, QString::fromUtf8(sheet.caption));
     }
+    // Sheet's order is that of PageContext::Sheet.
     // The page control's initial page; a project without goods switches to the labels.
     m_pages->setCurrentWidget(m_scalesPage);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesPageChange(); });
@@ -171,15 +196,18 @@ void TMainForm::BuildWindow()
     m_statusRight = Named<QLabel>(status, "StatusBarPanel2");
     status->addWidget(m_statusLeft, 1);
     status->addWidget(m_statusRight, 1);
+    m_busyBar = Named<QProgressBar>(status, "BusyBar");
+    m_busyBar->setRange(0, 0); // runs without a known end
+    m_busyBar->setMaximumWidth(160);
+    m_busyBar->hide();
+    status->addPermanentWidget(m_busyBar);
 
-    m_startupTimer = new QTimer(this);
+    m_startupTimer = new ClockTimer(this);
     m_startupTimer->setObjectName(QStringLiteral("StartupTimer"));
-    m_startupTimer->setInterval(1000);
-    connect(m_startupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
-    m_testTimer = new QTimer(this);
+    connect(m_startupTimer, &ClockTimer::Timeout, this, &TMainForm::StartupTimerTimer);
+    m_testTimer = new ClockTimer(this);
     m_testTimer->setObjectName(QStringLiteral("TestTimer"));
-    m_testTimer->setInterval(1000);
-    connect(m_testTimer, &QTimer::timeout, this, &TMainForm::TestTimerTimer);
+    connect(m_testTimer, &ClockTimer::Timeout, this, &TMainForm::TestTimerTimer);
 }
 
 void TMainForm::ApplyEdition()
@@ -204,7 +232,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
                          icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
                                                                    : Dialogs::Icon::None);
     });
-    m_startupTimer->start();
+    m_startupTimer->Start(1000);
 
     const int loaded = LoadProjectIntoWindow();
     if (loaded == CannotConnect || loaded == NoSystemTable || loaded == NoMainTemplates
@@ -218,25 +246,15 @@ void TMainForm::FormCreate(const QStringList &arguments)
 
     m_goodsPage->FillSearchFields();
 
-    m_labelsPage->animationMain->Stop();
-    m_labelsPage->animationMain->hide();
-    m_labelsPage->animationTotal->Stop();
-    m_labelsPage->animationTotal->hide();
-    m_labelsPage->panelNewSize->move(94, 141);
+    m_labelsPage->HidePreviewAnimations();
+    m_labelsPage->PlaceNewSizePanel();
 
     if (ProjectHasGoods())
-        m_labelsPage->buttonLabelSize->hide();
+        m_labelsPage->HideLabelSizeButton();
     else
         m_pages->setCurrentWidget(m_labelsPage);
 
-    QSqlQuery scales(ProjectDatabase());
-    const bool hasScales = scales.exec(QStringLiteral("select count(*) from Scales")) && scales.next()
-                           && scales.value(0).toInt() > 0;
-    m_scalesPage->gridScales->setEnabled(hasScales);
-    m_scalesPage->buttonScalesDelete->setEnabled(hasScales);
-    m_scalesPage->buttonScalesCheck->setEnabled(hasScales);
-    m_scalesPage->animationScales->Stop();
-    m_scalesPage->animationScales->hide();
+    m_scalesPage->HideScalesBusy();
 }
 
 bool TMainForm::OpenTable(const QString &table)
@@ -250,6 +268,8 @@ bool TMainForm::OpenTable(const QString &table)
 
 void TMainForm::ReleaseProject()
 {
+    // A job still running for the old project must not write into the next one.
+    m_busy->ProjectReplaced();
     m_goodsPage->CloseGoods();
     m_scalesPage->ProjectClosing();
     QSqlDatabase db = ProjectDatabase();
@@ -319,8 +339,7 @@ int TMainForm::LoadProjectIntoWindow()
     }
     if (!m_goodsPage->OpenGoods(db, &m_lastLoadError))
         return NoMainTemplates;
-    m_labelsPage->comboMainBarcode->clear();
-    m_labelsPage->comboTotalBarcode->clear();
+    m_labelsPage->SetBarcodeLayouts({});
     QString scalesError;
     if (!OpenTable(QStringLiteral("SampleGoods")) || !EnsureScalesTable(db, &scalesError)
         || !OpenTable(QStringLiteral("Scales"))) {
@@ -334,8 +353,7 @@ int TMainForm::LoadProjectIntoWindow()
     QStringList layouts;
     while (barcodes.next())
         layouts << barcodes.value(0).toString();
-    m_labelsPage->comboMainBarcode->addItems(layouts);
-    m_labelsPage->comboTotalBarcode->addItems(layouts);
+    m_labelsPage->SetBarcodeLayouts(layouts);
 
     if (IsDesignEdition(m_edition)) {
         m_labelsPage->SelectLabelSize(ReadSetting(db, QStringLiteral("MainLabelSize"), QStringLiteral("30"))
@@ -354,11 +372,11 @@ int TMainForm::LoadProjectIntoWindow()
         m_labelsPage->DrawPreviews(design ? 40 : 30);
     }
 
-    m_labelsPage->checkSampleGoods->setChecked(
-        ReadSetting(db, QStringLiteral("EnableSampleGoods"), QStringLiteral("0")) != QLatin1String("0"));
+    m_labelsPage->ShowSampleGoods(ReadSetting(db, QStringLiteral("EnableSampleGoods"), QStringLiteral("0"))
+                                  != QLatin1String("0"));
     m_keysPage->BuildQuickCallKeys();
-    m_labelsPage->checkNoPrintTotalPlus->setChecked(
-        ReadSetting(db, QStringLiteral("NoPrintTotal"), QStringLiteral("0")) != QLatin1String("0"));
+    m_labelsPage->ShowNoPrintTotal(ReadSetting(db, QStringLiteral("NoPrintTotal"), QStringLiteral("0"))
+                                   != QLatin1String("0"));
     m_settingsPage->ShowTerminalOptions();
 
     if (ProjectHasGoods()) {
@@ -378,41 +396,33 @@ void TMainForm::EnableGoodsControls()
 {
     if (!ProjectHasGoods())
         return;
-    for (QWidget *control : m_goodsPage->GoodsControls())
-        control->setEnabled(true);
+    m_goodsPage->SetGoodsControlsEnabled(true);
 }
 
 void TMainForm::DisableGoodsControls()
 {
-    for (QWidget *control : m_goodsPage->GoodsControls())
-        control->setEnabled(false);
+    m_goodsPage->SetGoodsControlsEnabled(false);
 }
 
 void TMainForm::SchedulePreviewRefresh(int delayMs)
 {
     m_refreshPending = true;
-    m_startupTimer->stop();
-    m_startupTimer->setInterval(delayMs);
-    m_startupTimer->start();
+    m_startupTimer->Start(delayMs);
 }
 
 void TMainForm::StartupTimerTimer()
 {
-    m_startupTimer->stop();
-    const bool addPanelShown = m_goodsPage->panelAddGoods->isVisible();
-    const int height = m_labelsPage->comboLabelSize->currentText().left(2).toInt();
+    m_startupTimer->Stop();
+    const bool addPanelShown = m_goodsPage->AddPanelShown();
+    const int height = m_labelsPage->LabelHeight();
     if (!addPanelShown)
         m_labelsPage->DrawPreviews(height);
-    m_labelsPage->animationMain->Stop();
-    m_labelsPage->animationMain->hide();
-    m_labelsPage->animationTotal->Stop();
-    m_labelsPage->animationTotal->hide();
+    m_labelsPage->HidePreviewAnimations();
     if (addPanelShown)
         m_labelsPage->DrawPreviews(height);
     m_refreshPending = false;
     if (m_searchFocusPending) {
-        m_goodsPage->editSearch->setFocus();
-        m_goodsPage->editSearch->setCursorPosition(m_goodsPage->editSearch->text().size());
+        m_goodsPage->FocusSearch();
         m_searchFocusPending = false;
     }
     emit PreviewsRefreshed();
@@ -427,13 +437,12 @@ void TMainForm::showEvent(QShowEvent *event)
 void TMainForm::FormShow()
 {
     if (!m_firstShowDone)
-        m_testTimer->start();
+        m_testTimer->Start(1000);
     m_firstShowDone = true;
 }
 
 void TMainForm::TestTimerTimer()
 {
-    m_testTimer->stop();
     if (ProjectHasGoods())
         return;
     if (Dialogs::Message(this, QStringLiteral("Просмотреть презентацию программы?"),
@@ -445,21 +454,29 @@ void TMainForm::TestTimerTimer()
 
 void TMainForm::ButtonNewClick()
 {
+    if (m_busy->IsBusy())
+        return;
     ProjectActions(*this).New();
 }
 
 void TMainForm::ButtonOpenClick()
 {
+    if (m_busy->IsBusy())
+        return;
     ProjectActions(*this).Open();
 }
 
 void TMainForm::ButtonSaveClick()
 {
+    if (m_busy->IsBusy())
+        return;
     ProjectActions(*this).Save();
 }
 
 void TMainForm::ButtonDemoClick()
 {
+    if (m_busy->IsBusy())
+        return;
     ProjectActions(*this).Demo();
 }
 
@@ -479,6 +496,11 @@ void TMainForm::ButtonHelpAboutClick()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // The window stays open while a job still works for it.
+    if (m_busy->IsBusy()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -499,29 +521,25 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
             auto *wheel = static_cast<QWheelEvent *>(event);
             const QPoint delta = wheel->angleDelta();
             if (delta.y() != 0)
-                FormMouseWheel(widget->mapTo(this, wheel->position().toPoint()), delta.y() < 0);
+                FormMouseWheel(widget->mapToGlobal(wheel->position().toPoint()), delta.y() < 0);
             return true; // the window takes every wheel turn
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormMouseWheel(const QPoint &windowPos, bool down)
+void TMainForm::FormMouseWheel(const QPoint &globalPos, bool down)
 {
     QWidget *page = m_pages->currentWidget();
-    QScrollArea *labels = m_labelsPage->scrollBoxLabels;
-    const auto leftOf = [this](QWidget *w) { return w->mapTo(this, QPoint(0, 0)).x(); };
     if (page == m_goodsPage || page == m_labelsPage) {
-        const bool inColumn = page == m_goodsPage
-                                  ? windowPos.x() > leftOf(labels)
-                                  : windowPos.x() < leftOf(m_labelsPage->panelTemplatesSettings);
-        if (inColumn && (down || labels->verticalScrollBar()->value() > 0))
-            ScrollBy(labels, down ? 8 : -8);
+        const bool inColumn = page == m_goodsPage ? m_goodsPage->OverPreviewColumn(globalPos)
+                                                  : m_labelsPage->OverLabelsColumn(globalPos);
+        if (inColumn)
+            m_labelsPage->ScrollLabelsColumn(down);
     } else if (page == m_keysPage) {
-        if (m_keysPage->scrollBox64Keys->isVisible())
-            ScrollBy(m_keysPage->scrollBox64Keys, down ? 20 : -20);
+        m_keysPage->WheelNotch(down);
     } else if (page == m_settingsPage) {
-        ScrollBy(m_settingsPage->scrollBoxSettings, down ? 20 : -20);
+        m_settingsPage->WheelNotch(down);
     }
 }
 
@@ -531,7 +549,7 @@ void TMainForm::PagesPageChange()
     // of the goods grid.
     QWidget *page = m_pages->currentWidget();
     if (page == m_goodsPage)
-        m_goodsPage->HostLabelsColumn(m_labelsPage->scrollBoxLabels);
+        m_goodsPage->HostLabelsColumn(m_labelsPage->LabelsColumn());
     else if (page == m_labelsPage)
         m_labelsPage->ReclaimLabelsColumn();
 }
@@ -544,14 +562,14 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 void TMainForm::FormResize()
 {
-    QWidget *panel = m_goodsPage->panelAddGoods;
-    if (!panel->isVisible())
-        return;
-    const QWidget *sheet = m_goodsPage->panelGoodsSheet;
-    QPoint pos = panel->pos();
-    if (pos.x() + panel->width() > sheet->width())
-        pos.setX(sheet->width() - panel->width());
-    if (pos.y() + panel->height() > sheet->height())
-        pos.setY(sheet->height() - panel->height());
-    panel->move(pos);
+    m_goodsPage->KeepAddPanelInside();
+}
+
+void TMainForm::LockForBusy(bool busy)
+{
+    for (QToolButton *button : std::as_const(m_projectButtons))
+        button->setEnabled(!busy);
+    m_buttonSaveToFlash->setEnabled(!busy);
+    m_pages->setEnabled(!busy);
+    m_busyBar->setVisible(busy);
 }

@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/Edition.h"
 #include "goods/GoodsView.h"
+#include "ui/PageContext.h"
 
 #include <QMainWindow>
 #include <QSqlDatabase>
@@ -11,20 +12,24 @@
 #include <memory>
 
 class AppEnvironment;
+class BusyState;
+class ClockTimer;
 class GoodsPage;
 class KeysPage;
 class LabelsPage;
 class ProgramSettings;
 class QLabel;
+class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTimer;
 class QToolBar;
+class QToolButton;
 class ScalesPage;
 class SettingsPage;
 
 // The main window: toolbar, the five pages, the start-up and the project load.
-class TMainForm : public QMainWindow
+// The pages see it only through PageContext.
+class TMainForm : public QMainWindow, public PageContext
 {
     Q_OBJECT
 public:
@@ -44,38 +49,44 @@ public:
 
     Edition edition() const { return m_edition; }
     AppEnvironment &Environment() { return *m_environment; }
-    const AppPaths &Paths() const;
-    ProgramSettings &Settings();
-    // The one connection to ProjectDatabasePath, reopened by every load.
-    QSqlDatabase ProjectDatabase() const;
-    GoodsView &Goods() { return m_goodsView; }
-    bool ProjectHasGoods() const;
 
+    // PageContext
+    QWidget *Window() override { return this; }
+    Edition CurrentEdition() const override { return m_edition; }
+    const AppPaths &Paths() const override;
+    ProgramSettings &Settings() override;
+    QSqlDatabase ProjectDatabase() const override;
+    GoodsView &Goods() override { return m_goodsView; }
+    bool ProjectHasGoods() const override;
+    void SetStatusText(const QString &text) override;
+    BusyState &Busy() override { return *m_busy; }
+    void ShowSheet(Sheet sheet) override;
+    void SchedulePreviewRefresh(int delayMs) override;
+    void EnableGoodsControls() override;
+    void DisableGoodsControls() override;
+    bool Keys64Chosen() const override;
+    bool TradeIndicationChosen() const override;
+
+    // The page control and its sheets (tests switch pages through these).
     QTabWidget *Pages() const { return m_pages; }
-    LabelsPage *Labels() const { return m_labelsPage; }
-    GoodsPage *GoodsSheet() const { return m_goodsPage; }
-    KeysPage *Keys() const { return m_keysPage; }
-    SettingsPage *Terminal() const { return m_settingsPage; }
-    ScalesPage *Scales() const { return m_scalesPage; }
     QWidget *SheetLabels() const;
     QWidget *SheetGoods() const;
     QWidget *SheetKeys() const;
     QWidget *SheetSettings() const;
     QWidget *SheetScales() const;
+    // Rebuilds the key rows from the goods list (after goods change).
+    void BuildQuickCallKeys();
+    void ClearGoodsSearch();
 
     int LoadProjectIntoWindow();
     // Closes the project connection before a file replaces or copies it.
     void ReleaseProject();
 
-    void SchedulePreviewRefresh(int delayMs);
     bool RefreshPending() const { return m_refreshPending; }
     bool SearchFocusPending() const { return m_searchFocusPending; }
     void SetSearchFocusPending(bool pending) { m_searchFocusPending = pending; }
     bool FirstShowDone() const { return m_firstShowDone; }
     void SetFirstShowDone(bool done) { m_firstShowDone = done; }
-
-    void EnableGoodsControls();
-    void DisableGoodsControls();
 
     // The save dialog and the copy out; 1 when saved, 0 when cancelled.
     int SaveProjectAs();
@@ -111,9 +122,12 @@ private:
     void StartupTimerTimer();
     void TestTimerTimer();
     // One notch of the wheel at a window position; down is true for a notch towards the user.
-    void FormMouseWheel(const QPoint &windowPos, bool down);
+    void FormMouseWheel(const QPoint &globalPos, bool down);
     void FormResize();
     void PagesPageChange();
+    // Locks or frees every control that could start a second long operation
+    // or replace the project under one.
+    void LockForBusy(bool busy);
 
     bool OpenTable(const QString &table);
 
@@ -123,10 +137,13 @@ private:
     GoodsView m_goodsView;
     QString m_lastLoadError;
 
+    BusyState *m_busy = nullptr;
     QToolBar *m_toolbar = nullptr;
+    QList<QToolButton *> m_projectButtons; // Создать, Открыть, Сохранить, Демо-режим
     QPushButton *m_buttonSaveToFlash = nullptr;
     QLabel *m_statusLeft = nullptr;
     QLabel *m_statusRight = nullptr;
+    QProgressBar *m_busyBar = nullptr;
     QTabWidget *m_pages = nullptr;
     LabelsPage *m_labelsPage = nullptr;
     GoodsPage *m_goodsPage = nullptr;
@@ -134,8 +151,8 @@ private:
     SettingsPage *m_settingsPage = nullptr;
     ScalesPage *m_scalesPage = nullptr;
 
-    QTimer *m_startupTimer = nullptr;
-    QTimer *m_testTimer = nullptr;
+    ClockTimer *m_startupTimer = nullptr;
+    ClockTimer *m_testTimer = nullptr;
     bool m_refreshPending = false;
     bool m_searchFocusPending = false;
     bool m_firstShowDone = false;

@@ -2,10 +2,10 @@
 // on 127.0.0.1 and on a pseudo-terminal mapped to a COM name.
 #include "WindowTestBase.h"
 #include "link/SimProcess.h"
+#include "project/ProjectImages.h"
 #include "scales/ClosedEndpoint.h"
 
 #include "ui/FlashExport.h"
-#include "ui/ScalesPage.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -48,10 +48,11 @@ private slots:
     void uploadButtonServesScalesAndStamps();
     void uploadToUnreachableScaleReports();
     void windowStaysOpenWhileUploading();
+    void busyJobRefusesOpenAndSparesReplacedProject_data();
+    void busyJobRefusesOpenAndSparesReplacedProject();
     void flashButtonWritesEveryRemovableMedium();
 
 private:
-    ScalesPage *Page() const { return Form()->Scales(); }
     QString Db() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
     QString Scalar(const QString &sql) const { return QueryProject(Db(), sql); }
     // Writes the stored project image (none: keeps the prepared file) and opens the window.
@@ -81,7 +82,7 @@ void TestScalesPage::Start(const QString &image)
     QVERIFY(Form());
     Form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form()));
-    Form()->Pages()->setCurrentWidget(Page());
+    Form()->Pages()->setCurrentWidget(Form()->SheetScales());
     TakeMessages();
 }
 
@@ -94,12 +95,12 @@ void TestScalesPage::SetSerialPort(const QString &com, const QString &device)
 void TestScalesPage::AddEthernet(const QString &ip, const QString &port, const QString &name)
 {
     Click("ButtonScalesAdd");
-    QVERIFY(Page()->panelAddScales->isVisible());
-    QCOMPARE(Page()->panelAddScalesCaption->text(), QStringLiteral("   Добавить весы"));
-    QCOMPARE(Page()->comboScalesConnection->currentText(), QStringLiteral("Ethernet..."));
-    Page()->editScalesIp->setText(ip);
-    Page()->editScalesPort->setText(port);
-    Page()->editScalesName->setText(name);
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+    QCOMPARE(Find<QLabel>("PanelAddScalesCaption")->text(), QStringLiteral("   Добавить весы"));
+    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(), QStringLiteral("Ethernet..."));
+    Find<QLineEdit>("EditScalesIp")->setText(ip);
+    Find<QLineEdit>("EditScalesPort")->setText(port);
+    Find<QLineEdit>("EditScalesName")->setText(name);
     Click("ButtonPanelAddScalesOk");
 }
 
@@ -147,50 +148,50 @@ void TestScalesPage::panelChecksIpAndPort()
         QCOMPARE(shown.text, message);
         QCOMPARE(shown.caption, caption);
         QCOMPARE(shown.icon, Dialogs::Icon::Error);
-        QVERIFY(Page()->panelAddScales->isVisible());
+        QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
         QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
         Click("ButtonPanelAddScalesCancel");
-        QVERIFY(!Page()->panelAddScales->isVisible());
-        QVERIFY(Page()->buttonScalesAdd->isEnabled());
+        QVERIFY(!Find<QWidget>("PanelAddScales")->isVisible());
+        QVERIFY(Find<QPushButton>("ButtonScalesAdd")->isEnabled());
         return;
     }
     // A scale that does not answer is saved silently.
     QVERIFY(TakeMessages().isEmpty());
-    QVERIFY(!Page()->panelAddScales->isVisible());
+    QVERIFY(!Find<QWidget>("PanelAddScales")->isVisible());
     QCOMPARE(Scalar("select Connection from Scales"), ip + ":" + port);
     QCOMPARE(Scalar("select Name from Scales"), QStringLiteral("Весы-0"));
     QCOMPARE(Scalar("select Number from Scales"), QStringLiteral("0"));
     QCOMPARE(Scalar("select State from Scales"), QStringLiteral("Не в сети"));
     QCOMPARE(Scalar("select Used from Scales"), QStringLiteral("1"));
     QCOMPARE(Scalar("select ID from Scales"), QStringLiteral("1"));
-    QCOMPARE(Page()->gridScales->model()->rowCount(), 1);
-    QVERIFY(Page()->gridScales->isEnabled());
-    QVERIFY(Page()->buttonScalesDelete->isEnabled());
-    QVERIFY(Page()->buttonScalesCheck->isEnabled());
-    QVERIFY(Page()->buttonSaveToScales->isEnabled());
+    QCOMPARE(Find<QTableView>("GridScales")->model()->rowCount(), 1);
+    QVERIFY(Find<QTableView>("GridScales")->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonScalesDelete")->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonScalesCheck")->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonSaveToScales")->isEnabled());
 }
 
 void TestScalesPage::keyboardFilterOfIpAndPort()
 {
     Start();
     Click("ButtonScalesAdd");
-    Page()->editScalesIp->clear();
-    QTest::keyClicks(Page()->editScalesIp, "1a9,2.-1 6");
-    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("192.16"));
-    QTest::keyClick(Page()->editScalesIp, Qt::Key_Backspace);
-    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("192.1"));
-    Page()->editScalesPort->clear();
-    QTest::keyClicks(Page()->editScalesPort, "5.0x01234");
-    QCOMPARE(Page()->editScalesPort->text(), QStringLiteral("50012"));
+    Find<QLineEdit>("EditScalesIp")->clear();
+    QTest::keyClicks(Find<QLineEdit>("EditScalesIp"), "1a9,2.-1 6");
+    QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("192.16"));
+    QTest::keyClick(Find<QLineEdit>("EditScalesIp"), Qt::Key_Backspace);
+    QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("192.1"));
+    Find<QLineEdit>("EditScalesPort")->clear();
+    QTest::keyClicks(Find<QLineEdit>("EditScalesPort"), "5.0x01234");
+    QCOMPARE(Find<QLineEdit>("EditScalesPort")->text(), QStringLiteral("50012"));
 }
 
 void TestScalesPage::panelDraggedByItsCaptionStaysOverTheList()
 {
     Start();
     Click("ButtonScalesAdd");
-    QWidget *panel = Page()->panelAddScales;
-    QLabel *caption = Page()->panelAddScalesCaption;
-    const QRect list = Page()->gridScales->geometry();
+    QWidget *panel = Find<QWidget>("PanelAddScales");
+    QLabel *caption = Find<QLabel>("PanelAddScalesCaption");
+    const QRect list = Find<QTableView>("GridScales")->geometry();
     const QPoint start = panel->pos();
 
     QTest::mousePress(caption, Qt::LeftButton, {}, QPoint(5, 5));
@@ -217,8 +218,8 @@ void TestScalesPage::duplicateConnectionIsRefused()
     const Dialogs::MessageRecord shown = OnlyMessage();
     QCOMPARE(shown.text, QStringLiteral("Весы с IP-адресом 127.0.0.1 и портом %1 уже есть в списке!").arg(port));
     QCOMPARE(shown.caption, QStringLiteral("Ошибка указания параметров подключения"));
-    QVERIFY(Page()->panelAddScales->isVisible());
-    Page()->editScalesIp->setText("127.000.0.1");
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+    Find<QLineEdit>("EditScalesIp")->setText("127.000.0.1");
     Click("ButtonPanelAddScalesOk");
     QVERIFY(TakeMessages().isEmpty());
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("2"));
@@ -243,20 +244,20 @@ void TestScalesPage::editGivesNewIdAndKeepsUsed()
     Start();
     AddEthernet("127.0.0.1", ClosedPort(), "Первые");
     AddEthernet("127.0.0.2", ClosedPort(), "Вторые");
-    QAbstractItemModel *model = Page()->gridScales->model();
+    QAbstractItemModel *model = Find<QTableView>("GridScales")->model();
     QVERIFY(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
     QCOMPARE(Scalar("select Used from Scales where Name = 'Первые'"), QStringLiteral("0"));
 
-    const QRect cell = Page()->gridScales->visualRect(model->index(0, 1));
+    const QRect cell = Find<QTableView>("GridScales")->visualRect(model->index(0, 1));
     // A real double click: the first click presses the row, the second doubles it.
-    QTest::mouseClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, cell.center());
-    QVERIFY(Page()->panelAddScales->isVisible());
-    QCOMPARE(Page()->panelAddScalesCaption->text(), QStringLiteral("   Редактировать весы"));
-    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(Page()->editScalesName->text(), QStringLiteral("Первые"));
-    QVERIFY(!Page()->buttonScalesAdd->isEnabled());
-    Page()->editScalesName->setText("Изменённые");
+    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, cell.center());
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+    QCOMPARE(Find<QLabel>("PanelAddScalesCaption")->text(), QStringLiteral("   Редактировать весы"));
+    QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(Find<QLineEdit>("EditScalesName")->text(), QStringLiteral("Первые"));
+    QVERIFY(!Find<QPushButton>("ButtonScalesAdd")->isEnabled());
+    Find<QLineEdit>("EditScalesName")->setText("Изменённые");
     Click("ButtonPanelAddScalesOk");
     QVERIFY(TakeMessages().isEmpty());
     QCOMPARE(Scalar("select ID from Scales where Name = 'Изменённые'"), QStringLiteral("3"));
@@ -271,14 +272,14 @@ void TestScalesPage::missingComPortOpensWithEthernet()
                                 "values (1, 'Старые', 7, 'COM31', 'В сети', 1)"),
              QStringLiteral("<none>"));
     Start(QString()); // keeps the prepared file
-    QCOMPARE(Page()->gridScales->model()->rowCount(), 1);
-    Page()->editScalesIp->setText("10.0.0.1");
-    const QRect edit = Page()->gridScales->visualRect(Page()->gridScales->model()->index(0, 6));
-    QTest::mouseClick(Page()->gridScales->viewport(), Qt::LeftButton, {}, edit.center());
-    QVERIFY(Page()->panelAddScales->isVisible());
-    QCOMPARE(Page()->comboScalesConnection->currentText(), QStringLiteral("Ethernet..."));
-    QCOMPARE(Page()->editScalesIp->text(), QStringLiteral("10.0.0.1"));
-    QCOMPARE(Page()->editScalesName->text(), QStringLiteral("Старые"));
+    QCOMPARE(Find<QTableView>("GridScales")->model()->rowCount(), 1);
+    Find<QLineEdit>("EditScalesIp")->setText("10.0.0.1");
+    const QRect edit = Find<QTableView>("GridScales")->visualRect(Find<QTableView>("GridScales")->model()->index(0, 6));
+    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, edit.center());
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(), QStringLiteral("Ethernet..."));
+    QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("10.0.0.1"));
+    QCOMPARE(Find<QLineEdit>("EditScalesName")->text(), QStringLiteral("Старые"));
     Click("ButtonPanelAddScalesCancel");
     QCOMPARE(Scalar("select Connection from Scales"), QStringLiteral("COM31"));
 }
@@ -290,10 +291,10 @@ void TestScalesPage::serialScaleByMappedComName()
     SetSerialPort("COM5", scale.SerialDevice());
     Start();
     Click("ButtonScalesAdd");
-    const int entry = Page()->comboScalesConnection->findText("COM5");
+    const int entry = Find<QComboBox>("ComboScalesConnection")->findText("COM5");
     QVERIFY(entry > 0);
-    Page()->comboScalesConnection->setCurrentIndex(entry);
-    QVERIFY(!Page()->editScalesIp->isVisible());
+    Find<QComboBox>("ComboScalesConnection")->setCurrentIndex(entry);
+    QVERIFY(!Find<QLineEdit>("EditScalesIp")->isVisible());
     Click("ButtonPanelAddScalesOk");
     QVERIFY(TakeMessages().isEmpty());
     QCOMPARE(Scalar("select Connection from Scales"), QStringLiteral("COM5"));
@@ -301,7 +302,7 @@ void TestScalesPage::serialScaleByMappedComName()
     QCOMPARE(Scalar("select State from Scales"), QStringLiteral("В сети"));
 
     Click("ButtonScalesAdd");
-    Page()->comboScalesConnection->setCurrentIndex(Page()->comboScalesConnection->findText("COM5"));
+    Find<QComboBox>("ComboScalesConnection")->setCurrentIndex(Find<QComboBox>("ComboScalesConnection")->findText("COM5"));
     Click("ButtonPanelAddScalesOk");
     const Dialogs::MessageRecord shown = OnlyMessage();
     QCOMPARE(shown.text, QStringLiteral("Весы, подключенные к COM5 уже есть в списке!"));
@@ -325,7 +326,7 @@ void TestScalesPage::checkKeepsNumberOfSilentScale()
     Click("ButtonScalesCheck");
     QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 1"), QStringLiteral("Не в сети/55"));
     QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 2"), QStringLiteral("В сети/66"));
-    QVERIFY(Page()->buttonScalesCheck->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonScalesCheck")->isEnabled());
     QVERIFY(Find<QLabel>("StatusBarPanel1")->text().isEmpty());
     QVERIFY(second.Stop());
 }
@@ -338,7 +339,7 @@ void TestScalesPage::findMergesNothingAndChecks()
     Click("ButtonScalesFind");
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("1"));
     QCOMPARE(Scalar("select State from Scales"), QStringLiteral("Не в сети"));
-    QVERIFY(Page()->buttonScalesFind->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonScalesFind")->isEnabled());
 }
 
 void TestScalesPage::deleteAsksAndRemoves()
@@ -357,8 +358,8 @@ void TestScalesPage::deleteAsksAndRemoves()
     QCOMPARE(shown.buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("3"));
 
-    Page()->gridScales->selectRow(1);
-    Page()->gridScales->selectionModel()->select(Page()->gridScales->model()->index(2, 0),
+    Find<QTableView>("GridScales")->selectRow(1);
+    Find<QTableView>("GridScales")->selectionModel()->select(Find<QTableView>("GridScales")->model()->index(2, 0),
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     Click("ButtonScalesDelete");
@@ -369,8 +370,8 @@ void TestScalesPage::deleteAsksAndRemoves()
     Click("ButtonScalesDelete");
     TakeMessages();
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
-    QVERIFY(!Page()->buttonScalesDelete->isEnabled());
-    QVERIFY(!Page()->buttonSaveToScales->isEnabled());
+    QVERIFY(!Find<QPushButton>("ButtonScalesDelete")->isEnabled());
+    QVERIFY(!Find<QPushButton>("ButtonSaveToScales")->isEnabled());
 }
 
 void TestScalesPage::uploadButtonServesScalesAndStamps()
@@ -389,12 +390,12 @@ void TestScalesPage::uploadButtonServesScalesAndStamps()
     QVERIFY(Scalar("select LastDate from Scales") != QStringLiteral("<none>"));
     QCOMPARE(scale.Commands().size(), 4);
     QVERIFY(!scale.StoredFile(1).isEmpty());
-    QCOMPARE(Page()->progressBar->maximum(), 13);
-    QCOMPARE(Page()->progressBar->value(), 13);
-    QVERIFY(!Page()->progressBar->isVisible());
+    QCOMPARE(Find<QProgressBar>("ProgressBar")->maximum(), 13);
+    QCOMPARE(Find<QProgressBar>("ProgressBar")->value(), 13);
+    QVERIFY(!Find<QProgressBar>("ProgressBar")->isVisible());
     QVERIFY(Find<QWidget>("Pages")->isEnabled());
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
-    QVERIFY(Page()->buttonSaveToScales->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonSaveToScales")->isEnabled());
     QVERIFY(scale.Stop());
 }
 
@@ -412,7 +413,7 @@ void TestScalesPage::uploadToUnreachableScaleReports()
     QCOMPARE(shown[1].text, QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
                                            "находятся в сети. Выгрузите данные в весы еще раз"));
     QCOMPARE(Scalar("select coalesce(LastDate, '') from Scales"), QString());
-    QVERIFY(Page()->buttonScalesAdd->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonScalesAdd")->isEnabled());
 }
 
 void TestScalesPage::windowStaysOpenWhileUploading()
@@ -430,6 +431,83 @@ void TestScalesPage::windowStaysOpenWhileUploading()
     Click("ButtonSaveToScales");
     QVERIFY(!closedDuringRun);
     QCOMPARE(OnlyMessage().text, QStringLiteral("Выгрузка данных произведена успешно"));
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::busyJobRefusesOpenAndSparesReplacedProject_data()
+{
+    QTest::addColumn<bool>("check");
+    QTest::newRow("check") << true;
+    QTest::newRow("add panel save") << false;
+}
+
+void TestScalesPage::busyJobRefusesOpenAndSparesReplacedProject()
+{
+    QFETCH(bool, check);
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "55", "--delay", "300"}), qPrintable(scale.Error()));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    PutProject(QStringLiteral("DevaDaruDudozev"), kEdition);
+    if (check)
+        QCOMPARE(QueryProject(Db(), QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, Used) "
+                                                   "values (1, 'Наши', 0, '%1', 'Не в сети', 1)")
+                                        .arg(scale.TcpEndpoint())),
+                 QStringLiteral("<none>"));
+    // Another project whose row has the same ID.
+    QTemporaryDir other;
+    const QString otherDb = other.filePath(QStringLiteral("Другой.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DevaDaruDudozev"), otherDb));
+    QCOMPARE(QueryProject(otherDb, QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, Used) "
+                                                  "values (1, 'Чужие', 7, '127.0.0.1:%1', 'Не в сети', 1)")
+                                       .arg(ClosedPort())),
+             QStringLiteral("<none>"));
+    Start(QString());
+
+    struct
+    {
+        bool ran = false;
+        bool openEnabled = true;
+        bool flashEnabled = true;
+        bool busyBarShown = false;
+        bool closeRefused = false;
+        int fileDialogs = -1;
+        int loaded = -1;
+    } during;
+    // Runs once the job holds the window: the user presses "Открыть" and closes the
+    // window; then the project is replaced anyway.
+    QTimer::singleShot(0, Form(), [&] {
+        during.ran = true;
+        during.openEnabled = Find<QWidget>("ButtonOpen")->isEnabled();
+        during.flashEnabled = Find<QWidget>("ButtonSaveToFlash")->isEnabled();
+        during.busyBarShown = Find<QWidget>("BusyBar")->isVisible();
+        Dialogs::QueueFileName(otherDb);
+        Form()->ButtonOpenClick();
+        during.fileDialogs = int(Dialogs::FileDialogs().size());
+        Form()->close();
+        during.closeRefused = Form()->isVisible();
+        Form()->ReleaseProject();
+        QFile::remove(Db());
+        QFile::copy(otherDb, Db());
+        during.loaded = Form()->LoadProjectIntoWindow();
+    });
+    if (check)
+        Click("ButtonScalesCheck");
+    else
+        AddEthernet(endpoint[0], endpoint[1]);
+
+    QVERIFY(during.ran);
+    QVERIFY(!during.openEnabled);
+    QVERIFY(!during.flashEnabled);
+    QVERIFY(during.busyBarShown);
+    QCOMPARE(during.fileDialogs, 0);
+    QVERIFY(during.closeRefused);
+    QCOMPARE(during.loaded, 0);
+    // The scale answered (55) for the old project; the new one's rows are as they were.
+    QCOMPARE(Scalar("select group_concat(Name || '/' || Number || '/' || State) from Scales"),
+             QStringLiteral("Чужие/7/Не в сети"));
+    QVERIFY(Find<QWidget>("ButtonOpen")->isEnabled());
+    QVERIFY(Find<QWidget>("Pages")->isEnabled());
+    QVERIFY(!Find<QWidget>("BusyBar")->isVisible());
     QVERIFY(scale.Stop());
 }
 

@@ -1,8 +1,8 @@
 // Window-wide behaviour: the deferred preview refresh, the mouse wheel and the
 // goods controls switch.
+#include "ManualClock.h"
 #include "WindowTestBase.h"
 
-#include "ui/GoodsPage.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,31 +65,35 @@ TMainForm *TestWindowBehaviour::ShownWindow(const QStringList &arguments)
 
 void TestWindowBehaviour::startupTickComesOnce()
 {
+    ManualClock clock;
     TMainForm *form = StartWindow();
     QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
-    QTest::qWait(700);
+    clock.Advance(999);
     QCOMPARE(refreshed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 2000);
-    QTest::qWait(1300);
+    clock.Advance(1);
+    QCOMPARE(refreshed.count(), 1);
+    clock.Advance(5000);
     QCOMPARE(refreshed.count(), 1);
 }
 
 void TestWindowBehaviour::refreshBurstGivesOneRefresh()
 {
+    ManualClock clock;
     TMainForm *form = StartWindow();
     QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
     QVERIFY(!form->RefreshPending());
     for (int i = 0; i < 6; ++i) {
         form->SchedulePreviewRefresh(300);
         QVERIFY(form->RefreshPending());
-        QTest::qWait(100);
+        clock.Advance(200);
     }
-    // The burst lasted longer than the delay, yet nothing ran during it.
+    // The burst lasted longer than the delay and the start-up tick's second, yet nothing ran during it.
     QCOMPARE(refreshed.count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(refreshed.count(), 1, 2000);
+    clock.Advance(100);
+    QCOMPARE(refreshed.count(), 1);
     QVERIFY(!form->RefreshPending());
     // The start-up tick was replaced by the scheduled one, and nothing follows.
-    QTest::qWait(1300);
+    clock.Advance(5000);
     QCOMPARE(refreshed.count(), 1);
 }
 
@@ -104,9 +108,11 @@ void TestWindowBehaviour::refreshGivesSearchFocusBack()
     search->setCursorPosition(0);
     Find<QWidget>("GridGoods")->setFocus();
     QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
+    ManualClock clock;
     form->SetSearchFocusPending(true);
     form->SchedulePreviewRefresh(100);
-    QTRY_COMPARE(refreshed.count(), 1);
+    clock.Advance(100);
+    QCOMPARE(refreshed.count(), 1);
     QVERIFY(!form->SearchFocusPending());
     QTRY_VERIFY(search->hasFocus());
     QCOMPARE(search->cursorPosition(), 3);
@@ -190,8 +196,11 @@ void TestWindowBehaviour::goodsControlsFollowGoods()
 {
     PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
     TMainForm *form = StartWindow();
-    const QList<QWidget *> controls = form->GoodsSheet()->GoodsControls();
-    QCOMPARE(controls.size(), 6);
+    QList<QWidget *> controls;
+    for (const char *name : {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete", "ButtonGoodsCopy",
+                             "ButtonGoodsExportExcel"})
+        controls.append(Find<QWidget>(name));
+    QVERIFY(!controls.contains(nullptr));
     form->DisableGoodsControls();
     for (QWidget *control : controls)
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));

@@ -4,8 +4,6 @@
 #include "WindowTestBase.h"
 
 #include "project/ProjectImages.h"
-#include "ui/KeysPage.h"
-#include "ui/SettingsPage.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -363,7 +361,7 @@ void TestTerminalPages::rebuildClearsKeysOfDeletedGoods()
     ShowPage(m_form->SheetKeys());
     QCOMPARE(Plu(4)->text(), QStringLiteral("4"));
     Exec(QStringLiteral("delete from Goods where PLU = 4"));
-    m_form->Keys()->BuildQuickCallKeys();
+    m_form->BuildQuickCallKeys();
     QCOMPARE(Plu(4)->text(), QString());
     QCOMPARE(Names(4)->currentIndex(), -1);
     QCOMPARE(Names(4)->count(), 6);
@@ -403,12 +401,12 @@ void TestTerminalPages::refusedWriteIsReportedOnce()
 
     // A rebuild that would rewrite every key says so once.
     Exec(QStringLiteral("delete from Goods"));
-    m_form->Keys()->BuildQuickCallKeys();
+    m_form->BuildQuickCallKeys();
     QCOMPARE(TakeMessages().size(), 1);
     QCOMPARE(KeyGoods(1), 1);
 
     QVERIFY(refuse.exec(QStringLiteral("pragma query_only = 0")));
-    m_form->Keys()->BuildQuickCallKeys(); // boxes are empty now: nothing left to write
+    m_form->BuildQuickCallKeys(); // boxes are empty now: nothing left to write
     QCOMPARE(TakeMessages().size(), 0);
 }
 

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "app/Edition.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+class BusyState;
+class GoodsView;
+class ProgramSettings;
+class QWidget;
+struct AppPaths;
+
+// What a page of the main window may ask of the window. The window
+// (TMainForm) implements it; pages include this header, never the window's.
+class PageContext
+{
+public:
+    enum class Sheet { Labels, Goods, Keys, Settings, Scales };
+
+    // Parent for the page's message boxes and dialogs.
+    virtual QWidget *Window() = 0;
+    virtual Edition CurrentEdition() const = 0;
+    virtual const AppPaths &Paths() const = 0;
+    virtual ProgramSettings &Settings() = 0;
+
+    // The one connection to the working project, reopened by every load.
+    virtual QSqlDatabase ProjectDatabase() const = 0;
+    // The goods list's select (search text and sort) as the goods page shows it.
+    virtual GoodsView &Goods() = 0;
+    virtual bool ProjectHasGoods() const = 0;
+
+    // The left field of the status line.
+    virtual void SetStatusText(const QString &text) = 0;
+    virtual BusyState &Busy() = 0;
+    virtual void ShowSheet(Sheet sheet) = 0;
+    // Redraws the previews once, delayMs after the last request.
+    virtual void SchedulePreviewRefresh(int delayMs) = 0;
+    // The goods controls follow whether the project has goods.
+    virtual void EnableGoodsControls() = 0;
+    virtual void DisableGoodsControls() = 0;
+
+    // Choices of other pages that the scale data depends on.
+    virtual bool Keys64Chosen() const = 0;
+    virtual bool TradeIndicationChosen() const = 0;
+
+protected:
+    ~PageContext() = default;
+};
