@@ -1,23 +1,464 @@
 #include "goods/GoodsView.h"
 
-QString GoodsView::SelectSql(const QString &columns) const
+#include <QSqlError>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+const char kShownColumns[] = "ID, PLU, VisibleName, VisibleIngredients, Price, ShelfLife";
+
+QString Text(const QVariant &value)
 {
-    // No search and no sort yet: the table's natural (key) order.
-    return QStringLiteral("select ") + columns + QStringLiteral(" from Goods");
+    return value.isNull() ? QString() : value.toString();
 }
 
-QVariantList GoodsView::BoundValues() const
+GoodsViewRow ReadRow(const QSqlQuery &query)
 {
-    return {};
+    GoodsViewRow row;
+    row.id = query.value(0).toLongLong();
+    if (!query.value(1).isNull())
+        row.plu = query.value(1).toLongLong();
+    row.visibleName = Text(query.value(2));
+    row.visibleIngredients = Text(query.value(3));
+    row.price = Text(query.value(4));
+    row.shelfLife = Text(query.value(5));
+    return row;
+}
+
+QString Fold(const QString &text)
+{
+    return text.isNull() ? QString() : text.toCaseFolded();
+}
+
+const QString &Value(const GoodsViewRow &row, GoodsField field)
+{
+    switch (field) {
+    case GoodsField::VisibleName: return row.visibleName;
+    case GoodsField::VisibleIngredients: return row.visibleIngredients;
+    case GoodsField::Price: return row.price;
+    default: return row.shelfLife;
+    }
+}
+
+bool IsFoldedField(GoodsField field)
+{
+    return field == GoodsField::VisibleName || field == GoodsField::VisibleIngredients;
+}
+
+// NULL first, then by value.
+template <typename T> int CompareNullable(bool aNull, bool bNull, const T &a, const T &b)
+{
+    if (aNull || bNull)
+        return int(bNull) - int(aNull);
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+} // namespace
+
+QString GoodsView::Title(GoodsField field)
+{
+    switch (field) {
+    case GoodsField::Plu: return QStringLiteral("PLU");
+    case GoodsField::VisibleName: return QStringLiteral("Наименование");
+    case GoodsField::VisibleIngredients: return QStringLiteral("Состав");
+    case GoodsField::Price: return QStringLiteral("Цена");
+    case GoodsField::ShelfLife: return QStringLiteral("Срок годности (дней)");
+    }
+    return QString();
+}
+
+int GoodsView::SearchMaxLength(GoodsField field)
+{
+    switch (field) {
+    case GoodsField::Plu: return 6;
+    case GoodsField::Price: return 9;
+    case GoodsField::ShelfLife: return 3;
+    default: return 255;
+    }
+}
+
+bool GoodsView::GoodsFilterRecord(const GoodsViewRow &row, const QString &searchText)
+{
+    const QString plu = row.plu ? QString::number(*row.plu) : QString();
+    return plu.toUpper().startsWith(searchText.toUpper());
+}
+
+bool GoodsView::Load(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    std::vector<GoodsViewRow> rows;
+    bool read = query.exec(
+        QStringLiteral("select %1 from Goods order by ID").arg(QLatin1String(kShownColumns)));
+    while (read && query.next())
+        rows.push_back(ReadRow(query));
+    if (read && query.lastError().isValid())
+        read = false;
+    if (!read) {
+        *error = query.lastError().text();
+        rows.clear();
+    }
+
+    emit AboutToChange();
+    m_rows = std::move(rows);
+    m_slotOfId.clear();
+    m_slotOfId.reserve(qsizetype(m_rows.size()));
+    for (size_t slot = 0; slot < m_rows.size(); ++slot)
+        m_slotOfId.insert(m_rows[slot].id, int(slot));
+    ForgetKeys();
+    FilterAll();
+    SortAll();
+    RebuildShown();
+    emit Changed();
+    return read;
+}
+
+void GoodsView::Clear()
+{
+    emit AboutToChange();
+    m_rows.clear();
+    m_slotOfId.clear();
+    ForgetKeys();
+    m_passes.clear();
+    m_ordered.clear();
+    m_shown.clear();
+    emit Changed();
+}
+
+void GoodsView::ForgetKeys()
+{
+    m_folded[0].clear();
+    m_folded[1].clear();
+    m_sortKeys.clear();
+}
+
+const QString &GoodsView::FoldedValue(int slot, GoodsField field) const
+{
+    std::vector<QString> &folded = m_folded[field == GoodsField::VisibleName ? 0 : 1];
+    if (folded.size() != m_rows.size()) {
+        folded.clear();
+        folded.reserve(m_rows.size());
+        for (const GoodsViewRow &row : m_rows)
+            folded.push_back(Fold(Value(row, field)));
+    }
+    return folded[size_t(slot)];
+}
+
+bool GoodsView::Matches(int slot, const QString &foldedText) const
+{
+    if (m_searchText.isEmpty())
+        return true;
+    const GoodsViewRow &row = m_rows[size_t(slot)];
+    if (m_searchField == GoodsField::Plu)
+        return GoodsFilterRecord(row, m_searchText);
+    if (IsFoldedField(m_searchField)) {
+        const QString &value = FoldedValue(slot, m_searchField);
+        return !value.isNull() && value.contains(foldedText);
+    }
+    const QString &value = Value(row, m_searchField);
+    return !value.isNull() && value.startsWith(m_searchText, Qt::CaseInsensitive);
+}
+
+void GoodsView::FilterAll()
+{
+    m_passes.assign(m_rows.size(), 1);
+    if (m_searchText.isEmpty())
+        return;
+    for (size_t slot = 0; slot < m_rows.size(); ++slot)
+        m_passes[slot] = Matches(int(slot), m_foldedSearch);
+}
+
+void GoodsView::Narrow()
+{
+    auto end = std::remove_if(m_shown.begin(), m_shown.end(), [this](int slot) {
+        m_passes[size_t(slot)] = Matches(slot, m_foldedSearch);
+        return !m_passes[size_t(slot)];
+    });
+    m_shown.erase(end, m_shown.end());
+}
+
+void GoodsView::RebuildShown()
+{
+    m_shown.clear();
+    m_shown.reserve(m_ordered.size());
+    for (int slot : m_ordered) {
+        if (m_passes[size_t(slot)])
+            m_shown.push_back(slot);
+    }
+}
+
+QString GoodsView::SortKey(const GoodsViewRow &row) const
+{
+    const QString &value = Value(row, m_orderColumn);
+    if (value.isNull())
+        return QString();
+    if (IsFoldedField(m_orderColumn))
+        return Fold(value);
+    // Twelve zeros in front and the last 13 characters: numbers of up to 13
+    // characters compare by value.
+    return (QStringLiteral("000000000000") + value).right(13);
+}
+
+void GoodsView::SortAll()
+{
+    m_sortKeys.clear();
+    if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu) {
+        m_sortKeys.reserve(m_rows.size());
+        for (size_t slot = 0; slot < m_rows.size(); ++slot) {
+            m_sortKeys.push_back(IsFoldedField(m_orderColumn)
+                                     ? FoldedValue(int(slot), m_orderColumn)
+                                     : SortKey(m_rows[slot]));
+        }
+    }
+    m_ordered.resize(m_rows.size());
+    for (size_t slot = 0; slot < m_rows.size(); ++slot)
+        m_ordered[slot] = int(slot);
+    std::sort(m_ordered.begin(), m_ordered.end(), [this](int a, int b) { return Less(a, b); });
+}
+
+bool GoodsView::Less(int a, int b) const
+{
+    const GoodsViewRow &ra = m_rows[size_t(a)];
+    const GoodsViewRow &rb = m_rows[size_t(b)];
+    if (m_order != GoodsOrder::None) {
+        int order = 0;
+        if (m_orderColumn == GoodsField::Plu) {
+            order = CompareNullable(!ra.plu, !rb.plu, ra.plu.value_or(0), rb.plu.value_or(0));
+        } else {
+            const QString &ka = m_sortKeys[size_t(a)];
+            const QString &kb = m_sortKeys[size_t(b)];
+            order = ka.isNull() || kb.isNull() ? int(kb.isNull()) - int(ka.isNull())
+                                               : QString::compare(ka, kb, Qt::CaseSensitive);
+        }
+        if (m_order == GoodsOrder::Descending)
+            order = -order;
+        if (order != 0)
+            return order < 0;
+    }
+    return ra.id < rb.id;
+}
+
+void GoodsView::SetSearch(GoodsField field, const QString &text)
+{
+    if (field == m_searchField && text == m_searchText)
+        return;
+    const QString folded = text.toCaseFolded();
+    // One more letter can only narrow what is shown now.
+    bool narrower = !m_searchText.isEmpty() && !text.isEmpty() && field == m_searchField;
+    if (narrower) {
+        narrower = IsFoldedField(field) ? folded.contains(m_foldedSearch)
+                                        : text.startsWith(m_searchText, Qt::CaseInsensitive);
+    }
+    emit AboutToChange();
+    m_searchField = field;
+    m_searchText = text;
+    m_foldedSearch = folded;
+    if (narrower) {
+        Narrow();
+    } else {
+        FilterAll();
+        RebuildShown();
+    }
+    emit Changed();
+}
+
+void GoodsView::SetOrder(GoodsField column, GoodsOrder order)
+{
+    emit AboutToChange();
+    m_orderColumn = column;
+    m_order = order;
+    SortAll();
+    RebuildShown();
+    emit Changed();
+}
+
+GoodsOrder GoodsView::ClickTitle(GoodsField column)
+{
+    GoodsOrder next = GoodsOrder::Ascending;
+    if (column == m_orderColumn && m_order == GoodsOrder::Ascending)
+        next = GoodsOrder::Descending;
+    else if (column == m_orderColumn && m_order == GoodsOrder::Descending)
+        next = GoodsOrder::None;
+    SetOrder(column, next);
+    return next;
+}
+
+int GoodsView::IndexOf(qint64 id) const
+{
+    const auto found = m_slotOfId.constFind(id);
+    if (found == m_slotOfId.cend())
+        return -1;
+    const auto at = std::find(m_shown.begin(), m_shown.end(), *found);
+    return at == m_shown.end() ? -1 : int(at - m_shown.begin());
+}
+
+QList<qint64> GoodsView::ShownIds() const
+{
+    QList<qint64> ids;
+    ids.reserve(qsizetype(m_shown.size()));
+    for (int slot : m_shown)
+        ids.append(m_rows[size_t(slot)].id);
+    return ids;
+}
+
+void GoodsView::Unplace(int slot)
+{
+    const auto at = std::find(m_ordered.begin(), m_ordered.end(), slot);
+    if (at != m_ordered.end())
+        m_ordered.erase(at);
+}
+
+void GoodsView::Place(int slot)
+{
+    const auto at = std::lower_bound(m_ordered.begin(), m_ordered.end(), slot,
+                                     [this](int a, int b) { return Less(a, b); });
+    m_ordered.insert(at, slot);
+}
+
+void GoodsView::RemoveSlots(const std::vector<char> &gone)
+{
+    std::vector<int> newSlot(m_rows.size(), -1);
+    size_t next = 0;
+    for (size_t slot = 0; slot < m_rows.size(); ++slot) {
+        if (gone[slot])
+            continue;
+        newSlot[slot] = int(next);
+        if (next != slot) {
+            m_rows[next] = std::move(m_rows[slot]);
+            m_passes[next] = m_passes[slot];
+            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+                if (!keys->empty())
+                    (*keys)[next] = std::move((*keys)[slot]);
+            }
+        }
+        ++next;
+    }
+    m_rows.resize(next);
+    m_passes.resize(next);
+    for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+        if (!keys->empty())
+            keys->resize(next);
+    }
+    m_slotOfId.clear();
+    for (size_t slot = 0; slot < m_rows.size(); ++slot)
+        m_slotOfId.insert(m_rows[slot].id, int(slot));
+    std::vector<int> ordered;
+    ordered.reserve(next);
+    for (int slot : m_ordered) {
+        if (newSlot[size_t(slot)] >= 0)
+            ordered.push_back(newSlot[size_t(slot)]);
+    }
+    m_ordered = std::move(ordered);
+}
+
+void GoodsView::Remove(const QList<qint64> &ids)
+{
+    std::vector<char> gone(m_rows.size(), 0);
+    bool any = false;
+    for (qint64 id : ids) {
+        const auto found = m_slotOfId.constFind(id);
+        if (found != m_slotOfId.cend()) {
+            gone[size_t(*found)] = 1;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    emit AboutToChange();
+    RemoveSlots(gone);
+    RebuildShown();
+    emit Changed();
+}
+
+bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
+                       std::optional<qint64> replacedId)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("select %1 from Goods where ID = ?").arg(QLatin1String(kShownColumns)));
+    query.addBindValue(id);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    const bool exists = query.next();
+
+    emit AboutToChange();
+    std::vector<char> gone(m_rows.size(), 0);
+    bool anyGone = false;
+    auto markGone = [&](qint64 stale) {
+        const auto found = m_slotOfId.constFind(stale);
+        if (found != m_slotOfId.cend()) {
+            gone[size_t(*found)] = 1;
+            anyGone = true;
+        }
+    };
+    if (replacedId && *replacedId != id)
+        markGone(*replacedId);
+    if (!exists)
+        markGone(id);
+    if (anyGone)
+        RemoveSlots(gone);
+    if (exists) {
+        const GoodsViewRow row = ReadRow(query);
+        int slot = m_slotOfId.value(id, -1);
+        if (slot < 0) {
+            slot = int(m_rows.size());
+            m_rows.push_back(row);
+            m_passes.push_back(1);
+            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+                if (!keys->empty())
+                    keys->emplace_back();
+            }
+            m_slotOfId.insert(id, slot);
+        } else {
+            Unplace(slot);
+            m_rows[size_t(slot)] = row;
+        }
+        if (!m_folded[0].empty())
+            m_folded[0][size_t(slot)] = Fold(row.visibleName);
+        if (!m_folded[1].empty())
+            m_folded[1][size_t(slot)] = Fold(row.visibleIngredients);
+        if (!m_sortKeys.empty())
+            m_sortKeys[size_t(slot)] = SortKey(row);
+        m_passes[size_t(slot)] = Matches(slot, m_foldedSearch);
+        Place(slot);
+    }
+    RebuildShown();
+    emit Changed();
+    return true;
 }
 
 QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) const
 {
     QSqlQuery query(db);
-    if (!query.prepare(SelectSql(columns)))
+    query.setForwardOnly(true);
+    if (!Searching() && m_order == GoodsOrder::None) {
+        query.exec(QStringLiteral("select ") + columns +
+                   QStringLiteral(" from Goods order by Goods.ID"));
         return query;
-    for (const QVariant &value : BoundValues())
-        query.addBindValue(value);
+    }
+    // The shown IDs travel as one bound JSON array; its positions give the order.
+    QString ids;
+    ids.reserve(qsizetype(m_shown.size()) * 7 + 2);
+    ids += QLatin1Char('[');
+    for (size_t i = 0; i < m_shown.size(); ++i) {
+        if (i)
+            ids += QLatin1Char(',');
+        ids += QString::number(m_rows[size_t(m_shown[i])].id);
+    }
+    ids += QLatin1Char(']');
+    const QString selected =
+        columns.trimmed() == QLatin1String("*") ? QStringLiteral("Goods.*") : columns;
+    query.prepare(QStringLiteral("select ") + selected +
+                  QStringLiteral(" from (select key as ViewPosition, value as ViewId"
+                                 " from json_each(?)) as ShownGoods"
+                                 " join Goods on Goods.ID = ShownGoods.ViewId"
+                                 " order by ShownGoods.ViewPosition"));
+    query.addBindValue(ids);
     query.exec();
     return query;
 }

@@ -1,0 +1,28 @@
+#include "goods/GoodsLines.h"
+
+JoinedLines JoinBoxLines(const QStringList &lines)
+{
+    return {lines.join(QLatin1Char('|')), lines.join(QLatin1Char(' ')).left(VisibleTextLength)};
+}
+
+QStringList SplitStoredLines(const QString &stored)
+{
+    QStringList lines;
+    QString piece;
+    for (QChar c : stored) {
+        if (c == QLatin1Char('|')) {
+            lines.append(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.isEmpty())
+        lines.append(piece);
+    return lines;
+}
+
+int BoxCharCount(const QString &boxText)
+{
+    return int(boxText.size() + boxText.count(QLatin1Char('\n')));
+}

@@ -1,0 +1,215 @@
+#include "goods/GoodsStore.h"
+
+#include "goods/GoodsLines.h"
+#include "goods/PriceText.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString kPluCaption = QStringLiteral("Ошибка ввода PLU");
+
+bool AllDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+QString Text(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// Shelf life as the panel opens it: emptied when it does not read as an
+// integer or reads as -1, cut to three characters.
+QString OpenedShelfLife(const QString &stored)
+{
+    bool ok = false;
+    const int days = stored.toInt(&ok);
+    if (!ok || days == -1)
+        return QString();
+    return stored.left(3);
+}
+
+} // namespace
+
+GoodsStore::GoodsStore(QSqlDatabase db, GoodsView &view, QChar decimalSeparator)
+    : m_db(std::move(db)), m_view(view), m_separator(decimalSeparator)
+{
+}
+
+qint64 GoodsStore::PluFromBox(const QString &box)
+{
+    if (!AllDigits(box) || box.size() > 6)
+        return -1;
+    const qint64 plu = box.toLongLong();
+    return plu >= 1 && plu <= HighestPlu ? plu : -1;
+}
+
+std::optional<qint64> GoodsStore::NextFreePlu() const
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("Select max(PLU) as cnt from Goods")) || !query.next())
+        return std::nullopt;
+    const qint64 next = std::max<qint64>(0, query.value(0).toLongLong()) + 1;
+    if (next <= HighestPlu)
+        return next;
+    // Past the largest PLU the goods image can carry: the lowest number that
+    // neither a PLU nor an ID uses.
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select PLU from Goods where PLU between 1 and 999999 union "
+                                   "select ID from Goods where ID between 1 and 999999 order by 1")))
+        return std::nullopt;
+    qint64 candidate = 1;
+    while (query.next()) {
+        const qint64 used = query.value(0).toLongLong();
+        if (used > candidate)
+            break;
+        candidate = used + 1;
+    }
+    return candidate <= HighestPlu ? std::optional<qint64>(candidate) : std::nullopt;
+}
+
+std::optional<GoodsPanelContent> GoodsStore::PanelContent(qint64 id, GoodsPanelMode mode,
+                                                          qint64 *pluBeforeEdit) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("select PLU, Price, ShelfLife, NameTextAlignmentID, Name, "
+                                 "Ingredients from Goods where ID = ?"));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    GoodsPanelContent boxes;
+    if (mode == GoodsPanelMode::Edit) {
+        const qint64 plu = query.value(0).toLongLong();
+        boxes.plu = QString::number(plu).left(6);
+        if (pluBeforeEdit)
+            *pluBeforeEdit = plu;
+    }
+    boxes.price = Text(query.value(1));
+    boxes.shelfLife = OpenedShelfLife(Text(query.value(2)));
+    const int alignment = query.value(3).toInt();
+    boxes.centred = alignment != 0 && alignment <= 2;
+    boxes.nameLines = SplitStoredLines(Text(query.value(4)));
+    boxes.ingredientsLines = SplitStoredLines(Text(query.value(5)));
+    return boxes;
+}
+
+std::optional<GoodsMessage> GoodsStore::Check(const GoodsSaveRequest &request, qint64 plu) const
+{
+    if (plu < 0)
+        return GoodsMessage{QStringLiteral("Неправильный формат PLU"), kPluCaption};
+    const bool edit = request.mode == GoodsPanelMode::Edit;
+    if (edit && plu == request.pluBeforeEdit)
+        return std::nullopt;
+    // Older files may hold goods whose ID differs from their PLU: the new
+    // good's ID would collide with either.
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("select count(*) from Goods where (PLU = ? or ID = ?)") +
+                  (edit && request.editedId ? QStringLiteral(" and ID <> ?") : QString()));
+    query.addBindValue(plu);
+    query.addBindValue(plu);
+    if (edit && request.editedId)
+        query.addBindValue(*request.editedId);
+    if (!query.exec() || !query.next())
+        return GoodsMessage{query.lastError().text(), QStringLiteral("Ошибка")};
+    if (query.value(0).toLongLong() >= 1)
+        return GoodsMessage{QStringLiteral("Товар с таким PLU уже существует. Введите другой PLU."),
+                            kPluCaption};
+    return std::nullopt;
+}
+
+GoodsSaveResult GoodsStore::Save(const GoodsSaveRequest &request)
+{
+    GoodsSaveResult result;
+    result.price = request.boxes.price;
+    result.shelfLife = request.boxes.shelfLife;
+    const qint64 plu = PluFromBox(request.boxes.plu);
+    if ((result.refused = Check(request, plu)))
+        return result;
+    const std::optional<QString> price = NormalizePriceText(request.boxes.price, m_separator);
+    if (!price) {
+        result.refused = GoodsMessage{QStringLiteral("Неверное значение цены товара"),
+                                      QStringLiteral("Ошибка ввода цены товара")};
+        return result;
+    }
+    result.price = *price;
+    if (!AllDigits(result.shelfLife))
+        result.shelfLife.clear();
+
+    QString error;
+    if (!Write(request, plu, result.price, result.shelfLife, &error)) {
+        result.refused = GoodsMessage{error, QStringLiteral("Ошибка")};
+        return result;
+    }
+    result.id = plu;
+    return result;
+}
+
+bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QString &price,
+                       const QString &shelfLife, QString *error)
+{
+    const bool edit = request.mode == GoodsPanelMode::Edit && request.editedId;
+    const JoinedLines name = JoinBoxLines(request.boxes.nameLines);
+    const JoinedLines ingredients = JoinBoxLines(request.boxes.ingredientsLines);
+    QSqlQuery query(m_db);
+    const QString columns = QStringLiteral(
+        "ID = ?, PLU = ?, Code = ?, Price = ?, ShelfLife = ?, NameTextAlignmentID = ?, Name = ?, "
+        "VisibleName = ?, Ingredients = ?, VisibleIngredients = ?, MainLabelFormatNumber = ?, "
+        "TotalLabelFormatNumber = ?");
+    query.prepare(edit ? QStringLiteral("update Goods set ") + columns + QStringLiteral(" where ID = ?")
+                       : QStringLiteral("insert into Goods (ID, PLU, Code, Price, ShelfLife, "
+                                        "NameTextAlignmentID, Name, VisibleName, Ingredients, "
+                                        "VisibleIngredients, MainLabelFormatNumber, "
+                                        "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, "
+                                        "?, ?, ?, ?)"));
+    for (const QVariant &value :
+         {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), QVariant(price),
+          QVariant(shelfLife), QVariant(request.boxes.centred ? 1 : 0), QVariant(name.stored),
+          QVariant(name.visible), QVariant(ingredients.stored), QVariant(ingredients.visible),
+          QVariant(request.mainLabelFormatNumber), QVariant(request.totalLabelFormatNumber)})
+        query.addBindValue(value);
+    if (edit)
+        query.addBindValue(*request.editedId);
+    if (!query.exec()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    QString viewError;
+    if (!m_view.Reread(m_db, plu, &viewError, edit ? request.editedId : std::nullopt))
+        m_view.Load(m_db, &viewError);
+    return true;
+}
+
+bool GoodsStore::Delete(const QList<qint64> &ids, QString *error)
+{
+    if (!m_db.transaction()) {
+        *error = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("delete from Goods where ID = ?"));
+    for (qint64 id : ids) {
+        query.bindValue(0, id);
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            query.finish();
+            m_db.rollback();
+            return false;
+        }
+    }
+    if (!m_db.commit()) {
+        *error = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    m_view.Remove(ids);
+    return true;
+}

@@ -1,0 +1,267 @@
+// The goods list in memory: search over mixed-case Cyrillic, wildcard and
+// quote characters, NULLs; the three-click order with the twelve-zero rule;
+// updates per write against a fresh read; and the walkers (key rows, goods
+// image reader) seeing the same goods in the same order as the list.
+#include "GoodsFixture.h"
+
+#include "goods/GoodsView.h"
+#include "terminal/KeyGoods.h"
+#include "upload/ScaleImageReader.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(GoodsField)
+
+namespace {
+
+// ID = PLU except the last, which has no PLU and no name.
+const QList<FixtureGood> kGoods = {
+    {1, 12, "Творог 9%", "молоко", "10,00", "5"},
+    {2, 120, "Сыр 95", "молоко, соль", "9,00", "30"},
+    {3, 5, "СЫРОК глазированный", QVariant(), "150,00", QVariant()},
+    {4, 1200, "сырник", "творог_мука", "9,00", "7"},
+    {5, 7, "O'Brien's", "[пряности]", QVariant(), "15"},
+    {6, QVariant(), QVariant(), "ИЗЮМ", "1,50", "120"},
+};
+
+QString ShownPlus(const GoodsView &view)
+{
+    QStringList plus;
+    for (int i = 0; i < view.Count(); ++i) {
+        const GoodsViewRow &row = view.Row(i);
+        plus << (row.plu ? QString::number(*row.plu) : QStringLiteral("-"));
+    }
+    return plus.join(QLatin1Char(','));
+}
+
+// Title clicks as field numbers, e.g. "3,3" clicks "Цена" twice.
+void Click(GoodsView &view, const QString &clicks)
+{
+    for (const QString &column : clicks.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        view.ClickTitle(GoodsField(column.toInt()));
+}
+
+} // namespace
+
+class TestGoodsView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void searchAndOrder_data();
+    void searchAndOrder();
+    void sortMarkerCycle();
+    void writesKeepSearchAndOrder_data();
+    void writesKeepSearchAndOrder();
+    void unreadableTable();
+
+private:
+    std::unique_ptr<ProjectTestDb> m_project;
+};
+
+void TestGoodsView::init()
+{
+    m_project = std::make_unique<ProjectTestDb>(QStringLiteral("Base"));
+    QVERIFY(m_project->ok());
+    QVERIFY(InsertGoods(m_project->db(), kGoods));
+}
+
+void TestGoodsView::cleanup()
+{
+    m_project.reset();
+}
+
+void TestGoodsView::searchAndOrder_data()
+{
+    QTest::addColumn<QString>("clicksBefore"); // title clicks before the search
+    QTest::addColumn<GoodsField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clicksAfter");
+    QTest::addColumn<QString>("plus"); // in list order
+
+    const auto Name = GoodsField::VisibleName, Ingredients = GoodsField::VisibleIngredients;
+    const auto Plu = GoodsField::Plu, Price = GoodsField::Price, Shelf = GoodsField::ShelfLife;
+    QTest::newRow("all") << "" << Name << "" << "" << "12,120,5,1200,7,-";
+    QTest::newRow("lower case finds every case") << "" << Name << "сыр" << "" << "120,5,1200";
+    QTest::newRow("upper case finds every case") << "" << Name << "СЫР" << "" << "120,5,1200";
+    QTest::newRow("percent is a character") << "" << Name << "9%" << "" << "12";
+    QTest::newRow("lone percent") << "" << Name << "%" << "" << "12";
+    QTest::newRow("underscore is a character") << "" << Name << "_" << "" << "";
+    QTest::newRow("underscore in ingredients") << "" << Ingredients << "г_м" << "" << "1200";
+    QTest::newRow("quote") << "" << Name << "o'b" << "" << "7";
+    QTest::newRow("bracket") << "" << Ingredients << "[пря" << "" << "7";
+    QTest::newRow("ingredients upper") << "" << Ingredients << "МОЛОКО" << "" << "12,120";
+    QTest::newRow("no match") << "" << Name << "колбаса" << "" << "";
+    QTest::newRow("price begins with") << "" << Price << "1" << "" << "12,5,-";
+    QTest::newRow("price not inside") << "" << Price << "0" << "" << "";
+    QTest::newRow("shelf life begins with") << "" << Shelf << "1" << "" << "7,-";
+    QTest::newRow("plu prefix") << "" << Plu << "12" << "" << "12,120,1200";
+    QTest::newRow("price ascending by value") << "" << Name << "" << "3" << "7,-,120,1200,12,5";
+    QTest::newRow("price descending, ties by ID") << "" << Name << "" << "3,3" << "5,12,120,1200,-,7";
+    QTest::newRow("price third click") << "" << Name << "" << "3,3,3" << "12,120,5,1200,7,-";
+    QTest::newRow("shelf life by value") << "" << Name << "" << "4" << "5,12,1200,7,120,-";
+    QTest::newRow("plu by number") << "" << Name << "" << "0" << "-,5,7,12,120,1200";
+    QTest::newRow("plu descending") << "" << Name << "" << "0,0" << "1200,120,12,7,5,-";
+    QTest::newRow("names ignoring case") << "" << Name << "" << "1" << "-,7,120,1200,5,12";
+    QTest::newRow("ingredients ignoring case") << "" << Name << "" << "2" << "5,7,-,12,120,1200";
+    QTest::newRow("plu after price") << "" << Name << "" << "3,0" << "-,5,7,12,120,1200";
+    QTest::newRow("search then order") << "" << Name << "сыр" << "3" << "120,1200,5";
+    QTest::newRow("order then search") << "3,3" << Name << "сыр" << "" << "5,120,1200";
+    QTest::newRow("order survives a search") << "0" << Plu << "12" << "" << "12,120,1200";
+}
+
+void TestGoodsView::searchAndOrder()
+{
+    QFETCH(QString, clicksBefore);
+    QFETCH(GoodsField, field);
+    QFETCH(QString, text);
+    QFETCH(QString, clicksAfter);
+    QFETCH(QString, plus);
+
+    GoodsView view;
+    QString error;
+    QVERIFY2(view.Load(m_project->db(), &error), qPrintable(error));
+    Click(view, clicksBefore);
+    // Typed a letter at a time, so each letter narrows what the last showed.
+    for (qsizetype length = 1; length <= text.size(); ++length)
+        view.SetSearch(field, text.left(length));
+    Click(view, clicksAfter);
+    QCOMPARE(ShownPlus(view), plus);
+    QCOMPARE(view.TotalCount(), int(kGoods.size()));
+
+    // The same search set at once gives the same list.
+    GoodsView direct;
+    QVERIFY(direct.Load(m_project->db(), &error));
+    direct.SetSearch(field, text);
+    direct.SetOrder(view.OrderColumn(), view.Order());
+    QCOMPARE(ShownPlus(direct), plus);
+
+    // Every walker sees the list's goods in the list's order.
+    QSqlQuery full = view.Select(m_project->db());
+    QVERIFY2(full.isActive(), qPrintable(full.lastError().text()));
+    QCOMPARE(PluList(full), plus);
+
+    QSqlQuery keyRows = view.Select(m_project->db(), QStringLiteral("PLU, VisibleName"));
+    QStringList keyPlus;
+    for (const KeyGoods &good : ReadGoodsForKeys(keyRows))
+        keyPlus << (good.hasPlu ? QString::number(good.plu) : QStringLiteral("-"));
+    QCOMPARE(keyPlus.join(QLatin1Char(',')), plus);
+
+    QSqlQuery imageRows = view.Select(m_project->db());
+    std::vector<GoodsRow> imageGoods;
+    QVERIFY2(ScaleImageReader::ReadGoods(imageRows, imageGoods, &error), qPrintable(error));
+    QStringList imageIds;
+    for (const GoodsRow &good : imageGoods)
+        imageIds << QString::number(good.id);
+    QStringList shownIds;
+    for (qint64 id : view.ShownIds())
+        shownIds << QString::number(id);
+    QCOMPARE(imageIds, shownIds);
+}
+
+void TestGoodsView::sortMarkerCycle()
+{
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(m_project->db(), &error));
+    QSignalSpy changed(&view, &GoodsView::Changed);
+    QCOMPARE(view.ClickTitle(GoodsField::Price), GoodsOrder::Ascending);
+    QCOMPARE(view.ClickTitle(GoodsField::Price), GoodsOrder::Descending);
+    QCOMPARE(view.ClickTitle(GoodsField::VisibleName), GoodsOrder::Ascending);
+    QCOMPARE(view.OrderColumn(), GoodsField::VisibleName);
+    QCOMPARE(view.ClickTitle(GoodsField::VisibleName), GoodsOrder::Descending);
+    QCOMPARE(view.ClickTitle(GoodsField::VisibleName), GoodsOrder::None);
+    QCOMPARE(changed.count(), 5);
+    // A search and its end leave the order alone; an order leaves the search.
+    view.ClickTitle(GoodsField::Plu);
+    view.SetSearch(GoodsField::VisibleName, QStringLiteral("сыр"));
+    view.SetSearch(GoodsField::VisibleName, QString());
+    QCOMPARE(view.Order(), GoodsOrder::Ascending);
+    view.SetSearch(GoodsField::VisibleName, QStringLiteral("сыр"));
+    view.ClickTitle(GoodsField::Price);
+    QCOMPARE(view.SearchText(), QStringLiteral("сыр"));
+}
+
+void TestGoodsView::writesKeepSearchAndOrder_data()
+{
+    QTest::addColumn<GoodsField>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clicks");
+
+    QTest::newRow("natural order") << GoodsField::VisibleName << "" << "";
+    QTest::newRow("name search, price order") << GoodsField::VisibleName << "сыр" << "3";
+    QTest::newRow("plu search, name descending") << GoodsField::Plu << "1" << "1,1";
+    QTest::newRow("ingredients order") << GoodsField::VisibleName << "" << "2";
+    QTest::newRow("plu order") << GoodsField::Price << "9" << "0";
+}
+
+// After each write the list told of it equals a list read afresh.
+void TestGoodsView::writesKeepSearchAndOrder()
+{
+    QFETCH(GoodsField, field);
+    QFETCH(QString, text);
+    QFETCH(QString, clicks);
+
+    QSqlDatabase &db = m_project->db();
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(db, &error));
+    view.SetSearch(field, text);
+    Click(view, clicks);
+    auto same = [&] {
+        GoodsView fresh;
+        QString freshError;
+        if (!fresh.Load(db, &freshError))
+            return false;
+        fresh.SetSearch(field, text);
+        fresh.SetOrder(view.OrderColumn(), view.Order());
+        if (fresh.ShownIds() != view.ShownIds())
+            qWarning("fresh %s, told %s", qPrintable(ShownPlus(fresh)), qPrintable(ShownPlus(view)));
+        return fresh.ShownIds() == view.ShownIds() && fresh.TotalCount() == view.TotalCount();
+    };
+    QSqlQuery write(db);
+
+    QVERIFY(InsertGoods(db, {{130, 130, "Сыр новый", "сливки", "0,50", "2"}}));
+    QVERIFY(view.Reread(db, 130, &error));
+    QVERIFY(same());
+
+    // An edit that moves the ID and renames the good.
+    QVERIFY(write.exec("update Goods set ID = 300, PLU = 300, VisibleName = 'Ряженка', "
+                       "Price = '99,00' where ID = 2"));
+    QVERIFY(view.Reread(db, 300, &error, 2));
+    QVERIFY(same());
+
+    // An edit in place.
+    QVERIFY(write.exec("update Goods set VisibleName = 'сыр плавленый', Price = NULL where ID = 1"));
+    QVERIFY(view.Reread(db, 1, &error));
+    QVERIFY(same());
+
+    QVERIFY(write.exec("delete from Goods where ID in (4, 5)"));
+    view.Remove({4, 5});
+    QVERIFY(same());
+
+    // A reread of a good that is gone drops it.
+    QVERIFY(write.exec("delete from Goods where ID = 3"));
+    QVERIFY(view.Reread(db, 3, &error));
+    QVERIFY(same());
+    QCOMPARE(view.IndexOf(3), -1);
+}
+
+void TestGoodsView::unreadableTable()
+{
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(m_project->db(), &error));
+    QSqlQuery drop(m_project->db());
+    QVERIFY(drop.exec("drop table Goods"));
+    QVERIFY(!view.Load(m_project->db(), &error));
+    QVERIFY(error.contains(QStringLiteral("Goods")));
+    QCOMPARE(view.TotalCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestGoodsView)
+#include "TestGoodsView.moc"
