@@ -5,8 +5,8 @@
 // long ones, where the image fills after some thousand goods (the reading
 // still covers all 20,000).
 
+#include "GoodsProject.h"
 #include "app/ScaleLanguage.h"
-#include "project/ProjectImages.h"
 #include "upload/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -21,7 +21,6 @@ using ScaleImageReader::GoodsColumnList;
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -29,22 +28,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kGoods = 20000;
-
-const char *const kFoods[] = {"Колбаса варёная", "Сыр", "Филе куриное", "Сёмга", "Окорок",
-                              "Конфеты шоколадные", "Печенье", "Ветчина", "Грудинка", "Сельдь",
-                              "Творог", "Халва подсолнечная", "Пряники", "Карбонад", "Скумбрия"};
-const char *const kKinds[] = {"Докторская", "Российский", "охлаждённое", "слабосолёная",
-                              "копчёно-варёный", "«Белочка»", "овсяное", "для завтрака",
-                              "по-домашнему", "холодного копчения", "9%", "ванильная",
-                              "мятные", "запечённый", "в масле"};
-const char *const kParts[] = {"свинина", "говядина", "мясо птицы механической обвалки",
-                              "молоко сухое обезжиренное", "соль поваренная пищевая", "сахар",
-                              "специи", "чеснок", "яйца куриные", "крахмал картофельный",
-                              "мука пшеничная высшего сорта", "масло растительное",
-                              "стабилизатор (пирофосфат натрия)", "антиокислитель (аскорбиновая "
-                              "кислота)", "фиксатор окраски (нитрит натрия)", "какао тёртое",
-                              "ароматизатор натуральный", "регулятор кислотности (лимонная "
-                              "кислота)", "эмульгатор (лецитин соевый)", "разрыхлитель"};
 
 struct Text {
     std::string value;
@@ -56,69 +39,6 @@ struct PlainRow {
     std::vector<Text> texts;
     std::vector<sqlite3_int64> integers;
 };
-
-// longIngredients: 6 to 23 parts each (the goods image fills after a few
-// thousand goods); otherwise 0 to 2 parts, so that all 20,000 goods fit.
-QString MakeProject(const QString &path, bool longIngredients)
-{
-    QString error;
-    if (!WriteStoredImage(QStringLiteral("DevaDaruDudozev"), path, &error))
-        return error;
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(path.toUtf8().constData(), &db) != SQLITE_OK)
-        return QStringLiteral("cannot open the project");
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO Goods (ID, Code, BasicUnit, Price, NameTextAlignmentID, "
-                       "ShelfLife, BarcodePrefix, VisibleName, Name, VisibleIngredients, "
-                       "Ingredients, PLU, Barcode, MainLabelFormatNumber, TotalLabelFormatNumber) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &insert, nullptr);
-    std::mt19937 random(20000);
-    auto pick = [&](auto &list) { return list[random() % std::size(list)]; };
-    for (int id = 1; id <= kGoods; ++id) {
-        const std::string name = std::string(pick(kFoods)) + "|" + pick(kKinds) + " №" +
-                                 std::to_string(id);
-        std::string ingredients;
-        const int parts = longIngredients ? 6 + int(random() % 18) : int(random() % 2);
-        for (int i = 0; i < parts; ++i) {
-            ingredients += i ? (i % 5 == 0 ? ",|" : ", ") : "";
-            ingredients += pick(kParts);
-        }
-        std::string visibleName = name, visibleIngredients = ingredients;
-        for (char &c : visibleName)
-            c = c == '|' ? ' ' : c;
-        for (char &c : visibleIngredients)
-            c = c == '|' ? ' ' : c;
-        const std::string code = std::to_string(id);
-        const std::string price = std::to_string(50 + random() % 2000) + ",00";
-        const std::string shelf = std::to_string(1 + random() % 90);
-        sqlite3_bind_int(insert, 1, id);
-        sqlite3_bind_text(insert, 2, code.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 3, "кг", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 4, price.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 5, 1);
-        sqlite3_bind_text(insert, 6, shelf.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 7, 0);
-        sqlite3_bind_text(insert, 8, visibleName.substr(0, 255).c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 9, name.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 10, visibleIngredients.substr(0, 255).c_str(), -1,
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 11, ingredients.c_str(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(insert, 12, id);
-        sqlite3_bind_text(insert, 13, "0", -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 14, 9);
-        sqlite3_bind_int(insert, 15, 24);
-        sqlite3_step(insert);
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    sqlite3_exec(db, "UPDATE Keypad SET GoodsID = Key * 100", nullptr, nullptr, nullptr);
-    const int committed = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return committed == SQLITE_OK ? QString() : QStringLiteral("cannot fill the project");
-}
 
 // Reads every row of one query: integer columns as integers, others as text.
 size_t ReadPlain(sqlite3 *db, const char *sql, std::vector<PlainRow> &rows)
@@ -169,7 +89,9 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Data.mdb"));
-    const QString made = MakeProject(path, state.range(0) != 0);
+    // Long ingredients: the goods image fills after a few thousand goods;
+    // short ones: all 20,000 goods fit.
+    const QString made = MakeGoodsProject(path, kGoods, state.range(0) != 0);
     if (!made.isEmpty()) {
         state.SkipWithError(made.toUtf8().constData());
         return;

@@ -174,7 +174,7 @@ bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QStrin
          {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), QVariant(price),
           QVariant(shelfLife), QVariant(request.boxes.centred ? 1 : 0), QVariant(name.stored),
           QVariant(name.visible), QVariant(ingredients.stored), QVariant(ingredients.visible),
-          QVariant(request.mainLabelFormatNumber), QVariant(request.totalLabelFormatNumber)})
+          QVariant(request.labels.mainFormatNumber), QVariant(request.labels.totalFormatNumber)})
         query.addBindValue(value);
     if (edit)
         query.addBindValue(*request.editedId);
@@ -186,6 +186,17 @@ bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QStrin
     if (!m_view.Reread(m_db, plu, &viewError, edit ? request.editedId : std::nullopt))
         m_view.Load(m_db, &viewError);
     return true;
+}
+
+GoodsLabelChoice GoodsStore::LabelChoice(qint64 id) const
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral(
+        "select MainLabelFormatNumber, TotalLabelFormatNumber from Goods where ID = ?"));
+    query.addBindValue(id);
+    if (!query.exec() || !query.next())
+        return {0, 0};
+    return {query.value(0).toInt(), query.value(1).toInt()};
 }
 
 bool GoodsStore::Delete(const QList<qint64> &ids, QString *error)

@@ -20,6 +20,13 @@ struct GoodsPanelContent {
     QStringList ingredientsLines;
 };
 
+// The label templates a good is printed with: FormatNumber of its main and
+// total template, -1 for none.
+struct GoodsLabelChoice {
+    int mainFormatNumber = -1;
+    int totalFormatNumber = -1;
+};
+
 // A refusal or failure for the user (error icon, OK button).
 struct GoodsMessage {
     QString text;
@@ -32,8 +39,7 @@ struct GoodsSaveRequest {
     std::optional<qint64> editedId; // Edit: the ID of the good being edited
     qint64 pluBeforeEdit = 0;       // Edit: its full PLU before any cut
     GoodsPanelContent boxes;
-    int mainLabelFormatNumber = -1;
-    int totalLabelFormatNumber = -1;
+    GoodsLabelChoice labels;
 };
 
 struct GoodsSaveResult {
@@ -64,6 +70,9 @@ public:
                                                   qint64 *pluBeforeEdit = nullptr) const;
 
     GoodsSaveResult Save(const GoodsSaveRequest &request);
+
+    // The stored label choice of a good; an empty column counts as 0.
+    GoodsLabelChoice LabelChoice(qint64 id) const;
 
     // Deletes the goods in one transaction; false with the engine's text, and
     // then no good is deleted.

@@ -435,7 +435,6 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
 QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) const
 {
     QSqlQuery query(db);
-    query.setForwardOnly(true);
     if (!Searching() && m_order == GoodsOrder::None) {
         query.exec(QStringLiteral("select ") + columns +
                    QStringLiteral(" from Goods order by Goods.ID"));

@@ -178,8 +178,7 @@ void TestGoodsStore::save()
     request.boxes.plu = plu;
     request.boxes.price = price;
     request.boxes.shelfLife = shelfLife;
-    request.mainLabelFormatNumber = 3;
-    request.totalLabelFormatNumber = -1;
+    request.labels = {3, -1};
     const int before = m_project->scalar("select count(*) from Goods").toInt();
     const GoodsSaveResult result = store.Save(request);
 
@@ -202,6 +201,9 @@ void TestGoodsStore::save()
     QCOMPARE(stored.value("ShelfLife").toString(), expected[4]);
     QCOMPARE(stored.value("MainLabelFormatNumber").toInt(), 3);
     QCOMPARE(stored.value("TotalLabelFormatNumber").toInt(), -1);
+    const GoodsLabelChoice labels = store.LabelChoice(result.id);
+    QCOMPARE(labels.mainFormatNumber, 3);
+    QCOMPARE(labels.totalFormatNumber, -1);
     QCOMPARE(result.price, expected[3]);
     QCOMPARE(result.shelfLife, expected[4]);
     const int added = mode == GoodsPanelMode::Add ? 1 : 0;
@@ -334,6 +336,9 @@ void TestGoodsStore::panelContent()
     QVERIFY(copy);
     QVERIFY(copy->plu.isEmpty());
     QCOMPARE(copy->shelfLife, shelfBox);
+    // Empty label choice columns count as 0.
+    QCOMPARE(store.LabelChoice(9).mainFormatNumber, 0);
+    QCOMPARE(store.LabelChoice(9).totalFormatNumber, 0);
 }
 
 void TestGoodsStore::deleteIsOneTransaction()
