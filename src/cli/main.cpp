@@ -1,5 +1,6 @@
 #include "cli/CliDispatcher.h"
 #include "cli/CheckCommand.h"
+#include "cli/DiscoverCommand.h"
 #include "cli/ExportUsbCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/UploadCommand.h"
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     dispatcher.Register(std::make_unique<UploadCommand>());
     dispatcher.Register(std::make_unique<ExportUsbCommand>());
     dispatcher.Register(std::make_unique<CheckCommand>());
+    dispatcher.Register(std::make_unique<DiscoverCommand>());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

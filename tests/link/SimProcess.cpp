@@ -17,8 +17,13 @@ bool SimProcess::Start(const QStringList &arguments)
     const bool wantTcp = arguments.contains(QStringLiteral("--tcp"));
     const bool wantSerial = arguments.contains(QStringLiteral("--serial"));
     const bool wantUdp = arguments.contains(QStringLiteral("--udp"));
-    m_process.setProgram(program);
-    m_process.setArguments(all);
+    if (m_launcher.isEmpty()) {
+        m_process.setProgram(program);
+        m_process.setArguments(all);
+    } else {
+        m_process.setProgram(m_launcher.first());
+        m_process.setArguments(m_launcher.mid(1) + QStringList{program} + all);
+    }
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
     if (!m_process.waitForStarted(5000)) {

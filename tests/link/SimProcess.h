@@ -14,6 +14,9 @@ class SimProcess
 {
 public:
     ~SimProcess();
+    // A command that runs scalesim for it, for example "ip netns exec NS";
+    // set before Start.
+    void SetLauncher(const QStringList &launcher) { m_launcher = launcher; }
     // Starts build/scalesim; false with a reason in Error() when it did not
     // come up within a few seconds.
     bool Start(const QStringList &arguments);
@@ -32,6 +35,7 @@ public:
 
 private:
     QProcess m_process;
+    QStringList m_launcher;
     QTemporaryDir m_store;
     QString m_tcp;
     QString m_serial;

@@ -53,7 +53,7 @@ QByteArray ScaleSimulator::ProbeAnswer() const
     QByteArray body(ScaleCodes::ProbeAnswerLength - Frame::Overhead, '\0');
     body[0] = static_cast<char>(ScaleCodes::Probe);
     body[1] = static_cast<char>(ScaleCodes::ProbeAnswerByte6);
-    body[3] = static_cast<char>(ScaleCodes::ProbeAnswerByte8);
+    body[3] = static_cast<char>(m_options.probeByte8);
     const int at = ScaleCodes::ProbeAnswerNumberOffset - Frame::HeaderLength;
     for (int i = 0; i < 4; ++i)
         body[at + i] = static_cast<char>((m_options.number >> (8 * i)) & 0xFF);

@@ -33,6 +33,7 @@ Sides (at least one; with none, --tcp 127.0.0.1:0 is assumed):
   --serial DEVICE      serial side on an existing device, 57600 8N1
   --udp ADDR           discovery responder on ADDR, UDP port 5001; bind 0.0.0.0
                        (inside a network namespace) to hear broadcasts
+  --udp-answer-port N  send the discovery answers from UDP port N of ADDR
 
 Identity and store:
   --number N           the scale's number (default 1)
@@ -55,6 +56,9 @@ Fault switches:
   --close-after N      close the TCP connection after answering the N-th frame
   --truncate-reply N   cut every reply to its first N bytes
   --param-reply-length N  parameter replies are N bytes long (default 8)
+  --probe-byte8 N      byte 8 of the discovery answer (default 0x1C)
+  --delay, --truncate-reply, --silent and --no-reply apply to the discovery
+  answers too, over UDP and serial alike.
 
 When ready it prints one line per side, "tcp ADDR:PORT", "serial DEVICE" and
 "udp ADDR:5001", and runs until SIGTERM or SIGINT, then exits 0. It sends
@@ -110,6 +114,20 @@ bool SimOptions::Parse(int argc, char **argv, QString &error, bool &help)
             if (!next(udpAddress))
                 return false;
             udp = true;
+        } else if (arg == QLatin1String("--udp-answer-port")) {
+            if (!nextInt(udpAnswerPort))
+                return false;
+            if (udpAnswerPort < 1 || udpAnswerPort > 65535) {
+                error = QStringLiteral("--udp-answer-port: 1 to 65535");
+                return false;
+            }
+        } else if (arg == QLatin1String("--probe-byte8")) {
+            if (!nextInt(probeByte8))
+                return false;
+            if (probeByte8 > 255) {
+                error = QStringLiteral("--probe-byte8: 0 to 255");
+                return false;
+            }
         } else if (arg == QLatin1String("--number")) {
             if (!next(text))
                 return false;

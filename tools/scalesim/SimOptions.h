@@ -17,6 +17,7 @@ struct SimOptions {
     bool udp = false;
     QString udpAddress;
     int udpPort = 5001;
+    int udpAnswerPort = 0;          // answers leave from this port (0 = the listening one)
     uint32_t number = 1;
     QString storeDir;
     bool verbose = false;
@@ -35,6 +36,7 @@ struct SimOptions {
     int closeAfterFrames = 0;       // TCP: close the connection after answering frame n
     int truncateReplyTo = 0;        // replies cut to this many bytes
     int paramReplyLength = 8;       // frame length of the parameter replies
+    int probeByte8 = 0x1C;          // byte 8 of the discovery answer
 
     // Parses argv; on failure returns false with a message in error. A request
     // for help sets help.

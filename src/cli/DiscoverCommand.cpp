@@ -1,0 +1,76 @@
+#include "cli/DiscoverCommand.h"
+
+#include "cli/ScaleCliSettings.h"
+#include "scales/ComPorts.h"
+#include "scales/LocalIp.h"
+#include "scales/ScaleTexts.h"
+#include "scales/TScalesThread.h"
+
+#include <QEventLoop>
+#include <QTextStream>
+
+QString DiscoverCommand::Name() const
+{
+    return QStringLiteral("discover");
+}
+
+QString DiscoverCommand::Summary() const
+{
+    return QStringLiteral("find the scales on the local networks and COM ports");
+}
+
+QString DiscoverCommand::Help() const
+{
+    return QStringLiteral(
+               "Usage: lumora-cli discover [--no-serial] [--edition N] [--port-map COMn=DEV]...\n"
+               "\n"
+               "Searches as \"Найти\" does: a UDP broadcast to port 5001 on every local\n"
+               "IPv4 network (2 seconds each), then a probe on every COM port that opens.\n"
+               "Prints each answer as the connection string and the scale's number,\n"
+               "separated by a tab, in the order found (a scale seen on two networks is\n"
+               "printed twice), or \"Весы не найдены\". The search's progress goes to\n"
+               "standard error.\n"
+               "\n"
+               "The broadcast reaches every network of this machine: to try it against\n"
+               "scalesim, run both inside a network namespace (see README).\n"
+               "\n"
+               "Options:\n"
+               "  --no-serial          probe no COM port\n")
+           + ScaleCliSettings::OptionsHelp()
+           + QStringLiteral("\nExit codes: 0 the search ran, 1 the networks could not be searched\n"
+                            "(for example UDP port 5001 is taken), 2 wrong arguments.\n");
+}
+
+int DiscoverCommand::Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    QStringList args = arguments;
+    const bool noSerial = args.removeAll(QStringLiteral("--no-serial")) > 0;
+    ScaleCliSettings settings;
+    QString error;
+    if (!settings.Load(args, &error) || !args.isEmpty()) {
+        err << "lumora-cli discover: "
+            << (error.isEmpty() ? QStringLiteral("unexpected argument ") + args.first() : error)
+            << "\nTry 'lumora-cli discover --help'.\n";
+        return kExitUsage;
+    }
+
+    const QList<int> comPorts = noSerial ? QList<int>() : ListComPorts(settings.link.serialPorts);
+    TScalesThread worker(DiscoverySeams::System(settings.link.serialPorts), GetLocalIp);
+    QEventLoop loop;
+    QObject::connect(&worker, &TScalesThread::SearchStatusChanged, &loop, [&err](const QString &status) {
+        if (!status.isEmpty())
+            err << status.trimmed() << Qt::endl;
+    });
+    QObject::connect(&worker, &TScalesThread::SearchFinished, &loop, &QEventLoop::quit);
+    worker.RequestSearch(comPorts);
+    loop.exec();
+
+    const QVector<FoundScale> found = worker.Results();
+    for (const FoundScale &scale : found)
+        out << scale.connection << '\t' << scale.number << '\n';
+    if (found.isEmpty())
+        out << ScaleTexts::NoScalesFound() << '\n';
+    if (!worker.NetworkError().isEmpty())
+        return kExitFailed;
+    return kExitOk;
+}
