@@ -6,11 +6,13 @@
 #include "link/ConnectionString.h"
 #include "link/ScaleLink.h"
 #include "scales/ComPorts.h"
+#include "scales/LocalIp.h"
 #include "scales/ScaleConnection.h"
 #include "scales/ScaleLinkOptions.h"
 #include "scales/ScaleNumberProbe.h"
 #include "scales/ScaleTexts.h"
 #include "scales/ScalesTable.h"
+#include "scales/TScalesThread.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImages.h"
 #include "upload/ScaleUploadLink.h"
@@ -26,6 +28,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -529,6 +532,22 @@ void ScalesPage::ButtonScalesCheckClick()
     m_context.SetStatusText(QString());
 }
 
+void ScalesPage::SetScaleSearch(DiscoverySeams seams, std::function<QString()> localIp)
+{
+    m_searchSeams = std::move(seams);
+    m_localIp = std::move(localIp);
+}
+
+bool ScalesPage::EndSearchForClose()
+{
+    if (!m_searchLoop)
+        return false;
+    m_searchEnded = true;
+    m_scalesThread->End();
+    m_searchLoop->quit();
+    return true;
+}
+
 void ScalesPage::ButtonScalesFindClick()
 {
     const qint64 remembered = CurrentRowId();
@@ -536,16 +555,33 @@ void ScalesPage::ButtonScalesFindClick()
     std::optional<BusyState::Hold> busy(std::in_place, m_context.Busy());
     LockScalesPage();
     ShowScalesBusy();
-    QVector<FoundScale> found;
-    if (m_search) {
-        RunOffWindowThread([&] {
-            found = m_search(ports, [this](const QString &status) {
-                OnWindowThread(this, [this, status] { m_context.SetStatusText(status); });
-            });
-        });
+    if (!m_scalesThread) {
+        if (!m_searchSeams) {
+            m_searchSeams = DiscoverySeams::System(m_context.Settings().SerialPortOverrides());
+            m_localIp = GetLocalIp;
+        }
+        m_scalesThread = std::make_unique<TScalesThread>(*m_searchSeams, m_localIp);
+        connect(m_scalesThread.get(), &TScalesThread::SearchStatusChanged, this,
+                [this](const QString &status) { m_context.SetStatusText(status); });
     }
+    // The window keeps painting and handling events until the worker is done.
+    QEventLoop loop;
+    connect(m_scalesThread.get(), &TScalesThread::SearchFinished, &loop, &QEventLoop::quit);
+    m_searchLoop = &loop;
+    if (m_scalesThread->RequestSearch(ports))
+        loop.exec();
+    m_searchLoop = nullptr;
     m_context.SetStatusText(QString());
     HideScalesBusy();
+    // Ended by the window's close, or its loop left by the application's end.
+    if (m_searchEnded || m_scalesThread->SearchRequested()) {
+        m_searchEnded = true;
+        m_scalesThread->End();
+        UnlockScalesPage();
+        return;
+    }
+    const QVector<FoundScale> found = m_scalesThread->Results();
+    const QString networkError = m_scalesThread->NetworkError();
 
     ScalesTable table(m_context.ProjectDatabase());
     if (busy->ProjectStillLoaded() && !table.MergeFound(found))
@@ -556,6 +592,9 @@ void ScalesPage::ButtonScalesFindClick()
     MakeCurrentRowId(remembered);
     busy.reset();
     ButtonScalesCheckClick();
+    // Shown last, so the check's own texts do not hide it.
+    if (!networkError.isEmpty())
+        m_context.SetStatusText(networkError);
 }
 
 // --- upload ----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scales/ScaleRow.h"
+#include "scales/ScaleSearch.h"
 
 #include <QList>
 #include <QPoint>
@@ -9,9 +10,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class BusyAnimation;
 class QComboBox;
+class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -21,6 +24,7 @@ class QPushButton;
 class QTableView;
 class ScaleImages;
 class ScalesGridModel;
+class TScalesThread;
 class PageContext;
 struct LinkOptions;
 
@@ -31,11 +35,6 @@ class ScalesPage : public QWidget
 {
     Q_OBJECT
 public:
-    // The search of "Найти": the COM ports that opened, a status reporter
-    // (callable from the search's thread) -> the scales found, in order.
-    using ScaleSearch = std::function<QVector<FoundScale>(
-        const QList<int> &comPorts, const std::function<void(const QString &)> &status)>;
-
     explicit ScalesPage(PageContext &context, QWidget *parent = nullptr);
     ~ScalesPage() override;
 
@@ -48,8 +47,13 @@ public:
     void UnlockScalesPage();
     void ShowScalesBusy();
     void HideScalesBusy();
-    // Until the network search exists, "Найти" finds nothing.
-    void SetScaleSearch(ScaleSearch search) { m_search = std::move(search); }
+    // The system parts of the search of "Найти" (networks, UDP, serial probe)
+    // and the local address lookup; tests replace them before the first search.
+    void SetScaleSearch(DiscoverySeams seams, std::function<QString()> localIp);
+    // The window is closing: a running search is ended at its next step and
+    // its results dropped. True when one was running; the window closes once
+    // "Найти" has let go of the busy state.
+    bool EndSearchForClose();
 
 public slots:
     void ButtonScalesAddClick();
@@ -111,6 +115,11 @@ private:
     bool m_panelPlaced = false;
     QPoint m_dragOffset;
     bool m_dragging = false;
-    ScaleSearch m_search;
+    std::optional<DiscoverySeams> m_searchSeams;
+    std::function<QString()> m_localIp;
+    // Created by the first search, ended with the page.
+    std::unique_ptr<TScalesThread> m_scalesThread;
+    QEventLoop *m_searchLoop = nullptr;
+    bool m_searchEnded = false;
     std::unique_ptr<ScaleImages> m_images;
 };

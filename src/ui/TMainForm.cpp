@@ -496,8 +496,11 @@ void TMainForm::ButtonHelpAboutClick()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
-    // The window stays open while a job still works for it.
+    // The window stays open while a job still works for it. A search has
+    // nothing to keep: it is ended, and the window closes once it has let go.
     if (m_busy->IsBusy()) {
+        if (m_scalesPage->EndSearchForClose())
+            QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
         event->ignore();
         return;
     }

@@ -1,6 +1,8 @@
 #include "WindowTestBase.h"
 
 #include "project/ProjectImages.h"
+#include "scales/SearchStop.h"
+#include "ui/ScalesPage.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -30,6 +32,14 @@ void WindowTestBase::CleanupWindow()
 TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
 {
     m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora")} + arguments);
+    // A window test never searches this machine's networks or serial ports:
+    // "Найти" finds nothing unless the test gives it a search of its own.
+    DiscoverySeams nothing;
+    nothing.interfaceList = [] { return InterfaceList(); };
+    nothing.broadcast = [](const QString &, SearchStop &) { return BroadcastOutcome(); };
+    nothing.probeSerial = [](int, FoundScale *) { return false; };
+    qobject_cast<ScalesPage *>(m_form->SheetScales())
+        ->SetScaleSearch(nothing, [] { return QStringLiteral("127.0.0.1"); });
     return m_form.get();
 }
 
