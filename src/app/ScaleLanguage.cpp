@@ -103,14 +103,28 @@ void EncodeScaleText(const ScaleCharTable &table, const QString &text, uint8_t *
         dest[i] = table.Byte(units[i]);
 }
 
+namespace {
+
+const QString kLcidKey = QStringLiteral("Settings/LCID");
+
+} // namespace
+
+uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored)
+{
+    bool ok = false;
+    const uint32_t lcid = programSettings.value(kLcidKey).toString().trimmed().toUInt(&ok, 16);
+    ok = ok && lcid != 0;
+    if (stored)
+        *stored = ok;
+    return ok ? lcid : SystemDefaultLcid();
+}
+
 uint32_t SelectLanguage(QSettings &programSettings)
 {
-    const QString key = QStringLiteral("Settings/LCID");
-    bool ok = false;
-    uint32_t lcid = programSettings.value(key).toString().trimmed().toUInt(&ok, 16);
-    if (!ok || lcid == 0) {
-        lcid = SystemDefaultLcid();
-        programSettings.setValue(key, LanguageFolderName(lcid));
+    bool stored = false;
+    const uint32_t lcid = StoredLcidOrSystemDefault(programSettings, &stored);
+    if (!stored) {
+        programSettings.setValue(kLcidKey, LanguageFolderName(lcid));
         programSettings.sync();
     }
     activeLcid = lcid;

@@ -28,9 +28,13 @@ private:
 // nothing appended). The caller sizes, pads or cuts the buffer.
 void EncodeScaleText(const ScaleCharTable &table, const QString &text, uint8_t *dest);
 
-// Reads "LCID" (hex) from section "Settings" of the program settings; when it
-// is missing, empty, not hex or 0, takes the system LCID and writes it back in
-// upper-case hex. Builds the process-wide table returned by ActiveScaleCharTable().
+// "LCID" (hex) of section "Settings" of the program settings, or the system's
+// LCID when it is missing, empty, not hex or 0 (*stored is then false).
+uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored = nullptr);
+
+// The language of the run: StoredLcidOrSystemDefault, with the system's LCID
+// written back in upper-case hex when the file had none. Builds the
+// process-wide table returned by ActiveScaleCharTable().
 uint32_t SelectLanguage(QSettings &programSettings);
 uint32_t ActiveLCID();
 const ScaleCharTable &ActiveScaleCharTable();

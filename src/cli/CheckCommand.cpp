@@ -5,6 +5,7 @@
 #include "scales/ScaleNumberProbe.h"
 #include "scales/ScaleTexts.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 QString CheckCommand::Name() const
@@ -29,16 +30,20 @@ QString CheckCommand::Help() const
            + QStringLiteral("\nExit codes: 0 the scale answered, 1 it did not, 2 wrong arguments.\n");
 }
 
-int CheckCommand::Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> CheckCommand::Options() const
 {
-    QStringList args = arguments;
+    return ScaleCliSettings::Options();
+}
+
+int CheckCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+{
     ScaleCliSettings settings;
     QString error;
-    if (!settings.Load(args, &error) || args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
-        err << "lumora-cli check: " << (error.isEmpty() ? QStringLiteral("expected one CONNECTION") : error)
-            << "\nTry 'lumora-cli check --help'.\n";
-        return kExitUsage;
-    }
+    if (!settings.Load(parser, &error))
+        return UsageError(err, error);
+    const QStringList args = parser.positionalArguments();
+    if (args.size() != 1)
+        return UsageError(err, QStringLiteral("expected one CONNECTION"));
     ScaleLink link(settings.link);
     qint64 number = 0;
     if (CheckScaleOnline(link, args.first(), number) != 0) {

@@ -1,13 +1,36 @@
 #include "cli/CliDispatcher.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 namespace {
 bool IsHelp(const QString &arg)
 {
-    return arg == QLatin1String("--help") || arg == QLatin1String("-h") ||
-           arg == QLatin1String("help");
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("help");
 }
+// The reason a line did not parse, worded as the commands word theirs.
+QString ParseError(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+                   const QStringList &args)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        for (const QString &arg : args) {
+            QString name = arg.section(QLatin1Char('='), 0, 0);
+            while (name.startsWith(QLatin1Char('-')))
+                name.remove(0, 1);
+            if (arg.startsWith(QLatin1Char('-')) && name == unknown.first())
+                return QStringLiteral("unknown option ") + arg.section(QLatin1Char('='), 0, 0);
+        }
+        return QStringLiteral("unknown option ") + unknown.first();
+    }
+    // Only the last argument can miss its value.
+    const QString last = args.isEmpty() ? QString() : args.last();
+    for (const QCommandLineOption &option : options)
+        if (!option.valueName().isEmpty() && last == QStringLiteral("--") + option.names().first())
+            return last + QStringLiteral(" needs a value");
+    return parser.errorText();
+}
+
 } // namespace
 
 void CliDispatcher::Register(std::unique_ptr<CliCommand> command)
@@ -59,9 +82,21 @@ int CliDispatcher::Run(const QStringList &args, QTextStream &out, QTextStream &e
         return CliCommand::kExitUsage;
     }
     const QStringList rest = args.mid(1);
+    // Help wins over anything else on the line, wrong options included.
     if (rest.contains(QLatin1String("--help")) || rest.contains(QLatin1String("-h"))) {
         out << command->Help();
         return CliCommand::kExitOk;
     }
-    return command->Run(rest, out, err);
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    // "-x" is never a cluster of one-letter options: none exist.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QList<QCommandLineOption> options = command->Options();
+    parser.addOptions(options);
+    if (!parser.parse(QStringList{QStringLiteral("lumora-cli")} + rest)) {
+        err << "lumora-cli " << command->Name() << ": " << ParseError(parser, options, rest)
+            << "\nTry 'lumora-cli " << command->Name() << " --help'.\n";
+        return CliCommand::kExitUsage;
+    }
+    return command->Run(parser, out, err);
 }

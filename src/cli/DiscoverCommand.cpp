@@ -6,6 +6,7 @@
 #include "scales/ScaleTexts.h"
 #include "scales/TScalesThread.h"
 
+#include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTextStream>
 
@@ -41,18 +42,20 @@ QString DiscoverCommand::Help() const
                             "(for example UDP port 5001 is taken), 2 wrong arguments.\n");
 }
 
-int DiscoverCommand::Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> DiscoverCommand::Options() const
 {
-    QStringList args = arguments;
-    const bool noSerial = args.removeAll(QStringLiteral("--no-serial")) > 0;
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("no-serial"))} + ScaleCliSettings::Options();
+}
+
+int DiscoverCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+{
+    const bool noSerial = parser.isSet(QStringLiteral("no-serial"));
     ScaleCliSettings settings;
     QString error;
-    if (!settings.Load(args, &error) || !args.isEmpty()) {
-        err << "lumora-cli discover: "
-            << (error.isEmpty() ? QStringLiteral("unexpected argument ") + args.first() : error)
-            << "\nTry 'lumora-cli discover --help'.\n";
-        return kExitUsage;
-    }
+    if (!settings.Load(parser, &error))
+        return UsageError(err, error);
+    if (!parser.positionalArguments().isEmpty())
+        return UsageError(err, QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
 
     const QList<int> comPorts = noSerial ? QList<int>() : ListComPorts(settings.link.serialPorts);
     TScalesThread worker(DiscoverySeams::System(settings.link.serialPorts), GetLocalIp);

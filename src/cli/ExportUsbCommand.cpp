@@ -8,6 +8,7 @@
 #include "upload/ScaleImages.h"
 #include "upload/UsbExport.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 #include <memory>
@@ -40,26 +41,26 @@ QString ExportUsbCommand::Help() const
                             "2 wrong arguments.\n");
 }
 
-int ExportUsbCommand::Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> ExportUsbCommand::Options() const
 {
-    QStringList args = arguments;
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR"))}
+           + ScaleCliSettings::Options();
+}
+
+int ExportUsbCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+{
     ScaleCliSettings settings;
     QString error;
-    QStringList targets;
-    QString projectPath;
-    const bool parsed = settings.Load(args, &error)
-                        && ScaleCliSettings::SplitArguments(args, QStringLiteral("--to"), &targets,
-                                                            &projectPath, &error);
-    if (!parsed) {
-        err << "lumora-cli export-usb: " << error << "\nTry 'lumora-cli export-usb --help'.\n";
-        return kExitUsage;
-    }
+    if (!settings.Load(parser, &error))
+        return UsageError(err, error);
+    if (parser.positionalArguments().size() != 1)
+        return UsageError(err, QStringLiteral("expected one PROJECT"));
+    const QString projectPath = parser.positionalArguments().first();
+    const QStringList targets = parser.values(QStringLiteral("to"));
 
     ProjectConnection project(projectPath);
-    if (!project.Open(&error)) {
-        err << "lumora-cli export-usb: " << error << "\n";
-        return kExitFailed;
-    }
+    if (!project.Open(&error))
+        return Failure(err, error);
     const ProjectScaleData::Choices choices = ChoicesAsPagesShow(project.Database(), settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     if (!ProjectScaleData::Build(project.Database(), choices, *images, nullptr, &error)) {

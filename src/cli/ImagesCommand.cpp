@@ -9,6 +9,7 @@
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
@@ -24,54 +25,33 @@ struct ImagesOptions {
     QDateTime time;            // invalid: now
 };
 
-// Parses the arguments; on failure returns false with the reason.
-bool ParseOptions(const QStringList &args, ImagesOptions &options, QString *error)
+// Reads the parsed line; on failure returns false with the reason.
+bool ReadOptions(const QCommandLineParser &parser, ImagesOptions &options, QString *error)
 {
-    QStringList positional;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        auto value = [&](QString *text) {
-            if (i + 1 >= args.size()) {
-                *error = arg + QStringLiteral(" needs a value");
-                return false;
-            }
-            *text = args.at(++i);
-            return true;
-        };
-        if (arg == QLatin1String("--lcid")) {
-            QString text;
-            if (!value(&text))
-                return false;
-            bool ok = false;
-            options.lcid = text.toUInt(&ok, 16);
-            if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
-                *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, "
-                                        "for example 419");
-                return false;
-            }
-        } else if (arg == QLatin1String("--trade") || arg == QLatin1String("--industrial")) {
-            const bool trade = arg == QLatin1String("--trade");
-            if (options.trade && *options.trade != trade) {
-                *error = QStringLiteral("--trade and --industrial exclude each other");
-                return false;
-            }
-            options.trade = trade;
-        } else if (arg == QLatin1String("--time")) {
-            QString text;
-            if (!value(&text))
-                return false;
-            options.time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            if (!options.time.isValid()) {
-                *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
-                return false;
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + arg;
+    if (parser.isSet(QStringLiteral("lcid"))) {
+        bool ok = false;
+        options.lcid = parser.value(QStringLiteral("lcid")).toUInt(&ok, 16);
+        if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
+            *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
             return false;
-        } else {
-            positional << arg;
         }
     }
+    const bool trade = parser.isSet(QStringLiteral("trade"));
+    const bool industrial = parser.isSet(QStringLiteral("industrial"));
+    if (trade && industrial) {
+        *error = QStringLiteral("--trade and --industrial exclude each other");
+        return false;
+    }
+    if (trade || industrial)
+        options.trade = trade;
+    if (parser.isSet(QStringLiteral("time"))) {
+        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (!options.time.isValid()) {
+            *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
+            return false;
+        }
+    }
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
         *error = QStringLiteral("expected PROJECT and OUTDIR");
         return false;
@@ -119,15 +99,19 @@ QString ImagesCommand::Help() const
         "not be written, 2 wrong arguments.\n");
 }
 
-int ImagesCommand::Run(const QStringList &args, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> ImagesCommand::Options() const
+{
+    return {QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
+            QCommandLineOption(QStringLiteral("trade")), QCommandLineOption(QStringLiteral("industrial")),
+            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T"))};
+}
+
+int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
 {
     ImagesOptions options;
     QString error;
-    if (!ParseOptions(args, options, &error)) {
-        err << "lumora-cli images: " << error << "\n"
-            << "Try 'lumora-cli images --help'.\n";
-        return kExitUsage;
-    }
+    if (!ReadOptions(parser, options, &error))
+        return UsageError(err, error);
 
     ScaleImageInputs inputs;
     {

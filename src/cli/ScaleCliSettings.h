@@ -3,14 +3,18 @@
 #include "app/ScaleLanguage.h"
 #include "link/LinkOptions.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <cstdint>
 
+class QCommandLineParser;
+
 // What the scale commands of lumora-cli take from the program's settings:
 // the edition's "Vagora.ini" ("LCID", "TcpReadTimeout", "TcpConnectTimeout",
-// [SerialPorts]) and its data folder, plus "--port-map COMn=DEVICE" for one run.
+// [SerialPorts]) and its data folder, read as the program's start reads them,
+// plus "--port-map COMn=DEVICE" for one run.
 struct ScaleCliSettings
 {
     int edition = 2;
@@ -19,14 +23,11 @@ struct ScaleCliSettings
     uint32_t lcid = 0;
     ScaleCharTable scaleTable;
 
-    // Takes "--edition N" and every "--port-map COMn=DEVICE" out of args and
-    // reads the settings file. False with a text in error on a wrong option.
-    bool Load(QStringList &args, QString *error);
-
+    // "--edition N" and "--port-map COMn=DEVICE".
+    static QList<QCommandLineOption> Options();
     static QString OptionsHelp();
 
-    // The values of a repeatable option ("--scale X --scale Y") and exactly
-    // one positional argument; false with a text on anything else.
-    static bool SplitArguments(const QStringList &args, const QString &repeatedOption,
-                               QStringList *values, QString *positional, QString *error);
+    // Takes the options above from a parsed line and reads the settings
+    // file. False with a text in error on a wrong value.
+    bool Load(const QCommandLineParser &parser, QString *error);
 };

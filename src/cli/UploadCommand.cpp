@@ -12,6 +12,7 @@
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
 
+#include <QCommandLineParser>
 #include <QTextStream>
 
 #include <memory>
@@ -67,26 +68,26 @@ QString UploadCommand::Help() const
            + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure, 2 wrong arguments.\n");
 }
 
-int UploadCommand::Run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> UploadCommand::Options() const
 {
-    QStringList args = arguments;
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION"))}
+           + ScaleCliSettings::Options();
+}
+
+int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
+{
     ScaleCliSettings settings;
     QString error;
-    QStringList scales;
-    QString projectPath;
-    const bool parsed = settings.Load(args, &error)
-                        && ScaleCliSettings::SplitArguments(args, QStringLiteral("--scale"), &scales,
-                                                            &projectPath, &error);
-    if (!parsed) {
-        err << "lumora-cli upload: " << error << "\nTry 'lumora-cli upload --help'.\n";
-        return kExitUsage;
-    }
+    if (!settings.Load(parser, &error))
+        return UsageError(err, error);
+    if (parser.positionalArguments().size() != 1)
+        return UsageError(err, QStringLiteral("expected one PROJECT"));
+    const QString projectPath = parser.positionalArguments().first();
+    const QStringList scales = parser.values(QStringLiteral("scale"));
 
     ProjectConnection project(projectPath, false);
-    if (!project.Open(&error)) {
-        err << "lumora-cli upload: " << error << "\n";
-        return kExitFailed;
-    }
+    if (!project.Open(&error))
+        return Failure(err, error);
     const QSqlDatabase db = project.Database();
     const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();

@@ -24,7 +24,7 @@ void AppEnvironment::Start(const Reporter &report)
 {
     CreateFolder(m_paths.makerFolder);
     CreateFolder(m_paths.dataFolder);
-    m_settings = std::make_unique<ProgramSettings>(m_paths.programSettingsPath);
+    OpenSettings();
     Log::Start(m_paths.logPath, false);
 
     m_loggingOn = m_settings->PrepareLogging();
@@ -37,6 +37,12 @@ void AppEnvironment::Start(const Reporter &report)
 
     m_driver = DriverSettings::ReadAtStart(m_paths.programFolder);
     m_started = true;
+}
+
+void AppEnvironment::OpenSettings()
+{
+    if (!m_settings)
+        m_settings = std::make_unique<ProgramSettings>(m_paths.programSettingsPath);
 }
 
 void AppEnvironment::Close()

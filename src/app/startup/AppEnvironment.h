@@ -30,6 +30,9 @@ public:
     // (written from the edition's empty image when missing, then compacted),
     // the scale language and "Driver.ini".
     void Start(const Reporter &report);
+    // Opens "Vagora.ini" without creating anything (Start does it too); the
+    // command line reads the settings this way.
+    void OpenSettings();
     // Writes "Driver.ini" back (the only work at close).
     void Close();
 
