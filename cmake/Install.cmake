@@ -1,0 +1,91 @@
+# Install layout: programs in bin/, helper programs in lib/lumora/, read-only
+# data under share/lumora/ (found at run time by app/InstalledData.h), desktop
+# integration under share/. The build folder keeps the same relative layout
+# beside the programs, so both trees behave the same.
+include(GNUInstallDirs)
+
+set(LUMORA_DATA_DESTINATION ${CMAKE_INSTALL_DATADIR}/lumora)
+set(LUMORA_HELPER_DESTINATION lib/lumora)
+
+# lumora_install_data(<path relative to the build folder>...): a file or folder
+# that the programs read beside themselves, installed under share/lumora/ with
+# the same relative path (for example "Languages" or "Help/index.html").
+function(lumora_install_data)
+  foreach(_relative ${ARGN})
+    get_filename_component(_parent ${_relative} DIRECTORY)
+    if(IS_DIRECTORY ${CMAKE_BINARY_DIR}/${_relative} OR _relative MATCHES "/$")
+      install(DIRECTORY ${CMAKE_BINARY_DIR}/${_relative}
+              DESTINATION ${LUMORA_DATA_DESTINATION}/${_parent})
+    else()
+      install(FILES ${CMAKE_BINARY_DIR}/${_relative}
+              DESTINATION ${LUMORA_DATA_DESTINATION}/${_parent})
+    endif()
+  endforeach()
+endfunction()
+
+# lumora_install_helper(<target> [<folder under lib/lumora>]): a program the
+# main programs start, not one a user calls.
+function(lumora_install_helper _target)
+  install(TARGETS ${_target} RUNTIME DESTINATION ${LUMORA_HELPER_DESTINATION}/${ARGV1})
+endfunction()
+
+install(TARGETS lumora lumora-cli scalesim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(_packaging ${PROJECT_SOURCE_DIR}/packaging)
+set(_generated ${CMAKE_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${_generated})
+
+install(FILES ${_packaging}/lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+string(TIMESTAMP LUMORA_RELEASE_DATE "%Y-%m-%d" UTC)
+configure_file(${_packaging}/org.lumora.lumora.metainfo.xml
+               ${_generated}/org.lumora.lumora.metainfo.xml @ONLY)
+install(FILES ${_generated}/org.lumora.lumora.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# The icon: one drawing, the bitmaps rendered from it.
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+install(FILES ${_packaging}/lumora.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+set(_icons)
+foreach(_size 48 128 256)
+  set(_png ${_generated}/icons/${_size}/lumora.png)
+  add_custom_command(OUTPUT ${_png}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_generated}/icons/${_size}
+    COMMAND ${RSVG_CONVERT} -w ${_size} -h ${_size} -o ${_png} ${_packaging}/lumora.svg
+    DEPENDS ${_packaging}/lumora.svg
+    COMMENT "Rendering the ${_size} px icon"
+    VERBATIM)
+  list(APPEND _icons ${_png})
+  install(FILES ${_png}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
+endforeach()
+
+# Man pages from the programs' own --help texts; lumora-cli's also carries the
+# help of each of its commands.
+find_program(HELP2MAN help2man REQUIRED)
+set(_commands_section ${_generated}/lumora-cli-commands.h2m)
+add_custom_command(OUTPUT ${_commands_section}
+  COMMAND ${CMAKE_COMMAND} -DCLI=$<TARGET_FILE:lumora-cli> -DOUT=${_commands_section}
+          -P ${CMAKE_CURRENT_LIST_DIR}/CommandsManSection.cmake
+  DEPENDS lumora-cli ${CMAKE_CURRENT_LIST_DIR}/CommandsManSection.cmake
+  VERBATIM)
+set(_lumora-cli_includes --include=${_commands_section})
+set(_manpages)
+foreach(_program lumora-cli scalesim)
+  set(_page ${_generated}/${_program}.1)
+  add_custom_command(OUTPUT ${_page}
+    COMMAND ${HELP2MAN} --no-info --no-discard-stderr
+            --version-string=${PROJECT_VERSION}
+            --include=${_packaging}/${_program}.h2m ${_${_program}_includes}
+            --output=${_page} $<TARGET_FILE:${_program}>
+    DEPENDS ${_program} ${_packaging}/${_program}.h2m ${_commands_section}
+    COMMENT "Writing the man page of ${_program}"
+    VERBATIM)
+  list(APPEND _manpages ${_page})
+  install(FILES ${_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+
+add_custom_target(lumora_desktop_files ALL DEPENDS ${_icons} ${_manpages})
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
