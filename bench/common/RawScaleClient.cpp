@@ -8,10 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-BenchSimulator::BenchSimulator()
+BenchSimulator::BenchSimulator(const QStringList &switches)
 {
     m_process.setProgram(QStringLiteral(SCALESIM_PATH));
-    m_process.setArguments({QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")});
+    m_process.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + switches);
     m_process.start();
     QByteArray output;
     while (!output.contains('\n') && m_process.waitForReadyRead(10000))

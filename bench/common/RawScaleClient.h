@@ -3,12 +3,14 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // scalesim on 127.0.0.1, port 0, for the whole benchmark run; stopped by its pid.
+// `switches` are passed on (for example "--delay 2").
 class BenchSimulator
 {
 public:
-    BenchSimulator();
+    explicit BenchSimulator(const QStringList &switches = {});
     ~BenchSimulator();
     // "127.0.0.1:PORT", empty when the simulator did not start.
     QString Endpoint() const { return m_endpoint; }
