@@ -86,6 +86,10 @@ foreach(_program lumora-cli scalesim)
   install(FILES ${_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# A nightly upload, off until a user enables the timer.
+install(FILES ${_packaging}/lumora-upload.service ${_packaging}/lumora-upload.timer
+        DESTINATION lib/systemd/user)
+
 add_custom_target(lumora_desktop_files ALL DEPENDS ${_icons} ${_manpages})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

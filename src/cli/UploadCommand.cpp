@@ -8,6 +8,7 @@
 #include "scales/ScalesTable.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImages.h"
+#include "upload/ParallelUpload.h"
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
@@ -36,6 +37,15 @@ QVector<UploadTarget> NamedTargets(const QStringList &connections, const QVector
     return targets;
 }
 
+// "<connection>\t<scale number>\tok|<message>\t<seconds> s"
+QString ScaleLine(const ParallelUpload::Outcome &outcome, const QString &number)
+{
+    return QStringLiteral("%1\t%2\t%3\t%4 s")
+        .arg(outcome.target.connection, number.isEmpty() ? QStringLiteral("-") : number,
+             outcome.result == 0 ? QStringLiteral("ok") : outcome.message,
+             QString::number(outcome.elapsedMs / 1000.0, 'f', 3));
+}
+
 } // namespace
 
 QString UploadCommand::Name() const
@@ -51,26 +61,36 @@ QString UploadCommand::Summary() const
 QString UploadCommand::Help() const
 {
     return QStringLiteral(
-               "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--edition N]\n"
-               "                         [--port-map COMn=DEV]...\n"
+               "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--jobs N] [--keep-going]\n"
+               "                         [--edition N] [--port-map COMn=DEV]...\n"
                "\n"
                "Builds the scale data of the project file PROJECT and sends it, with the\n"
                "operating mode, options, key locks and quick-call keys, to every scale of the\n"
                "project's list marked for upload, or to each --scale CONNECTION given\n"
                "(\"192.168.1.20:5001\" or \"COM3\"), in order; the first failure ends the run.\n"
+               "Each scale served or failed ends with one line on standard output: its\n"
+               "connection, its number in the list (\"-\" when it is not listed), \"ok\" or the\n"
+               "message, and the time it took, separated by tabs.\n"
                "The keyboard size and the indication type are taken as the project's pages\n"
                "show them (\"KeysQuantity\", \"SettingsOperation\"). Scales of the list that\n"
                "were served get their \"LastDate\".\n"
                "\n"
                "Options:\n"
-               "  --scale CONNECTION   upload to this scale (repeatable)\n")
+               "  --scale CONNECTION   upload to this scale (repeatable)\n"
+               "  --jobs N             serve up to N scales at once, each over its own link\n"
+               "                       (default 1); scales on one serial device still take\n"
+               "                       turns\n"
+               "  --keep-going         go on past a failing scale; without it no further\n"
+               "                       scale starts after a failure\n")
            + ScaleCliSettings::OptionsHelp()
            + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure, 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> UploadCommand::Options() const
 {
-    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION"))}
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
+                                     QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
+                                     QCommandLineOption(QStringLiteral("keep-going"))}
            + ScaleCliSettings::Options();
 }
 
@@ -84,6 +104,14 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return UsageError(err, QStringLiteral("expected one PROJECT"));
     const QString projectPath = parser.positionalArguments().first();
     const QStringList scales = parser.values(QStringLiteral("scale"));
+    ParallelUpload::Settings parallel;
+    if (parser.isSet(QStringLiteral("jobs"))) {
+        bool ok = false;
+        parallel.jobs = parser.value(QStringLiteral("jobs")).toInt(&ok);
+        if (!ok || parallel.jobs < 1)
+            return UsageError(err, QStringLiteral("--jobs takes a whole number of 1 or more"));
+    }
+    parallel.keepGoing = parser.isSet(QStringLiteral("keep-going"));
 
     ProjectConnection project(projectPath, false);
     if (!project.Open(&error))
@@ -106,21 +134,33 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         targets = NamedTargets(scales, table.Rows());
     }
 
+    QMap<qint64, QString> numbers;
+    for (const ScaleRow &row : table.Rows())
+        numbers.insert(row.rowId, QString::number(row.number));
+
     CliProgress progress(err, int(targets.size()) * UploadJob::PartsPerScale(choices.keys64));
-    UploadJob::Callbacks callbacks;
-    callbacks.stepDone = [&progress] { progress.Step(); };
-    callbacks.failed = [&](const UserMessage &message) {
+    const QMap<QString, QString> serialPorts = settings.link.serialPorts;
+    parallel.lineOf = [serialPorts](const QString &connection) {
+        return ParallelUpload::LineOf(connection, serialPorts);
+    };
+    ParallelUpload::Reports reports;
+    reports.stepDone = [&progress] { progress.Step(); };
+    // Runs on this thread only: the one writer of the project file.
+    reports.scaleDone = [&](const ParallelUpload::Outcome &outcome) {
+        if (outcome.result == 0 && outcome.target.rowId >= 0)
+            table.SetLastDate(outcome.target.rowId, UploadJob::DateText(Clock::CurrentDateTime()));
         progress.Finish();
-        err << message.text << "\n";
+        if (outcome.result != 0)
+            err << outcome.message << "\n";
+        out << ScaleLine(outcome, numbers.value(outcome.target.rowId)) << "\n";
+        out.flush();
     };
-    callbacks.scaleServed = [&table](qint64 rowId) {
-        if (rowId >= 0)
-            table.SetLastDate(rowId, UploadJob::DateText(Clock::CurrentDateTime()));
-    };
-    ScaleUploadLink link(settings.link);
-    const int lastResult = UploadJob::Run(link, ProjectScaleData::SentFiles(*images), commands, targets, callbacks);
+    const LinkOptions linkOptions = settings.link;
+    const bool allServed = ParallelUpload::Run(
+        [&linkOptions] { return std::make_unique<ScaleUploadLink>(linkOptions); },
+        ProjectScaleData::SentFiles(*images), commands, targets, parallel, reports);
     progress.Finish();
-    const UserMessage final = UploadJob::FinalMessage(lastResult);
+    const UserMessage final = UploadJob::FinalMessage(allServed ? 0 : -1);
     (final.error ? err : out) << final.text << "\n";
-    return lastResult == 0 ? kExitOk : kExitFailed;
+    return allServed ? kExitOk : kExitFailed;
 }

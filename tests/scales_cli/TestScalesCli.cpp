@@ -36,6 +36,9 @@ private slots:
     void uploadServesListedScalesThroughTheIniPortMap();
     void uploadToGivenScaleWithPortMapOption();
     void uploadStopsAtTheFirstUnreachableScale();
+    void uploadWithJobsKeepsGoingPastFailingScales();
+    void uploadWithoutKeepGoingStopsAsBefore();
+    void uploadServesTwoScalesOnOnePtyInTurn();
     void exportWritesEveryTarget();
     void wrongArgumentsExitTwo_data();
     void wrongArgumentsExitTwo();
@@ -135,7 +138,9 @@ void TestScalesCli::uploadServesListedScalesThroughTheIniPortMap()
 
     const CliRun run = Cli({"upload", m_project, "--edition", "1"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, QStringLiteral("Выгрузка данных произведена успешно\n"));
+    QVERIFY(run.out.endsWith(QStringLiteral("\nВыгрузка данных произведена успешно\n")));
+    QVERIFY(run.out.contains(tcpScale.TcpEndpoint() + "\t0\tok\t"));
+    QVERIFY(run.out.contains("COM6\t0\tok\t"));
     for (SimProcess *scale : {&tcpScale, &comScale}) {
         QVERIFY(!scale->StoredFile(1).isEmpty());
         QCOMPARE(scale->Commands().size(), 3 + 64);
@@ -170,6 +175,91 @@ void TestScalesCli::uploadStopsAtTheFirstUnreachableScale()
     QVERIFY(second.Stop());
 }
 
+void TestScalesCli::uploadWithJobsKeepsGoingPastFailingScales()
+{
+    SimProcess healthy[3];
+    for (SimProcess &scale : healthy)
+        QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    SimProcess refusing;
+    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}), qPrintable(refusing.Error()));
+    const QString unreachable = ClosedEndpoint();
+    // List order mixes failing scales between healthy ones.
+    const QStringList connections{healthy[0].TcpEndpoint(), refusing.TcpEndpoint(), unreachable,
+                                  healthy[1].TcpEndpoint(), healthy[2].TcpEndpoint()};
+    for (int i = 0; i < connections.size(); ++i)
+        QVERIFY(Exec("insert into Scales (ID, Name, Number, Connection, Used) values (?, ?, ?, ?, 1)",
+                     {i + 1, QStringLiteral("Весы %1").arg(i + 1), 101 + i, connections.at(i)}));
+
+    const CliRun run = Cli({"upload", m_project, "--jobs", "3", "--keep-going"});
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), connections.size()); // one per scale; the final message goes to stderr
+    QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
+    const QStringList expected{"ok", QStringLiteral("Ошибка выгрузки файла шаблонов печати"),
+                               QStringLiteral("Ошибка подключения к весам \"Весы 3 (%1)\"").arg(unreachable),
+                               "ok", "ok"};
+    for (int i = 0; i < connections.size(); ++i) {
+        const QString prefix = QStringLiteral("%1\t%2\t%3\t").arg(connections.at(i)).arg(101 + i).arg(expected.at(i));
+        const auto line = std::find_if(lines.cbegin(), lines.cend(),
+                                       [&](const QString &l) { return l.startsWith(prefix); });
+        QVERIFY2(line != lines.cend(), qPrintable(prefix + " in\n" + run.out));
+        QVERIFY2(line->endsWith(" s"), qPrintable(*line));
+        const QString lastDate = Scalar(QStringLiteral("select coalesce(LastDate, '') from Scales where ID = %1").arg(i + 1));
+        QCOMPARE(lastDate.isEmpty(), expected.at(i) != "ok");
+    }
+    // Every healthy scale holds the same bytes of every file.
+    for (int type : {32, 1, 2, 3, 4, 5, 6, 7, 8}) {
+        const QByteArray first = healthy[0].StoredFile(type);
+        QVERIFY2(!first.isEmpty(), qPrintable(QString::number(type)));
+        QCOMPARE(healthy[1].StoredFile(type), first);
+        QCOMPARE(healthy[2].StoredFile(type), first);
+    }
+    QVERIFY(refusing.StoredFile(6).isEmpty());
+    for (SimProcess &scale : healthy)
+        QVERIFY(scale.Stop());
+    QVERIFY(refusing.Stop());
+}
+
+void TestScalesCli::uploadWithoutKeepGoingStopsAsBefore()
+{
+    SimProcess first;
+    SimProcess refusing;
+    SimProcess last;
+    QVERIFY2(first.Start({"--tcp", "127.0.0.1:0"}), qPrintable(first.Error()));
+    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}), qPrintable(refusing.Error()));
+    QVERIFY2(last.Start({"--tcp", "127.0.0.1:0"}), qPrintable(last.Error()));
+    const CliRun run = Cli({"upload", m_project, "--scale", first.TcpEndpoint(), "--scale",
+                            refusing.TcpEndpoint(), "--scale", last.TcpEndpoint()});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out.count('\n'), 2);
+    QVERIFY(run.out.startsWith(first.TcpEndpoint() + "\t-\tok\t"));
+    QVERIFY(run.err.contains(QStringLiteral("Ошибка выгрузки файла шаблонов печати")));
+    QVERIFY(!first.StoredFile(8).isEmpty());
+    QVERIFY(last.ReceivedFrames().isEmpty());
+    for (SimProcess *scale : {&first, &refusing, &last})
+        QVERIFY(scale->Stop());
+}
+
+void TestScalesCli::uploadServesTwoScalesOnOnePtyInTurn()
+{
+    // The port is opened exclusively: two scales on it at once would make
+    // the second connect fail.
+    SimProcess scale;
+    SimProcess other;
+    QVERIFY2(scale.Start({"--serial", "pty"}), qPrintable(scale.Error()));
+    QVERIFY2(other.Start({"--tcp", "127.0.0.1:0"}), qPrintable(other.Error()));
+    const CliRun run = Cli({"upload", m_project, "--jobs", "3", "--scale", "COM3", "--scale", "COM4",
+                            "--scale", other.TcpEndpoint(), "--port-map", "COM3=" + scale.SerialDevice(),
+                            "--port-map", "COM4=" + scale.SerialDevice()});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
+    QVERIFY(run.out.contains("COM3\t-\tok\t"));
+    QVERIFY(run.out.contains("COM4\t-\tok\t"));
+    // Two complete sequences reached the one device, each with its settings commands.
+    QCOMPARE(scale.Commands().size(), 2 * 4);
+    QVERIFY(scale.Stop());
+    QVERIFY(other.Stop());
+}
+
 void TestScalesCli::exportWritesEveryTarget()
 {
     const QString a = m_home->filePath(QStringLiteral("a"));
@@ -193,6 +283,9 @@ void TestScalesCli::wrongArgumentsExitTwo_data()
     QTest::newRow("bad edition") << QStringList{"upload", "p.mdb", "--edition", "5"};
     QTest::newRow("bad port map") << QStringList{"check", "COM1", "--port-map", "/dev/pts/1"};
     QTest::newRow("check two connections") << QStringList{"check", "COM1", "COM2"};
+    QTest::newRow("jobs zero") << QStringList{"upload", "p.mdb", "--jobs", "0"};
+    QTest::newRow("jobs not a number") << QStringList{"upload", "p.mdb", "--jobs", "all"};
+    QTest::newRow("jobs without value") << QStringList{"upload", "p.mdb", "--jobs"};
     QTest::newRow("export without project") << QStringList{"export-usb", "--to", "/tmp"};
 }
 
