@@ -61,8 +61,9 @@ foreach(_size 48 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps)
 endforeach()
 
-# Man pages from the programs' own --help texts; lumora-cli's also carries the
-# help of each of its commands.
+# Man pages, compressed as Debian ships them: lumora-cli's and scalesim's from
+# their own --help texts (lumora-cli's also carries the help of each command),
+# the window's written by hand (it has no --help).
 find_program(HELP2MAN help2man REQUIRED)
 set(_commands_section ${_generated}/lumora-cli-commands.h2m)
 add_custom_command(OUTPUT ${_commands_section}
@@ -82,8 +83,16 @@ foreach(_program lumora-cli scalesim)
     DEPENDS ${_program} ${_packaging}/${_program}.h2m ${_commands_section}
     COMMENT "Writing the man page of ${_program}"
     VERBATIM)
-  list(APPEND _manpages ${_page})
-  install(FILES ${_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+foreach(_page ${_generated}/lumora-cli.1 ${_generated}/scalesim.1 ${_packaging}/lumora.1)
+  get_filename_component(_name ${_page} NAME)
+  set(_compressed ${_generated}/${_name}.gz)
+  add_custom_command(OUTPUT ${_compressed}
+    COMMAND gzip -9 -n -c ${_page} > ${_compressed}
+    DEPENDS ${_page}
+    COMMENT "Compressing the man page ${_name}")
+  list(APPEND _manpages ${_compressed})
+  install(FILES ${_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
 # A nightly upload, off until a user enables the timer.

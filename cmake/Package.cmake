@@ -6,11 +6,11 @@ set(CPACK_PACKAGE_VENDOR "Tarvik")
 set(CPACK_PACKAGE_CONTACT "Lumora developers <lumora@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepares retail label-printing scales for work")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Lumora keeps a shop's goods catalogue in a project file, previews the labels the\n\
-scales print, binds goods to quick-call keys, sets the terminal options and\n\
-uploads everything to the scales over Ethernet or a serial port, or writes it\n\
-to a USB flash drive. lumora-cli uploads to many scales at once from scripts;\n\
-scalesim answers like a scale.")
+    "Lumora keeps a shop's goods catalogue in a project file, previews the\n\
+labels the scales print, binds goods to quick-call keys, sets the terminal\n\
+options and uploads everything to the scales over Ethernet or a serial port,\n\
+or writes it to a USB flash drive. lumora-cli uploads to many scales at once\n\
+from scripts; scalesim answers like a scale.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

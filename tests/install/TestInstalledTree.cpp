@@ -200,7 +200,10 @@ void TestInstalledTree::manPagesCarryTheHelpTexts()
 {
     QFETCH(QString, program);
     QFETCH(QStringList, helpArguments);
-    const QString page = FileBytes(Installed("share/man/man1/" + program + ".1"));
+    const Run unpacked = RunProgram(QStringLiteral("gzip"),
+                                    {"-dc", Installed("share/man/man1/" + program + ".1.gz")});
+    QCOMPARE(unpacked.exitCode, 0);
+    const QString page = unpacked.out;
     QVERIFY2(page.startsWith(QStringLiteral(".\\\"")) || page.startsWith(QStringLiteral(".TH")),
              qPrintable(page.left(80)));
     QVERIFY(page.contains(QStringLiteral(".TH ") + program.toUpper()));
