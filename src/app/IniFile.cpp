@@ -1,7 +1,8 @@
 #include "app/IniFile.h"
 
+#include "app/FileWriting.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -94,9 +95,5 @@ bool IniFile::Write(const QString &section, const QString &key, const QString &v
             lines.insert(sectionEnd, entry);
         }
     }
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
-    return file.commit();
+    return WriteFileAtomically(m_path, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
 }

@@ -12,6 +12,7 @@
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
+#include "upload/UploadTargets.h"
 
 #include <QCommandLineParser>
 #include <QTextStream>
@@ -19,23 +20,6 @@
 #include <memory>
 
 namespace {
-
-// The scales named on the command line, with the name and row of the
-// project's list where it has them (only listed scales get LastDate).
-QVector<UploadTarget> NamedTargets(const QStringList &connections, const QVector<ScaleRow> &rows)
-{
-    QVector<UploadTarget> targets;
-    for (const QString &connection : connections) {
-        UploadTarget target{-1, connection, connection};
-        for (const ScaleRow &row : rows)
-            if (row.connection == connection) {
-                target = {row.rowId, row.name, row.connection};
-                break;
-            }
-        targets.append(target);
-    }
-    return targets;
-}
 
 // "<connection>\t<scale number>\tok|<message>\t<seconds> s"
 QString ScaleLine(const ParallelUpload::Outcome &outcome, const QString &number)
@@ -126,13 +110,7 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     }
 
     ScalesTable table(db);
-    QVector<UploadTarget> targets;
-    if (scales.isEmpty()) {
-        for (const ScaleRow &row : table.UsedRows())
-            targets.append({row.rowId, row.name, row.connection});
-    } else {
-        targets = NamedTargets(scales, table.Rows());
-    }
+    const QVector<UploadTarget> targets = UploadTargets::Choose(table, scales);
 
     QMap<qint64, QString> numbers;
     for (const ScaleRow &row : table.Rows())
@@ -147,8 +125,8 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     reports.stepDone = [&progress] { progress.Step(); };
     // Runs on this thread only: the one writer of the project file.
     reports.scaleDone = [&](const ParallelUpload::Outcome &outcome) {
-        if (outcome.result == 0 && outcome.target.rowId >= 0)
-            table.SetLastDate(outcome.target.rowId, UploadJob::DateText(Clock::CurrentDateTime()));
+        if (outcome.result == 0)
+            UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime());
         progress.Finish();
         if (outcome.result != 0)
             err << outcome.message << "\n";

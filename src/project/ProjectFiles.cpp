@@ -1,11 +1,11 @@
 #include "project/ProjectFiles.h"
 
+#include "app/FileWriting.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace {
@@ -64,18 +64,6 @@ QString DriverLcid(const QString &driverFolder)
 {
     QSettings driver(driverFolder + QStringLiteral("Driver.ini"), QSettings::IniFormat);
     return driver.value(QStringLiteral("Settings/LCID"), QStringLiteral("419")).toString();
-}
-
-bool CopyFileReplacing(const QString &source, const QString &target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        return false;
-    QSaveFile out(target);
-    return out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.commit();
 }
 
 QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,

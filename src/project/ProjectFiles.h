@@ -92,6 +92,3 @@ QString ProposedProjectFileName(const QDateTime &now);
 // project again afterwards.
 ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString &chosenPath);
 
-// Copies source over target in one step; false, and target unchanged, when
-// source cannot be read or target cannot be written.
-bool CopyFileReplacing(const QString &source, const QString &target);

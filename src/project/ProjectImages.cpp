@@ -1,7 +1,8 @@
 #include "project/ProjectImages.h"
 
+#include "app/FileWriting.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 QString EmptyProjectImageName(int edition)
 {
@@ -68,11 +69,5 @@ bool WriteStoredImage(const QString &imageName, const QString &path, QString *er
             *error = QStringLiteral("no stored image named ") + imageName;
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileAtomically(path, data, error);
 }

@@ -18,6 +18,7 @@
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
+#include "upload/UploadTargets.h"
 #include "ui/BusyAnimation.h"
 #include "ui/BusyState.h"
 #include "ui/Dialogs.h"
@@ -630,9 +631,7 @@ void ScalesPage::ButtonSaveToScalesClick()
     int lastResult = 0;
     if (built) {
         ShowScalesBusy();
-        QVector<UploadTarget> targets;
-        for (const ScaleRow &row : table.UsedRows())
-            targets.append({row.rowId, row.name, row.connection});
+        const QVector<UploadTarget> targets = UploadTargets::Choose(table);
         const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
         const LinkOptions options = CurrentLinkOptions();
         RunOffWindowThread([&] {
@@ -642,11 +641,12 @@ void ScalesPage::ButtonSaveToScalesClick()
             };
             callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
             callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
-                const QString stamp = UploadJob::DateText(Clock::CurrentDateTime());
-                OnWindowThread(this, [this, &busy, db, rowId, stamp] {
+                const QDateTime served = Clock::CurrentDateTime();
+                OnWindowThread(this, [this, &busy, db, rowId, served] {
                     if (!busy.ProjectStillLoaded())
                         return;
-                    ScalesTable(db).SetLastDate(rowId, stamp);
+                    ScalesTable table(db);
+                    UploadTargets::StampServed(table, rowId, served);
                     m_model->ReloadRow(rowId);
                 });
             };

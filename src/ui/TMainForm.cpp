@@ -26,7 +26,6 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -34,8 +33,6 @@
 #include <QWheelEvent>
 
 namespace {
-
-const QString kSoftware = QStringLiteral("Software");
 
 // Caption of the plain message boxes the program shows for errors it did not
 // word itself (the application title).
@@ -302,26 +299,9 @@ int TMainForm::LoadProjectIntoWindow()
         }
     }
 
-    QSqlQuery system(db);
-    if (!system.exec(QStringLiteral("select * from System"))) {
-        m_lastLoadError = system.lastError().text();
+    if (!OpenTable(QStringLiteral("System")))
         return NoSystemTable;
-    }
-    QString software = QStringLiteral("0");
-    const int nameField = system.record().indexOf(QStringLiteral("Name"));
-    const int valueField = system.record().indexOf(QStringLiteral("Value"));
-    while (system.next()) {
-        if (system.value(nameField).toString() == kSoftware) {
-            software = system.value(valueField).toString();
-            break;
-        }
-    }
-    system.finish();
-    bool isNumber = false;
-    int softwareNumber = software.trimmed().toInt(&isNumber);
-    if (!isNumber)
-        softwareNumber = -1;
-    if (softwareNumber != EditionNumber(m_edition)) {
+    if (ReadSoftwareEdition(db) != EditionNumber(m_edition)) {
         Dialogs::Error(this,
                        QStringLiteral("Формат базы данных несовместим с этой программой. "
                                       "Выберите другой файл."),

@@ -1,21 +1,11 @@
 #include "upload/ScaleDataFiles.h"
 
+#include "app/FileWriting.h"
 #include "upload/ScaleImages.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace ScaleDataFiles {
-
-namespace {
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-}
-
-} // namespace
 
 QString ProjectMarkerFileName()
 {
@@ -34,7 +24,7 @@ bool Write(const ScaleImages &images, const QString &folder, QString *failedPath
         return fail(folder);
 
     const QString marker = dir.filePath(ProjectMarkerFileName());
-    if (!QFileInfo::exists(marker) && !WriteFile(marker, QByteArray("\x01\x00\x00\x00", 4)))
+    if (!QFileInfo::exists(marker) && !WriteFileAtomically(marker, QByteArray("\x01\x00\x00\x00", 4)))
         return fail(marker);
 
     for (ScaleImageId id :
@@ -43,7 +33,7 @@ bool Write(const ScaleImages &images, const QString &folder, QString *failedPath
           ScaleImageId::Fixed07, ScaleImageId::Fixed08, ScaleImageId::TerminalSettings,
           ScaleImageId::Catalogue}) {
         const QString path = dir.filePath(ScaleImageFileName(id));
-        if (!WriteFile(path, images.Image(id).Bytes()))
+        if (!WriteFileAtomically(path, images.Image(id).Bytes()))
             return fail(path);
     }
     return true;

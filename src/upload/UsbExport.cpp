@@ -1,41 +1,10 @@
 #include "upload/UsbExport.h"
 
+#include "app/FileWriting.h"
 #include "upload/ScaleDataFiles.h"
 #include "upload/ScaleImageId.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <unistd.h>
-
-namespace {
-
-// Creates the file anew with these bytes and flushes it to the device, so a
-// medium pulled out right after the success message holds the whole file.
-bool WriteWholeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return false;
-    const bool synced = ::fsync(file.handle()) == 0;
-    file.close();
-    return synced && file.error() == QFileDevice::NoError;
-}
-
-bool CopyOver(const QString &from, const QString &to)
-{
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = source.readAll();
-    if (source.error() != QFileDevice::NoError)
-        return false;
-    return WriteWholeFile(to, bytes);
-}
-
-} // namespace
 
 QStringList UsbExport::FileNames()
 {
@@ -58,7 +27,7 @@ UsbExportResult UsbExport::Run(const QString &dataFolder, const ScaleImages &ima
     for (const QString &root : mediaRoots) {
         bool allCopied = true;
         for (const QString &name : names)
-            allCopied = CopyOver(folder.filePath(name), QDir(root).filePath(name)) && allCopied;
+            allCopied = CopyFileSynced(folder.filePath(name), QDir(root).filePath(name)) && allCopied;
         (allCopied ? result.writtenMedia : result.failedMedia).append(root);
     }
     if (!result.failedMedia.isEmpty())
