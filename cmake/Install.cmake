@@ -31,6 +31,11 @@ endfunction()
 
 install(TARGETS lumora lumora-cli scalesim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
+# Data the build writes beside the programs.
+if(TARGET font_sheets)
+  lumora_install_data(Languages/)
+endif()
+
 set(_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(_generated ${CMAKE_BINARY_DIR}/packaging)
 file(MAKE_DIRECTORY ${_generated})

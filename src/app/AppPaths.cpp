@@ -1,5 +1,6 @@
 #include "app/AppPaths.h"
 
+#include "app/InstalledData.h"
 #include "app/ScaleLanguage.h"
 
 #include <QDir>
@@ -48,6 +49,6 @@ AppPaths AppPaths::For(Edition edition, const QString &programFolder)
 
 void AppPaths::SetLanguage(uint32_t lcid)
 {
-    languageFolder = programFolder + QStringLiteral("Languages/") + LanguageFolderName(lcid)
-                     + QLatin1Char('/');
+    languageFolder = InstalledDataPath(
+        QStringLiteral("Languages/") + LanguageFolderName(lcid) + QLatin1Char('/'), programFolder);
 }

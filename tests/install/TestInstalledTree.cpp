@@ -56,6 +56,7 @@ private slots:
     void initTestCase();
     void cliWritesTheSameImagesAsTheBuildTree();
     void windowStartsOnACleanAccount();
+    void dataBesideTheProgramsIsInstalled();
     void desktopFilesValidate_data();
     void desktopFilesValidate();
     void iconIsThereInEverySize_data();
@@ -141,6 +142,24 @@ void TestInstalledTree::windowStartsOnACleanAccount()
 
     window.terminate();
     QVERIFY(window.waitForFinished(30000));
+}
+
+void TestInstalledTree::dataBesideTheProgramsIsInstalled()
+{
+    // Every file the build writes under Languages/ beside the programs is
+    // found by the installed programs under share/lumora/.
+    const QString built = m_buildDir + QStringLiteral("/Languages");
+    if (!QFileInfo(built).isDir())
+        QSKIP("this build writes no Languages folder");
+    QStringList missing;
+    int files = 0;
+    for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++files) {
+        const QString relative = QDir(m_buildDir).relativeFilePath(it.next());
+        if (FileBytes(Installed("share/lumora/" + relative)) != FileBytes(m_buildDir + '/' + relative))
+            missing << relative;
+    }
+    QVERIFY(files > 0);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 }
 
 void TestInstalledTree::desktopFilesValidate_data()
