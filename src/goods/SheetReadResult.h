@@ -1,0 +1,30 @@
+#pragma once
+
+#include "goods/SheetCells.h"
+
+#include <QString>
+
+// What a spreadsheet reader could make of a file.
+enum class SheetReadError {
+    None,
+    Unreadable, // missing, a folder, no permission
+    Damaged,    // not a workbook, or a broken one
+    Encrypted,  // protected with a password
+};
+
+struct SheetReadResult
+{
+    SheetReadError error = SheetReadError::None;
+    // The reader's own words about the fault, for the log.
+    QString detail;
+    SheetCells sheet;
+
+    bool Ok() const { return error == SheetReadError::None; }
+    static SheetReadResult Failure(SheetReadError error, const QString &detail)
+    {
+        SheetReadResult result;
+        result.error = error;
+        result.detail = detail;
+        return result;
+    }
+};

@@ -1,0 +1,405 @@
+#include "goods/XlsxReader.h"
+
+#include "goods/CellText.h"
+#include "goods/SheetCellsBuilder.h"
+#include "goods/ZipArchive.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace {
+
+struct Relationship
+{
+    QString type;
+    QString target; // part name inside the zip, without a leading "/"
+};
+
+struct WorkbookParts
+{
+    QString workbook;
+    QString sheet;
+    QString sharedStrings;
+    QString styles;
+    bool date1904 = false;
+};
+
+bool TypeIs(const QString &type, QLatin1String kind)
+{
+    return type.endsWith(QLatin1Char('/') + kind);
+}
+
+// A relationship target taken against the folder of the part that owns it;
+// "/xl/..." names the part from the root of the zip.
+QString ResolveTarget(const QString &ownerFolder, const QString &target)
+{
+    QString path = target.startsWith(QLatin1Char('/')) ? target : ownerFolder + QLatin1Char('/') + target;
+    path = QDir::cleanPath(path);
+    while (path.startsWith(QLatin1Char('/')))
+        path.remove(0, 1);
+    return path;
+}
+
+QString FolderOf(const QString &part)
+{
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString RelsPartOf(const QString &part)
+{
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+           QStringLiteral(".rels");
+}
+
+// The r:id of <sheet>, whichever prefix the writer gave the namespace.
+QString RelationshipIdAttribute(const QXmlStreamAttributes &attributes)
+{
+    for (const QXmlStreamAttribute &attribute : attributes) {
+        if (attribute.name() == QLatin1String("id") && !attribute.namespaceUri().isEmpty())
+            return attribute.value().toString();
+    }
+    return {};
+}
+
+bool ParseXmlFailed(const QXmlStreamReader &xml, const QString &part, QString *error)
+{
+    if (!xml.hasError())
+        return false;
+    *error = QStringLiteral("%1: %2 (line %3)").arg(part, xml.errorString()).arg(xml.lineNumber());
+    return true;
+}
+
+bool ReadRelationships(const ZipArchive &zip, const QString &relsPart, const QString &ownerFolder,
+                       QHash<QString, Relationship> *out, QString *error)
+{
+    QByteArray bytes;
+    if (!zip.Read(relsPart, &bytes, error))
+        return false;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement &&
+            xml.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
+                continue;
+            out->insert(a.value(QLatin1String("Id")).toString(),
+                        {a.value(QLatin1String("Type")).toString(),
+                         ResolveTarget(ownerFolder, a.value(QLatin1String("Target")).toString())});
+        }
+    }
+    return !ParseXmlFailed(xml, relsPart, error);
+}
+
+bool FindParts(const ZipArchive &zip, WorkbookParts *parts, QString *error)
+{
+    QHash<QString, Relationship> rootRels;
+    if (!ReadRelationships(zip, QStringLiteral("_rels/.rels"), QString(), &rootRels, error))
+        return false;
+    for (const Relationship &rel : std::as_const(rootRels)) {
+        if (TypeIs(rel.type, QLatin1String("officeDocument")))
+            parts->workbook = rel.target;
+    }
+    if (parts->workbook.isEmpty()) {
+        *error = QStringLiteral("no workbook part");
+        return false;
+    }
+    QHash<QString, Relationship> bookRels;
+    if (!ReadRelationships(zip, RelsPartOf(parts->workbook), FolderOf(parts->workbook), &bookRels,
+                           error))
+        return false;
+    for (const Relationship &rel : std::as_const(bookRels)) {
+        if (TypeIs(rel.type, QLatin1String("sharedStrings")))
+            parts->sharedStrings = rel.target;
+        else if (TypeIs(rel.type, QLatin1String("styles")))
+            parts->styles = rel.target;
+    }
+
+    QByteArray bytes;
+    if (!zip.Read(parts->workbook, &bytes, error))
+        return false;
+    QXmlStreamReader xml(bytes);
+    int activeTab = -1;
+    QStringList sheetIds;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("workbookPr")) {
+            const auto value = xml.attributes().value(QLatin1String("date1904"));
+            parts->date1904 = value == QLatin1String("1") || value == QLatin1String("true");
+        } else if (name == QLatin1String("workbookView") && activeTab < 0) {
+            activeTab = xml.attributes().value(QLatin1String("activeTab")).toInt();
+        } else if (name == QLatin1String("sheet")) {
+            sheetIds << RelationshipIdAttribute(xml.attributes());
+        }
+    }
+    if (ParseXmlFailed(xml, parts->workbook, error))
+        return false;
+    if (sheetIds.isEmpty()) {
+        *error = QStringLiteral("the workbook has no sheets");
+        return false;
+    }
+    if (activeTab < 0 || activeTab >= sheetIds.size())
+        activeTab = 0;
+    const auto rel = bookRels.constFind(sheetIds.at(activeTab));
+    if (rel == bookRels.constEnd()) {
+        *error = QStringLiteral("sheet %1 has no part").arg(activeTab + 1);
+        return false;
+    }
+    parts->sheet = rel->target;
+    return true;
+}
+
+// "_x000D_" and the like stand for characters XML cannot carry.
+QString DecodeEscapes(const QString &text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = escape.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        out += QChar(match.capturedView(1).toUShort(nullptr, 16));
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+// The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
+// phonetic hints (<rPh>) are not part of the value.
+QString ReadStringItem(QXmlStreamReader &xml)
+{
+    const QString end = xml.name().toString();
+    QString text;
+    int phonetic = 0;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (xml.name() == QLatin1String("rPh"))
+                ++phonetic;
+            else if (xml.name() == QLatin1String("t") && phonetic == 0)
+                text += xml.readElementText();
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (xml.name() == QLatin1String("rPh"))
+                --phonetic;
+            else if (xml.name() == end)
+                break;
+        }
+    }
+    return DecodeEscapes(text);
+}
+
+bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *strings,
+                       QString *error)
+{
+    if (part.isEmpty() || !zip.Contains(part))
+        return true;
+    QByteArray bytes;
+    if (!zip.Read(part, &bytes, error))
+        return false;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
+            strings->append(ReadStringItem(xml));
+    }
+    return !ParseXmlFailed(xml, part, error);
+}
+
+// For each cell style index: whether its number format shows a date.
+bool ReadDateStyles(const ZipArchive &zip, const QString &part, QVector<bool> *dateStyles,
+                    QString *error)
+{
+    if (part.isEmpty() || !zip.Contains(part))
+        return true;
+    QByteArray bytes;
+    if (!zip.Read(part, &bytes, error))
+        return false;
+    QXmlStreamReader xml(bytes);
+    QHash<int, QString> codes;
+    bool inCellXfs = false;
+    while (!xml.atEnd()) {
+        const auto token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const auto name = xml.name();
+            if (name == QLatin1String("numFmt")) {
+                const QXmlStreamAttributes a = xml.attributes();
+                codes.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                             a.value(QLatin1String("formatCode")).toString());
+            } else if (name == QLatin1String("cellXfs")) {
+                inCellXfs = true;
+            } else if (name == QLatin1String("xf") && inCellXfs) {
+                const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                dateStyles->append(IsDateNumberFormat(id, codes.value(id)));
+            }
+        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs")) {
+            inCellXfs = false;
+        }
+    }
+    return !ParseXmlFailed(xml, part, error);
+}
+
+// "BC12" -> column 55, row 12; false when it is not a cell reference.
+bool ParseCellReference(QStringView ref, int *row, int *column)
+{
+    int c = 0, i = 0;
+    for (; i < ref.size(); ++i) {
+        const QChar ch = ref.at(i).toUpper();
+        if (ch < QLatin1Char('A') || ch > QLatin1Char('Z'))
+            break;
+        c = c * 26 + (ch.unicode() - 'A' + 1);
+        if (c > 16384)
+            return false;
+    }
+    bool ok = false;
+    const int r = ref.mid(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
+struct SheetContext
+{
+    QStringList sharedStrings;
+    QVector<bool> dateStyles;
+    bool date1904 = false;
+    QLocale locale;
+};
+
+QString NumberText(const QString &raw, int style, const SheetContext &context)
+{
+    bool ok = false;
+    const double value = raw.toDouble(&ok);
+    if (!ok)
+        return raw;
+    if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style))
+        return DateSerialCellText(value, context.date1904, context.locale);
+    return NumberCellText(value, context.locale.decimalPoint().at(0));
+}
+
+QString IsoDateText(const QString &raw, const QLocale &locale)
+{
+    const QDateTime moment = QDateTime::fromString(raw, Qt::ISODate);
+    if (!moment.isValid())
+        return raw;
+    const QTime time = moment.time();
+    return DateTimeCellText(moment.date(), time, time != QTime(0, 0), locale);
+}
+
+bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
+               SheetCellsBuilder *builder, QString *error)
+{
+    QByteArray bytes;
+    if (!zip.Read(part, &bytes, error))
+        return false;
+    QXmlStreamReader xml(bytes);
+    int row = 0;
+    int column = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const auto name = xml.name();
+        if (name == QLatin1String("row")) {
+            const auto r = xml.attributes().value(QLatin1String("r"));
+            row = r.isEmpty() ? row + 1 : r.toInt();
+            column = 0;
+            continue;
+        }
+        if (name != QLatin1String("c"))
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        const auto ref = a.value(QLatin1String("r"));
+        int cellRow = row, cellColumn = column + 1;
+        if (!ref.isEmpty() && !ParseCellReference(ref, &cellRow, &cellColumn)) {
+            *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
+            return false;
+        }
+        if (cellRow < 1)
+            cellRow = 1;
+        row = cellRow;
+        column = cellColumn;
+        const QString type = a.value(QLatin1String("t")).toString();
+        const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
+
+        QString raw, inlineText;
+        bool hasValue = false;
+        while (!xml.atEnd()) {
+            const auto token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                if (xml.name() == QLatin1String("v")) {
+                    raw = xml.readElementText();
+                    hasValue = true;
+                } else if (xml.name() == QLatin1String("is")) {
+                    inlineText = ReadStringItem(xml);
+                } else {
+                    xml.skipCurrentElement();
+                }
+            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
+                break;
+            }
+        }
+
+        QString text;
+        if (type == QLatin1String("inlineStr")) {
+            text = inlineText;
+        } else if (!hasValue) {
+            continue; // styled empty cell, or a formula never calculated
+        } else if (type == QLatin1String("s")) {
+            bool ok = false;
+            const int index = raw.toInt(&ok);
+            if (!ok || index < 0 || index >= context.sharedStrings.size()) {
+                *error = QStringLiteral("%1: shared string %2 does not exist").arg(part, raw);
+                return false;
+            }
+            text = context.sharedStrings.at(index);
+        } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
+                   type == QLatin1String("b")) {
+            text = DecodeEscapes(raw);
+        } else if (type == QLatin1String("d")) {
+            text = IsoDateText(raw, context.locale);
+        } else {
+            text = NumberText(raw, style, context);
+        }
+        builder->Add(cellRow, cellColumn, text);
+    }
+    return !ParseXmlFailed(xml, part, error);
+}
+
+} // namespace
+
+SheetReadResult ReadXlsxSheet(const QString &path, const QLocale &locale)
+{
+    ZipArchive zip;
+    QString error;
+    switch (zip.Open(path, &error)) {
+    case ZipArchive::OpenResult::Ok:
+        break;
+    case ZipArchive::OpenResult::Unreadable:
+        return SheetReadResult::Failure(SheetReadError::Unreadable, error);
+    case ZipArchive::OpenResult::NotZip:
+        return SheetReadResult::Failure(SheetReadError::Damaged, error);
+    }
+    WorkbookParts parts;
+    SheetContext context;
+    context.locale = locale;
+    if (!FindParts(zip, &parts, &error) ||
+        !ReadSharedStrings(zip, parts.sharedStrings, &context.sharedStrings, &error) ||
+        !ReadDateStyles(zip, parts.styles, &context.dateStyles, &error))
+        return SheetReadResult::Failure(SheetReadError::Damaged, error);
+    context.date1904 = parts.date1904;
+    SheetCellsBuilder builder;
+    if (!ReadCells(zip, parts.sheet, context, &builder, &error))
+        return SheetReadResult::Failure(SheetReadError::Damaged, error);
+    SheetReadResult result;
+    result.sheet = builder.Build();
+    return result;
+}

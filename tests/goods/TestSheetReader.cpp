@@ -1,0 +1,183 @@
+#include "goods/SheetReader.h"
+
+#include "OfficePython.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTime>
+
+class TestSheetReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void usedRange_data();
+    void usedRange();
+    void cellTexts_data();
+    void cellTexts();
+    void failures_data();
+    void failures();
+
+private:
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    void WriteFile(const QString &name, const QByteArray &bytes) const;
+    QTemporaryDir m_dir;
+};
+
+namespace {
+QString Decimal(const char *text)
+{
+    return QString::fromUtf8(text).replace(QLatin1Char('.'), QLocale().decimalPoint());
+}
+QString ShortDate(int y, int m, int d)
+{
+    return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+} // namespace
+
+void TestSheetReader::WriteFile(const QString &name, const QByteArray &bytes) const
+{
+    QFile file(Path(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+void TestSheetReader::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QByteArray output;
+    QVERIFY2(RunOfficePython(QStringLiteral("make_sheets.py"), {m_dir.path()}, &output),
+             output.constData());
+
+    QFile whole(Path(QStringLiteral("openpyxl.xlsx")));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    WriteFile(QStringLiteral("truncated.xlsx"), whole.read(whole.size() / 2));
+    WriteFile(QStringLiteral("notes.xlsx"), "PLU;Name\n1;Milk\n");
+    const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    WriteFile(QStringLiteral("garbage.xls"), compound + QByteArray(1024, '\x5A'));
+    // The shape of a password-protected .xlsx: a compound file whose directory
+    // names an "EncryptedPackage" stream.
+    const QByteArray stream = QByteArray::fromRawData(reinterpret_cast<const char *>(u"EncryptedPackage"), 32);
+    WriteFile(QStringLiteral("locked.xlsx"), compound + QByteArray(504, '\0') + stream + QByteArray(480, '\0'));
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.xlsx")));
+}
+
+void TestSheetReader::usedRange_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("firstRow");
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<bool>("noted");
+    // Active sheet 2 of 3, data from B3 to H7; a styled empty J12 is no value.
+    QTest::newRow("openpyxl") << "openpyxl.xlsx" << 3 << 2 << 5 << 7 << false;
+    // .xls: the first sheet, with a note that the file could not say which was active.
+    QTest::newRow("xlwt") << "xlwt.xls" << 3 << 2 << 5 << 7 << true;
+    // Its <dimension> claims A1:Z99.
+    QTest::newRow("hand-built") << "hand.xlsx" << 1 << 1 << 5 << 5 << false;
+}
+
+void TestSheetReader::usedRange()
+{
+    QFETCH(QString, file);
+    QFETCH(int, firstRow);
+    QFETCH(int, firstColumn);
+    QFETCH(int, rows);
+    QFETCH(int, columns);
+    QFETCH(bool, noted);
+    const SheetReadResult result = ReadSheet(Path(file));
+    QVERIFY2(result.Ok(), qPrintable(result.detail));
+    QCOMPARE(result.sheet.firstRow, firstRow);
+    QCOMPARE(result.sheet.firstColumn, firstColumn);
+    QCOMPARE(result.sheet.rowCount, rows);
+    QCOMPARE(result.sheet.columnCount, columns);
+    QCOMPARE(!result.sheet.note.isEmpty(), noted);
+}
+
+void TestSheetReader::cellTexts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");
+
+    // The same values written by openpyxl and by xlwt read the same.
+    for (const char *file : {"openpyxl.xlsx", "xlwt.xls"}) {
+        const auto row = [file](const char *what) -> QTestData & {
+            return QTest::addRow("%s %s", file, what) << QString::fromLatin1(file);
+        };
+        row("header") << 0 << 1 << QStringLiteral("Наименование");
+        row("fraction") << 1 << 0 << Decimal("318.5");
+        row("no exponent") << 1 << 1 << QStringLiteral("100000000000000000000");
+        row("15 digits") << 1 << 2 << Decimal("0.3");
+        row("whole") << 1 << 3 << QStringLiteral("25");
+        row("small negative") << 1 << 4 << Decimal("-0.000125");
+        row("date") << 2 << 0 << ShortDate(2024, 3, 5);
+        row("date and time") << 2 << 1 << ShortDate(2024, 3, 5) + QStringLiteral(" 14:07:09");
+        row("true") << 2 << 2 << QStringLiteral("1");
+        row("false") << 2 << 3 << QStringLiteral("0");
+        row("empty middle row") << 3 << 0 << QString();
+        row("line break kept") << 4 << 0 << QStringLiteral("строка1\nстрока2");
+        row("last column") << 4 << 6 << QStringLiteral("last");
+    }
+    QTest::newRow("formula without value") << "openpyxl.xlsx" << 2 << 4 << QString();
+
+    const QString hand = QStringLiteral("hand.xlsx");
+    QTest::newRow("rows without r") << hand << 0 << 0 << QStringLiteral("PLU");
+    QTest::newRow("rich runs, phonetic skipped") << hand << 0 << 1 << QStringLiteral("Сыр российский");
+    QTest::newRow("cells without r") << hand << 1 << 0 << QStringLiteral("7");
+    QTest::newRow("1904 date, format 14") << hand << 1 << 1 << ShortDate(1904, 1, 1);
+    QTest::newRow("1904 date, custom code") << hand << 1 << 2 << ShortDate(1904, 1, 2);
+    QTest::newRow("error cell") << hand << 1 << 3 << QStringLiteral("#DIV/0!");
+    QTest::newRow("skipped row") << hand << 2 << 2 << QString();
+    QTest::newRow("formula text") << hand << 4 << 2 << QStringLiteral("7x");
+    QTest::newRow("escaped character") << hand << 4 << 3 << QStringLiteral("a\rb");
+    QTest::newRow("unknown format is a number") << hand << 4 << 4 << Decimal("2.5");
+}
+
+void TestSheetReader::cellTexts()
+{
+    QFETCH(QString, file);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+    const SheetReadResult result = ReadSheet(Path(file));
+    QVERIFY2(result.Ok(), qPrintable(result.detail));
+    QCOMPARE(result.sheet.At(row, column), expected);
+}
+
+void TestSheetReader::failures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("error");
+    const int unreadable = int(SheetReadError::Unreadable);
+    const int damaged = int(SheetReadError::Damaged);
+    QTest::newRow("missing") << "absent.xlsx" << unreadable;
+    QTest::newRow("folder") << "folder.xlsx" << unreadable;
+    QTest::newRow("text file") << "notes.xlsx" << damaged;
+    QTest::newRow("truncated zip") << "truncated.xlsx" << damaged;
+    QTest::newRow("zip without workbook") << "no_workbook.xlsx" << damaged;
+    QTest::newRow("cut sheet xml") << "cut_sheet.xlsx" << damaged;
+    QTest::newRow("missing shared string") << "bad_string.xlsx" << damaged;
+    QTest::newRow("compound file, not a workbook") << "garbage.xls" << damaged;
+    QTest::newRow("password protected") << "locked.xlsx" << int(SheetReadError::Encrypted);
+}
+
+void TestSheetReader::failures()
+{
+    QFETCH(QString, file);
+    QFETCH(int, error);
+    const SheetReadResult result = ReadSheet(Path(file));
+    QCOMPARE(int(result.error), error);
+    QVERIFY(!result.detail.isEmpty());
+    QCOMPARE(result.sheet.rowCount, 0);
+}
+
+QTEST_GUILESS_MAIN(TestSheetReader)
+#include "TestSheetReader.moc"

@@ -1,0 +1,141 @@
+"""Writes the workbooks the sheet reader tests read, into the folder given."""
+import datetime
+import os
+import sys
+import zipfile
+
+import openpyxl
+import xlwt
+from openpyxl.styles import PatternFill
+
+
+def openpyxl_book(path):
+    book = openpyxl.Workbook()
+    book.active.title = "first"
+    book.active["A1"] = "not this sheet"
+    sheet = book.create_sheet("goods")
+    book.create_sheet("third")["A1"] = "nor this one"
+    sheet["B3"] = "PLU"
+    sheet["C3"] = "Наименование"
+    sheet["B4"] = 318.5
+    sheet["C4"] = 1e20
+    sheet["D4"] = 0.1 + 0.2
+    sheet["E4"] = 25
+    sheet["F4"] = -0.000125
+    sheet["B5"] = datetime.datetime(2024, 3, 5)
+    sheet["B5"].number_format = "dd.mm.yyyy"
+    sheet["C5"] = datetime.datetime(2024, 3, 5, 14, 7, 9)
+    sheet["C5"].number_format = "yyyy-mm-dd hh:mm:ss"
+    sheet["D5"] = True
+    sheet["E5"] = False
+    sheet["F5"] = "=SUM(1,2)"  # saved without a calculated value
+    # row 6 stays empty
+    sheet["B7"] = "строка1\nстрока2"
+    sheet["H7"] = "last"
+    sheet["J12"].fill = PatternFill("solid", fgColor="FFFF00")  # styled, no value
+    book.active = 1
+    book.save(path)
+
+
+def xlwt_book(path):
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("goods")
+    book.add_sheet("second").write(0, 0, "not this sheet")
+    date_style = xlwt.easyxf(num_format_str="dd.mm.yyyy")
+    time_style = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
+    sheet.write(2, 1, "PLU")
+    sheet.write(2, 2, "Наименование")
+    sheet.write(3, 1, 318.5)
+    sheet.write(3, 2, 1e20)
+    sheet.write(3, 3, 0.1 + 0.2)
+    sheet.write(3, 4, 25)
+    sheet.write(3, 5, -0.000125)
+    sheet.write(4, 1, datetime.datetime(2024, 3, 5), date_style)
+    sheet.write(4, 2, datetime.datetime(2024, 3, 5, 14, 7, 9), time_style)
+    sheet.write(4, 3, True)
+    sheet.write(4, 4, False)
+    sheet.write(6, 1, "строка1\nстрока2")
+    sheet.write(6, 7, "last")
+    book.set_active_sheet(1)
+    book.save(path)
+
+
+CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+</Types>"""
+
+ROOT_RELS = """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/workbook.xml"/>
+</Relationships>"""
+
+WORKBOOK = """<?xml version="1.0" encoding="UTF-8"?>
+<x:workbook xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+  xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<x:workbookPr date1904="1"/>
+<x:bookViews><x:workbookView activeTab="0"/></x:bookViews>
+<x:sheets><x:sheet name="Data" sheetId="7" rel:id="rIdSheet"/></x:sheets>
+</x:workbook>"""
+
+WORKBOOK_RELS = """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rIdSheet" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/sheets/data.xml"/>
+<Relationship Id="rIdStrings" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/>
+<Relationship Id="rIdStyles" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="../xl/styles.xml"/>
+</Relationships>"""
+
+STYLES = """<?xml version="1.0" encoding="UTF-8"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="1"><numFmt numFmtId="164" formatCode="&quot;day&quot; d/m/yy"/></numFmts>
+<cellStyleXfs count="1"><xf numFmtId="14"/></cellStyleXfs>
+<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/></cellXfs>
+</styleSheet>"""
+
+STRINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="3" uniqueCount="3">
+<si><t>PLU</t></si>
+<si><r><rPr><b/></rPr><t>Сыр </t></r><r><t xml:space="preserve">российский</t></r><rPh sb="0" eb="1"><t>ロシア</t></rPh></si>
+<si><t>a_x000D_b</t></si>
+</sst>"""
+
+# A <dimension> that lies, rows and cells without "r", 1904 dates.
+SHEET = """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<dimension ref="A1:Z99"/>
+<sheetData>
+<row><c t="s"><v>0</v></c><c t="s"><v>1</v></c></row>
+<row><c><v>7</v></c><c s="1"><v>0</v></c><c s="2"><v>1</v></c><c t="e"><v>#DIV/0!</v></c></row>
+<row r="5"><c r="C5" t="str"><f>A2&amp;"x"</f><v>7x</v></c><c t="s"><v>2</v></c><c s="3"><v>2.5</v></c></row>
+</sheetData>
+</worksheet>"""
+
+
+def hand_built_book(path, sheet=SHEET, workbook=True):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("[Content_Types].xml", CONTENT_TYPES)
+        if not workbook:
+            return
+        z.writestr("_rels/.rels", ROOT_RELS)
+        z.writestr("xl/workbook.xml", WORKBOOK)
+        z.writestr("xl/_rels/workbook.xml.rels", WORKBOOK_RELS)
+        z.writestr("xl/styles.xml", STYLES)
+        z.writestr("xl/strings.xml", STRINGS)
+        z.writestr("xl/sheets/data.xml", sheet)
+
+
+def main():
+    folder = sys.argv[1]
+    openpyxl_book(os.path.join(folder, "openpyxl.xlsx"))
+    xlwt_book(os.path.join(folder, "xlwt.xls"))
+    hand_built_book(os.path.join(folder, "hand.xlsx"))
+    # Damaged workbooks: no workbook part, a cut sheet, a missing shared string.
+    hand_built_book(os.path.join(folder, "no_workbook.xlsx"), workbook=False)
+    hand_built_book(os.path.join(folder, "cut_sheet.xlsx"), sheet=SHEET[:300])
+    hand_built_book(os.path.join(folder, "bad_string.xlsx"),
+                    sheet=SHEET.replace("<v>2</v></c><c s=", "<v>99</v></c><c s="))
+
+
+if __name__ == "__main__":
+    main()
