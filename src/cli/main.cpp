@@ -1,6 +1,7 @@
 #include "cli/CliDispatcher.h"
 #include "cli/CheckCommand.h"
 #include "cli/DiscoverCommand.h"
+#include "cli/ExportCommand.h"
 #include "cli/ExportUsbCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/UploadCommand.h"
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     dispatcher.Register(std::make_unique<ExportUsbCommand>());
     dispatcher.Register(std::make_unique<CheckCommand>());
     dispatcher.Register(std::make_unique<DiscoverCommand>());
+    dispatcher.Register(std::make_unique<ExportCommand>());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

@@ -1,0 +1,36 @@
+#include "goods/ExportedGood.h"
+
+#include "goods/GoodsView.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+bool ForEachExportedGood(const QSqlDatabase &db, const GoodsView &view,
+                         const std::function<void(const ExportedGood &)> &visit, QString *error)
+{
+    QSqlQuery query = view.Select(db, QStringLiteral(
+        "ID, PLU, Name, VisibleName, Ingredients, Price, ShelfLife, MainLabelFormatNumber, "
+        "TotalLabelFormatNumber"));
+    if (!query.isActive()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    while (query.next()) {
+        ExportedGood good;
+        good.id = query.value(0).toInt();
+        good.plu = query.value(1).toInt();
+        good.name = query.value(2);
+        good.visibleName = query.value(3);
+        good.ingredients = query.value(4);
+        good.price = query.value(5).toString();
+        good.shelfLife = query.value(6).toString();
+        good.mainLabelFormatNumber = query.value(7);
+        good.totalLabelFormatNumber = query.value(8);
+        visit(good);
+    }
+    if (query.lastError().isValid()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+class GoodsView;
+
+// Writes the goods the view lists into a new workbook at path (sheet
+// "Лист1": PLU, name, ingredients, price, shelf life, main and total label
+// template), replacing the file only once it is complete. False with the
+// reason when the goods cannot be read or the file cannot be written.
+bool WriteGoodsXlsx(const QSqlDatabase &db, const GoodsView &view, const QString &path,
+                    QString *error);
