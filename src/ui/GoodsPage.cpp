@@ -37,6 +37,7 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     buttonGoodsImportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
     buttonGoodsExportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
     buttonHelpGoods = Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
+    connect(buttonHelpGoods, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Goods")); });
     for (QPushButton *b : {buttonGoodsAdd, buttonGoodsCopy, buttonGoodsDelete, buttonGoodsImportExcel,
                            buttonGoodsExportExcel})
         toolbar->addWidget(b);

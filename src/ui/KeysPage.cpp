@@ -21,6 +21,7 @@ KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_c
 {
     auto *header = new SettingsHeader(QStringLiteral("Настройка кнопок быстрого вызова товаров"), "ButtonHelpKeys", this);
     buttonHelpKeys = header->buttonHelp;
+    connect(buttonHelpKeys, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Keys")); });
 
     auto *choice = Named<QFrame>(this, "PanelKeysQuantity");
     radioKeys8 = Named<QRadioButton>(choice, "RadioKeys8", QStringLiteral("8 товаров"));

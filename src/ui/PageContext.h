@@ -44,6 +44,11 @@ public:
     virtual bool Keys64Chosen() const = 0;
     virtual bool TradeIndicationChosen() const = 0;
 
+    // Writes the help page of that name out when needed and shows it.
+    virtual void ShowHelpPage(const QString &pageName) = 0;
+    // The label design examples of the presentation.
+    virtual void ShowLabelExamples() = 0;
+
 protected:
     ~PageContext() = default;
 };

@@ -69,6 +69,7 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
     buttonScalesFind = Named<QPushButton>(toolbarScales, "ButtonScalesFind", QStringLiteral("Найти"));
     buttonScalesCheck = Named<QPushButton>(toolbarScales, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
     buttonHelpScales = Named<QPushButton>(toolbarScales, "ButtonHelpScales", QStringLiteral("Справка"));
+    connect(buttonHelpScales, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Scales")); });
     for (QPushButton *button : {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck})
         toolbar->addWidget(button);
     toolbar->addStretch();

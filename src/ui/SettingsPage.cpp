@@ -32,6 +32,7 @@ SettingsPage::SettingsPage(PageContext &context, QWidget *parent) : QWidget(pare
 {
     auto *header = new SettingsHeader(QStringLiteral("Настройка режима работы терминала"), "ButtonHelpSettings", this);
     buttonHelpSettings = header->buttonHelp;
+    connect(buttonHelpSettings, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Options")); });
 
     scrollBoxSettings = Named<QScrollArea>(this, "ScrollBoxSettings");
     scrollBoxSettings->setWidgetResizable(true);

@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FlashExport.h"
 #include "ui/GoodsPage.h"
+#include "ui/HelpWindows.h"
 #include "ui/KeysPage.h"
 #include "ui/LabelsPage.h"
 #include "ui/Named.h"
@@ -467,11 +468,30 @@ int TMainForm::SaveProjectAs()
 
 void TMainForm::ButtonHowItWorksClick()
 {
+    Help().ShowPresentation(THowToForm::Mode::HowItWorks);
     emit PresentationRequested();
+}
+
+void TMainForm::ShowLabelExamples()
+{
+    Help().ShowPresentation(THowToForm::Mode::Examples);
 }
 
 void TMainForm::ButtonHelpAboutClick()
 {
+    ShowHelpPage(QStringLiteral("Manual"));
+}
+
+void TMainForm::ShowHelpPage(const QString &pageName)
+{
+    Help().ShowHelpPage(pageName);
+}
+
+HelpWindows &TMainForm::Help()
+{
+    if (!m_help)
+        m_help = new HelpWindows(this, m_edition, m_environment->Paths().makerFolder);
+    return *m_help;
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

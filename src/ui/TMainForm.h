@@ -12,6 +12,7 @@
 #include <memory>
 
 class AppEnvironment;
+class HelpWindows;
 class BusyState;
 class ClockTimer;
 class GoodsPage;
@@ -66,6 +67,10 @@ public:
     void DisableGoodsControls() override;
     bool Keys64Chosen() const override;
     bool TradeIndicationChosen() const override;
+    void ShowHelpPage(const QString &pageName) override;
+    void ShowLabelExamples() override;
+    // The help window and the presentation, made at first use.
+    HelpWindows &Help();
 
     // The page control and its sheets (tests switch pages through these).
     QTabWidget *Pages() const { return m_pages; }
@@ -138,6 +143,7 @@ private:
     QString m_lastLoadError;
 
     BusyState *m_busy = nullptr;
+    HelpWindows *m_help = nullptr;
     QToolBar *m_toolbar = nullptr;
     QList<QToolButton *> m_projectButtons; // Создать, Открыть, Сохранить, Демо-режим
     QPushButton *m_buttonSaveToFlash = nullptr;

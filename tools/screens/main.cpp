@@ -1,0 +1,86 @@
+// Starts the real main window offscreen on a throw-away account with the
+// demonstration project and saves a picture of each page, the help window
+// and both presentation modes:
+//   QT_QPA_PLATFORM=offscreen lumora-screens OUTPUT_FOLDER [WIDTHxHEIGHT]
+#include "app/HelpPages.h"
+#include "project/ProjectImages.h"
+#include "ui/Dialogs.h"
+#include "ui/HelpWindows.h"
+#include "ui/THelpForm.h"
+#include "ui/TMainForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+// Lets the window run its own timers (the deferred preview refresh) for a while.
+void Wait(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void Save(QWidget *widget, const QString &path)
+{
+    QApplication::processEvents();
+    if (!widget->grab().save(path))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir account;
+    qputenv("XDG_DATA_HOME", account.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: lumora-screens OUTPUT_FOLDER [WIDTHxHEIGHT]\n");
+        return 2;
+    }
+    const QString out = QDir(args.at(1)).absolutePath() + QLatin1Char('/');
+    QDir().mkpath(out);
+    QSize size(900, 600);
+    if (args.size() > 2) {
+        const QStringList wh = args.at(2).split(QLatin1Char('x'));
+        if (wh.size() == 2)
+            size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
+    }
+
+    Dialogs::SetTestMode(true);
+    const QString dataFolder = account.path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QDir().mkpath(dataFolder);
+    if (!WriteStoredImage(DemoProjectImageName(2), dataFolder + QStringLiteral("Data.mdb"))) {
+        std::fprintf(stderr, "cannot write the demonstration project\n");
+        return 1;
+    }
+
+    TMainForm form({QStringLiteral("lumora"), QStringLiteral("-2")});
+    form.resize(size);
+    form.show();
+    Wait(1200); // the deferred preview refresh
+    const char *names[] = {"labels", "goods", "keys", "settings", "scales"};
+    for (int i = 0; i < form.Pages()->count(); ++i) {
+        form.Pages()->setCurrentIndex(i);
+        Wait(100);
+        Save(&form, out + QString::fromLatin1(names[i]) + QStringLiteral(".png"));
+    }
+
+    form.ShowHelpPage(QStringLiteral("Manual"));
+    Wait(100);
+    Save(form.Help().HelpForm(), out + QStringLiteral("help.png"));
+    form.ButtonHowItWorksClick();
+    Save(form.Help().HowToForm(), out + QStringLiteral("howitworks.png"));
+    form.ShowLabelExamples();
+    Save(form.Help().HowToForm(), out + QStringLiteral("examples.png"));
+    form.Help().HowToForm()->hide();
+    form.Help().HelpForm()->hide();
+    return 0;
+}
