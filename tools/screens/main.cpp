@@ -9,6 +9,7 @@
 #include "ui/THelpForm.h"
 #include "ui/TMainForm.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
@@ -71,6 +72,28 @@ int main(int argc, char **argv)
         form.Pages()->setCurrentIndex(i);
         Wait(100);
         Save(&form, out + QString::fromLatin1(names[i]) + QStringLiteral(".png"));
+    }
+
+    // States a help page shows. Like the window tests, this harness presses
+    // controls by their object names.
+    const auto press = [&form](const char *name) {
+        auto *button = form.findChild<QAbstractButton *>(QString::fromLatin1(name));
+        if (button && button->isEnabled())
+            button->click();
+        return button != nullptr;
+    };
+    form.Pages()->setCurrentWidget(form.SheetKeys());
+    if (press("RadioKeys64")) {
+        Wait(100);
+        Save(&form, out + QStringLiteral("keys64.png"));
+        press("RadioKeys8");
+    }
+    form.Pages()->setCurrentWidget(form.SheetGoods());
+    if (press("ButtonGoodsAdd")) {
+        Wait(300);
+        Save(&form, out + QStringLiteral("goods-add.png"));
+        press("PanelAddGoodsOkCancelCancel");
+        press("ButtonGoodsAddCancel");
     }
 
     form.ShowHelpPage(QStringLiteral("Manual"));
