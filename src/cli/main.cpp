@@ -4,6 +4,7 @@
 #include "cli/ExportCommand.h"
 #include "cli/ExportUsbCommand.h"
 #include "cli/ImagesCommand.h"
+#include "cli/ImportCommand.h"
 #include "cli/UploadCommand.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     dispatcher.Register(std::make_unique<ExportUsbCommand>());
     dispatcher.Register(std::make_unique<CheckCommand>());
     dispatcher.Register(std::make_unique<DiscoverCommand>());
+    dispatcher.Register(std::make_unique<ImportCommand>());
     dispatcher.Register(std::make_unique<ExportCommand>());
 
     QTextStream out(stdout);

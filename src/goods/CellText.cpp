@@ -14,6 +14,9 @@ QString NumberCellText(double value, QChar decimalSeparator)
         return QString::number(value);
     if (value == 0)
         return QStringLiteral("0");
+    // Whole numbers are most cells of a price list (PLU, days, templates).
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return QString::number(qint64(value));
     // Fifteen significant digits, as a spreadsheet keeps them.
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.14e", value);

@@ -197,14 +197,20 @@ QString ReadStringItem(QXmlStreamReader &xml)
     return DecodeEscapes(text);
 }
 
+// Shared strings and styles are optional parts: without one, bytes stay empty.
+bool ReadOptionalPart(const ZipArchive &zip, const QString &part, QByteArray *bytes, QString *error)
+{
+    return part.isEmpty() || !zip.Contains(part) || zip.Read(part, bytes, error);
+}
+
 bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *strings,
                        QString *error)
 {
-    if (part.isEmpty() || !zip.Contains(part))
-        return true;
     QByteArray bytes;
-    if (!zip.Read(part, &bytes, error))
+    if (!ReadOptionalPart(zip, part, &bytes, error))
         return false;
+    if (bytes.isEmpty())
+        return true;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
@@ -217,11 +223,11 @@ bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *
 bool ReadDateStyles(const ZipArchive &zip, const QString &part, QVector<bool> *dateStyles,
                     QString *error)
 {
-    if (part.isEmpty() || !zip.Contains(part))
-        return true;
     QByteArray bytes;
-    if (!zip.Read(part, &bytes, error))
+    if (!ReadOptionalPart(zip, part, &bytes, error))
         return false;
+    if (bytes.isEmpty())
+        return true;
     QXmlStreamReader xml(bytes);
     QHash<int, QString> codes;
     bool inCellXfs = false;
@@ -327,7 +333,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
             cellRow = 1;
         row = cellRow;
         column = cellColumn;
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
         const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
 
         QString raw, inlineText;

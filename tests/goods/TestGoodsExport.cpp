@@ -1,4 +1,5 @@
 #include "goods/GoodsDocxExport.h"
+#include "goods/GoodsImport.h"
 #include "goods/GoodsView.h"
 #include "goods/GoodsXlsxExport.h"
 #include "project/ProjectImages.h"
@@ -32,6 +33,7 @@ private slots:
     void documentKeys();
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
+    void exportThenImport();
 
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
@@ -305,6 +307,24 @@ void TestGoodsExport::failedWriteKeepsOldFile()
     QVERIFY(!(document ? WriteGoodsDocx(m_db, GoodsView(), 8, nowhere, &error)
                        : WriteGoodsXlsx(m_db, GoodsView(), nowhere, &error)));
     QVERIFY(!error.isEmpty());
+}
+
+void TestGoodsExport::exportThenImport()
+{
+    Exec(QStringLiteral("update Goods set ShelfLife = '3', Name = 'Хлеб', VisibleName = 'Хлеб' "
+                        "where PLU = 9"));
+    Exec(QStringLiteral("update Goods set ShelfLife = '0' where PLU = 2"));
+    const QString columns = QStringLiteral("PLU, Name, coalesce(Ingredients, ''), Price, ShelfLife");
+    const QStringList before = Goods(columns);
+    const QString out = Path(QStringLiteral("goods.xlsx"));
+    QString error;
+    QVERIFY2(WriteGoodsXlsx(m_db, GoodsView(), out, &error), qPrintable(error));
+    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, out, 40);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(Goods(columns), before);
+    // Templates come back by the sheet's own numbering: 6 is no button, so 1.
+    QCOMPARE(Goods(QStringLiteral("PLU, MainLabelFormatNumber, TotalLabelFormatNumber")),
+             (QStringList{"2;9;24", "5;9;24", "9;9;24"}));
 }
 
 QTEST_GUILESS_MAIN(TestGoodsExport)

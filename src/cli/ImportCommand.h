@@ -1,0 +1,15 @@
+#pragma once
+
+#include "cli/CliCommand.h"
+
+// lumora-cli import PROJECT FILE [--label-height 30|40|60]: the goods
+// import of "из Excel".
+class ImportCommand : public CliCommand
+{
+public:
+    QString Name() const override;
+    QString Summary() const override;
+    QString Help() const override;
+    QList<QCommandLineOption> Options() const override;
+    int Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err) override;
+};

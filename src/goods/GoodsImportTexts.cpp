@@ -1,0 +1,82 @@
+#include "goods/GoodsImportTexts.h"
+
+#include "goods/SheetCells.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace GoodsImportTexts {
+namespace {
+
+QString Unchanged()
+{
+    return QStringLiteral("\nСправочник товаров не изменён.");
+}
+
+QString CellPlace(int row, int column)
+{
+    return QStringLiteral("Строка %1, столбец %2: ").arg(row).arg(ColumnLetters(column));
+}
+
+} // namespace
+
+QString Caption()
+{
+    return QStringLiteral("Ошибка импорта данных из Excel");
+}
+
+QString FileDialogTitle()
+{
+    return QStringLiteral("Открыть файл Excel");
+}
+
+QString FileDialogFilter()
+{
+    return QStringLiteral("Файлы Excel (*.xls *.xlsx)");
+}
+
+QString ReadFailed(SheetReadError error, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (error) {
+    case SheetReadError::Encrypted:
+        return QStringLiteral("Файл \"%1\" защищён паролем. Снимите пароль в Excel, сохраните "
+                              "книгу и попробуйте снова.").arg(shown) + Unchanged();
+    case SheetReadError::Damaged:
+        return QStringLiteral("Файл \"%1\" повреждён или не является книгой Excel (.xlsx, .xls).")
+                   .arg(shown) + Unchanged();
+    case SheetReadError::Unreadable:
+    case SheetReadError::None:
+        break;
+    }
+    return QStringLiteral("Не удалось открыть файл \"%1\".").arg(shown) + Unchanged();
+}
+
+QString TooFewColumns(const QString &path, int columns)
+{
+    return QStringLiteral("В таблице файла \"%1\" столбцов: %2, а нужно семь: PLU, наименование, "
+                          "состав, цена, срок годности, шаблон основной этикетки, шаблон итоговой "
+                          "этикетки.")
+               .arg(QDir::toNativeSeparators(path)).arg(columns) + Unchanged();
+}
+
+QString PluExhausted(int row, int column)
+{
+    return CellPlace(row, column) +
+           QStringLiteral("для товара не осталось свободного PLU (наибольший PLU - 999999).") +
+           Unchanged();
+}
+
+QString PriceOutOfRange(int row, int column, const QString &cellText)
+{
+    const QString highest = QStringLiteral("999999") + QLocale().decimalPoint() + QStringLiteral("99");
+    return CellPlace(row, column) +
+           QStringLiteral("цена \"%1\" вне пределов от 0 до %2.").arg(cellText, highest) + Unchanged();
+}
+
+QString WriteFailed(const QString &databaseError)
+{
+    return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError) + Unchanged();
+}
+
+} // namespace GoodsImportTexts

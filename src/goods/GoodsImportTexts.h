@@ -1,0 +1,22 @@
+#pragma once
+
+#include "goods/SheetReadResult.h"
+
+#include <QString>
+
+// The texts the goods import shows. Every message ends by saying that the
+// catalogue was left as it was, because it always is.
+namespace GoodsImportTexts {
+
+QString Caption();
+QString FileDialogTitle();
+QString FileDialogFilter();
+
+QString ReadFailed(SheetReadError error, const QString &path);
+QString TooFewColumns(const QString &path, int columns);
+// row and column as the spreadsheet shows them (12, 4 -> "Строка 12, столбец D").
+QString PluExhausted(int row, int column);
+QString PriceOutOfRange(int row, int column, const QString &cellText);
+QString WriteFailed(const QString &databaseError);
+
+} // namespace GoodsImportTexts

@@ -1,0 +1,277 @@
+#include "goods/GoodsImport.h"
+#include "goods/GoodsImportRules.h"
+#include "goods/PriceText.h"
+#include "project/ProjectImages.h"
+
+#include "OfficePython.h"
+
+#include <QFile>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+using SheetRows = QList<QStringList>;
+
+class TestGoodsImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pluAndNumbers_data();
+    void pluAndNumbers();
+    void texts();
+    void replacesCatalogue();
+    void allOrNothing_data();
+    void allOrNothing();
+
+private:
+    QString Path(const QString &name) const { return m_dir.filePath(name); }
+    QStringList GoodsRows() const;
+    QTemporaryDir m_dir;
+    QSqlDatabase m_db;
+};
+
+namespace {
+
+const QString kConnection = QStringLiteral("import-test");
+
+// The title row, then the given rows.
+SheetCells Sheet(const SheetRows &rows)
+{
+    SheetCells sheet;
+    sheet.rows.append(QVector<QString>(7, QStringLiteral("title")));
+    for (const QStringList &row : rows)
+        sheet.rows.append(QVector<QString>(row.begin(), row.end()));
+    sheet.rowCount = int(sheet.rows.size());
+    sheet.columnCount = 7;
+    return sheet;
+}
+
+TemplateChoices Templates()
+{
+    TemplateChoices choices;
+    choices.main = {{-1, 4, 5, 6, 7, 8}};
+    choices.total = {{-1, 9, 10, 11, 12, 13}};
+    return choices;
+}
+
+QString Sep()
+{
+    return QLocale().decimalPoint();
+}
+
+// "plu price shelfLife main total", the price with "." for the separator.
+QString Describe(const ImportedGood &good)
+{
+    QString price = good.price;
+    price.replace(Sep(), QStringLiteral("."));
+    return QStringLiteral("%1 %2 %3 %4 %5")
+        .arg(good.plu)
+        .arg(price, good.shelfLife)
+        .arg(good.mainLabelFormatNumber)
+        .arg(good.totalLabelFormatNumber);
+}
+
+QStringList Row(const QString &plu, const QString &price = QStringLiteral("1"),
+                const QString &shelfLife = QStringLiteral("5"), const QString &main = QStringLiteral("1"),
+                const QString &total = QStringLiteral("1"))
+{
+    return {plu, QStringLiteral("name"), QString(), price, shelfLife, main, total};
+}
+
+} // namespace
+
+void TestGoodsImport::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QByteArray output;
+    QVERIFY2(RunOfficePython(QStringLiteral("make_import_sheets.py"), {m_dir.path()}, &output),
+             output.constData());
+    QFile locked(Path(QStringLiteral("locked.xlsx")));
+    QVERIFY(locked.open(QIODevice::WriteOnly));
+    locked.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0') +
+                 QByteArray(reinterpret_cast<const char *>(u"EncryptedPackage"), 32));
+    locked.close();
+    QFile text(Path(QStringLiteral("notes.xls")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("PLU;Name\n");
+}
+
+// A project made from the demonstration image of the edition with direct
+// upload: seven goods, the stored templates, and a trigger that refuses a
+// good named "boom" so a write can fail half-way.
+void TestGoodsImport::init()
+{
+    const QString path = Path(QStringLiteral("project.mdb"));
+    QFile::remove(path);
+    QString error;
+    QVERIFY2(WriteStoredImage(DemoProjectImageName(2), path, &error), qPrintable(error));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
+    m_db.setDatabaseName(path);
+    QVERIFY(m_db.open());
+    QSqlQuery query(m_db);
+    QVERIFY2(query.exec(QStringLiteral("create trigger refuse_boom before insert on Goods "
+                                       "when new.Name = 'boom' begin "
+                                       "select raise(abort, 'disk is full'); end")),
+             qPrintable(query.lastError().text()));
+    QVERIFY(GoodsRows().size() == 7);
+}
+
+void TestGoodsImport::cleanup()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(kConnection);
+}
+
+QStringList TestGoodsImport::GoodsRows() const
+{
+    QStringList rows;
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("select * from Goods order by ID")))
+        return {query.lastError().text()};
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+        rows << values.join(QLatin1Char('\t'));
+    }
+    return rows;
+}
+
+void TestGoodsImport::pluAndNumbers_data()
+{
+    QTest::addColumn<SheetRows>("rows");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("title row only") << SheetRows{} << QStringList{};
+    QTest::newRow("repeated PLU takes the largest so far plus one")
+        << SheetRows{Row("25"), Row("40"), Row("25")}
+        << QStringList{"25 1.00 5 4 9", "40 1.00 5 4 9", "41 1.00 5 4 9"};
+    QTest::newRow("no PLU first gets 1, later the largest plus one")
+        << SheetRows{Row(""), Row("7"), Row("3"), Row("")}
+        << QStringList{"1 1.00 5 4 9", "7 1.00 5 4 9", "3 1.00 5 4 9", "8 1.00 5 4 9"};
+    QTest::newRow("PLUs outside 1 to 999999 are allocated")
+        << SheetRows{Row("0"), Row("-5"), Row("1000000"), Row("abc"), Row("2.5"), Row("999999")}
+        << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 4 9", "4 1.00 5 4 9",
+                       "5 1.00 5 4 9", "999999 1.00 5 4 9"};
+    QTest::newRow("prices")
+        << SheetRows{Row("1", "318"), Row("2", "318.5"), Row("3", "318,567"), Row("4", ""),
+                     Row("5", "abc"), Row("6", "999999,99"), Row("7", " 0 ")}
+        << QStringList{"1 318.00 5 4 9", "2 318.50 5 4 9", "3 318.56 5 4 9", "4 0.00 5 4 9",
+                       "5 0.00 5 4 9", "6 999999.99 5 4 9", "7 0.00 5 4 9"};
+    QTest::newRow("shelf life")
+        << SheetRows{Row("1", "1", "0"), Row("2", "1", "999"), Row("3", "1", "1000"),
+                     Row("4", "1", "-1"), Row("5", "1", "two"), Row("6", "1", "")}
+        << QStringList{"1 1.00 0 4 9", "2 1.00 999 4 9", "3 1.00 0 4 9", "4 1.00 0 4 9",
+                       "5 1.00 0 4 9", "6 1.00 0 4 9"};
+    QTest::newRow("templates")
+        << SheetRows{Row("1", "1", "5", "0", "6"), Row("2", "1", "5", "", "x"),
+                     Row("3", "1", "5", "3", "5"), Row("4", "1", "5", "5", "2")}
+        << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 6 13", "4 1.00 5 8 10"};
+    QTest::newRow("seven empty cells are no good, columns past G are ignored")
+        << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
+        << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
+}
+
+void TestGoodsImport::pluAndNumbers()
+{
+    QFETCH(SheetRows, rows);
+    QFETCH(QStringList, expected);
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY2(ConvertSheetToGoods(Sheet(rows), Templates(), LocaleDecimalSeparator(), &goods, &message),
+             qPrintable(message));
+    QStringList described;
+    for (const ImportedGood &good : goods)
+        described << Describe(good);
+    QCOMPARE(described, expected);
+}
+
+void TestGoodsImport::texts()
+{
+    const QString longName = QString(300, QLatin1Char('n'));
+    const QString longIngredients = QStringLiteral("a|b ") + QString(1600, QLatin1Char('i'));
+    const SheetCells sheet = Sheet({{"1", longName, longIngredients, "1", "1", "1", "1"},
+                                    {"2", "Сыр\r\nроссийский\nмолодой", "соль\rвода", "", "", "", ""}});
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY(ConvertSheetToGoods(sheet, Templates(), LocaleDecimalSeparator(), &goods, &message));
+    QCOMPARE(goods.size(), size_t(2));
+    QCOMPARE(goods[0].name, QString(250, QLatin1Char('n')));
+    QCOMPARE(goods[0].visibleName, QString(250, QLatin1Char('n')));
+    QCOMPARE(goods[0].ingredients, longIngredients.left(1500));
+    QCOMPARE(goods[0].visibleIngredients, (QStringLiteral("a b ") + QString(251, QLatin1Char('i'))));
+    QCOMPARE(goods[1].name, QStringLiteral("Сыр|российский|молодой"));
+    QCOMPARE(goods[1].visibleName, QStringLiteral("Сыр российский молодой"));
+    QCOMPARE(goods[1].ingredients, QStringLiteral("соль|вода"));
+}
+
+void TestGoodsImport::replacesCatalogue()
+{
+    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(QStringLiteral("good.xlsx")), 40);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QCOMPARE(result.goodsCount, 3);
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral(
+        "select ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, Price, ShelfLife, "
+        "NameTextAlignmentID, BarcodePrefix, MainLabelFormatNumber, TotalLabelFormatNumber "
+        "from Goods order by rowid")));
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < 13; ++i)
+            values << query.value(i).toString();
+        rows << values.join(QLatin1Char(';')).replace(Sep(), QStringLiteral("."));
+    }
+    // The demonstration templates have 40 mm ones on buttons 2 and 3 only
+    // (main 5 and 6, total 10 and 11): the others store -1.
+    QCOMPARE(rows, (QStringList{
+        "7;7;7;Молоко;Молоко;;;80.00;5;0;0;-1;-1",
+        "25;25;25;Сыр|российский;Сыр российский;молоко|соль;молоко соль;318.50;30;0;0;-1;-1",
+        "26;26;26;Хлеб;Хлеб;;;42.10;0;0;0;5;-1"}));
+}
+
+void TestGoodsImport::allOrNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("named"); // what the message must name
+
+    QTest::newRow("missing file") << "absent.xlsx" << "absent.xlsx";
+    QTest::newRow("not a workbook") << "notes.xls" << "notes.xls";
+    QTest::newRow("password protected") << "locked.xlsx" << "locked.xlsx";
+    QTest::newRow("six columns") << "few_columns.xlsx" << "few_columns.xlsx";
+    QTest::newRow("no PLU left") << "plu_exhausted.xlsx" << "Строка 15, столбец B: ";
+    QTest::newRow("negative price") << "negative_price.xlsx" << "Строка 15, столбец E: ";
+    QTest::newRow("price too high") << "price_too_high.xlsx" << "Строка 2, столбец D: ";
+    QTest::newRow("write fails after the first good") << "write_fails.xlsx" << "disk is full";
+}
+
+void TestGoodsImport::allOrNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    const QStringList before = GoodsRows();
+    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(file), 30);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.contains(named), qPrintable(result.message));
+    QVERIFY2(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
+             qPrintable(result.message));
+    QCOMPARE(GoodsRows(), before);
+    // The connection is usable afterwards: no transaction was left open.
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("update Goods set Price = Price")));
+    QVERIFY(m_db.transaction());
+    QVERIFY(m_db.rollback());
+}
+
+QTEST_GUILESS_MAIN(TestGoodsImport)
+#include "TestGoodsImport.moc"
