@@ -12,14 +12,15 @@ endfunction()
 
 # lumora_qtest(NAME <test> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [LOCALES])
 # A Qt Test executable registered with CTest, headless by default.
+# PREFIX runs it through a wrapper command (for example "unshare -m").
 # LOCALES runs it twice: under a point-decimal locale and, as <test>_ru, under ru_RU (comma).
 function(lumora_qtest)
-  cmake_parse_arguments(T "LOCALES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "LOCALES" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;PREFIX" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  add_test(NAME ${T_NAME} COMMAND ${T_PREFIX} $<TARGET_FILE:${T_NAME}>)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
@@ -27,7 +28,7 @@ function(lumora_qtest)
   if(T_LOCALES)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${_env};LC_ALL=C.UTF-8;LANG=C.UTF-8")
-    add_test(NAME ${T_NAME}_ru COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME}_ru COMMAND ${T_PREFIX} $<TARGET_FILE:${T_NAME}>)
     set_tests_properties(${T_NAME}_ru PROPERTIES TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${_env};LC_ALL=ru_RU.UTF-8;LANG=ru_RU.UTF-8")
   else()

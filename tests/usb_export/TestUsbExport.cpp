@@ -12,7 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -63,6 +67,7 @@ class TestUsbExport : public QObject
 
 private slots:
     void findsEveryMountedRemovableMedium();
+    void readsTheSystemMountTable();
     void writesDataFolderAndEveryMedium();
     void keepsAnExistingMarkerInTheDataFolder();
     void emptyGoodsGiveGoodsFilesOfTheirNamesOnly();
@@ -85,6 +90,13 @@ void TestUsbExport::findsEveryMountedRemovableMedium()
     QVERIFY(WriteText(sys + "/sdc/dev", "8:32\n")); // a medium without partitions
     QVERIFY(WriteText(sys + "/sdd/removable", "1\n"));
     QVERIFY(WriteText(sys + "/sdd/dev", "8:48\n")); // present but not mounted
+    QVERIFY(WriteText(sys + "/sde/removable", "1\n"));
+    QVERIFY(WriteText(sys + "/sde/dev", "8:64\n"));
+    QVERIFY(WriteText(sys + "/sde/sde1/dev", "8:65\n")); // exFAT through FUSE
+    QVERIFY(WriteText(sys + "/sr0/removable", "1\n"));
+    QVERIFY(WriteText(sys + "/sr0/dev", "11:0\n"));
+    QVERIFY(WriteText(sys + "/fd0/removable", "1\n"));
+    QVERIFY(WriteText(sys + "/fd0/dev", "2:0\n"));
     const QString mountInfo = dir.filePath(QStringLiteral("mountinfo"));
     QVERIFY(WriteText(mountInfo,
                       "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
@@ -92,10 +104,33 @@ void TestUsbExport::findsEveryMountedRemovableMedium()
                       "41 22 8:17 /sub /mnt/bind rw - vfat /dev/sdb1 rw\n"
                       "42 22 8:17 / /mnt/again rw - vfat /dev/sdb1 rw\n"
                       "43 22 8:32 / /media/user/DISK rw - vfat /dev/sdc rw\n"
-                      "44 22 0:50 / /proc rw - proc proc rw\n"));
+                      "44 22 0:50 / /proc rw - proc proc rw\n"
+                      "45 22 11:0 / /media/user/CDROM ro shared:7 - iso9660 /dev/sr0 ro\n"
+                      "46 22 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n"
+                      "47 22 0:61 / /media/user/EXFAT rw,nosuid shared:8 - fuseblk /dev/sde1 rw\n"
+                      "48 22 0:62 / /media/user/EXFAT2 rw - fuseblk /dev/sde1 rw\n"
+                      "49 22 0:63 / /mnt/windows rw - fuseblk /dev/sda1 rw\n"
+                      "50 22 0:64 / /mnt/remote rw - fuse.sshfs user@host: rw\n"
+                      "51 22 0:65 / /mnt/ram rw - tmpfs tmpfs rw\n"));
     QCOMPARE(FindRemovableMountPoints(mountInfo, sys),
-             QStringList({QStringLiteral("/media/user/USB STICK"), QStringLiteral("/media/user/DISK")}));
+             QStringList({QStringLiteral("/media/user/USB STICK"), QStringLiteral("/media/user/DISK"),
+                          QStringLiteral("/media/user/EXFAT")}));
     QCOMPARE(FindRemovableMountPoints(dir.filePath(QStringLiteral("none")), sys), QStringList());
+}
+
+void TestUsbExport::readsTheSystemMountTable()
+{
+    // The kernel's table reports size 0 before it is read; "/" is always in it.
+    struct stat rootStat {};
+    QCOMPARE(::stat("/", &rootStat), 0);
+    const QString rootDevice = QStringLiteral("%1:%2").arg(major(rootStat.st_dev)).arg(minor(rootStat.st_dev));
+    const QList<MountEntry> entries = ReadMountTable(QStringLiteral("/proc/self/mountinfo"));
+    QVERIFY(!entries.isEmpty());
+    const auto root = std::find_if(entries.cbegin(), entries.cend(),
+                                   [](const MountEntry &e) { return e.mountPoint == QLatin1String("/"); });
+    QVERIFY(root != entries.cend());
+    QCOMPARE(root->device, rootDevice);
+    QVERIFY(!root->fsType.isEmpty());
 }
 
 void TestUsbExport::writesDataFolderAndEveryMedium()
