@@ -1,6 +1,7 @@
 #include "app/ScaleLanguage.h"
 
 #include "app/CodePageTables.h"
+#include "app/LocaleLcid.h"
 
 #include <QLocale>
 #include <QSettings>
@@ -109,20 +110,20 @@ const QString kLcidKey = QStringLiteral("Settings/LCID");
 
 } // namespace
 
-uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored)
+uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored, uint32_t systemLcid)
 {
     bool ok = false;
     const uint32_t lcid = programSettings.value(kLcidKey).toString().trimmed().toUInt(&ok, 16);
     ok = ok && lcid != 0;
     if (stored)
         *stored = ok;
-    return ok ? lcid : SystemDefaultLcid();
+    return ok ? lcid : systemLcid;
 }
 
-uint32_t SelectLanguage(QSettings &programSettings)
+uint32_t SelectLanguage(QSettings &programSettings, uint32_t systemLcid)
 {
     bool stored = false;
-    const uint32_t lcid = StoredLcidOrSystemDefault(programSettings, &stored);
+    const uint32_t lcid = StoredLcidOrSystemDefault(programSettings, &stored, systemLcid);
     if (!stored) {
         programSettings.setValue(kLcidKey, LanguageFolderName(lcid));
         programSettings.sync();
@@ -144,34 +145,7 @@ const ScaleCharTable &ActiveScaleCharTable()
 
 uint32_t SystemDefaultLcid()
 {
-    const QLocale locale = QLocale::system();
-    switch (locale.language()) {
-    case QLocale::Russian: return 0x419;
-    case QLocale::Bulgarian: return 0x402;
-    case QLocale::French: return 0x40C;
-    case QLocale::Italian: return 0x410;
-    case QLocale::Latvian: return 0x426;
-    case QLocale::Armenian: return 0x42B;
-    case QLocale::Azerbaijani: return 0x42C;
-    case QLocale::Georgian: return 0x437;
-    case QLocale::Kazakh: return 0x43F;
-    case QLocale::Turkmen: return 0x442;
-    case QLocale::German: return 0x407;
-    case QLocale::Ukrainian: return 0x422;
-    case QLocale::Belarusian: return 0x423;
-    case QLocale::Polish: return 0x415;
-    case QLocale::Spanish: return 0xC0A;
-    case QLocale::Turkish: return 0x41F;
-    case QLocale::Lithuanian: return 0x427;
-    case QLocale::Estonian: return 0x425;
-    case QLocale::Uzbek: return 0x443;
-    case QLocale::Kirghiz: return 0x440;
-    case QLocale::English:
-        return locale.territory() == QLocale::UnitedKingdom ? 0x809 : 0x409;
-    default:
-        // The "C" locale and languages without an identifier here count as US English.
-        return 0x409;
-    }
+    return LcidForLocale(QLocale::system());
 }
 
 QString LanguageFolderName(uint32_t lcid)

@@ -28,19 +28,20 @@ private:
 // nothing appended). The caller sizes, pads or cuts the buffer.
 void EncodeScaleText(const ScaleCharTable &table, const QString &text, uint8_t *dest);
 
-// "LCID" (hex) of section "Settings" of the program settings, or the system's
-// LCID when it is missing, empty, not hex or 0 (*stored is then false).
-uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored = nullptr);
+// The system's default language identifier (from the user's locale).
+uint32_t SystemDefaultLcid();
+
+// "LCID" (hex) of section "Settings" of the program settings, or systemLcid
+// when it is missing, empty, not hex or 0 (*stored is then false).
+uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored = nullptr,
+                                   uint32_t systemLcid = SystemDefaultLcid());
 
 // The language of the run: StoredLcidOrSystemDefault, with the system's LCID
 // written back in upper-case hex when the file had none. Builds the
 // process-wide table returned by ActiveScaleCharTable().
-uint32_t SelectLanguage(QSettings &programSettings);
+uint32_t SelectLanguage(QSettings &programSettings, uint32_t systemLcid = SystemDefaultLcid());
 uint32_t ActiveLCID();
 const ScaleCharTable &ActiveScaleCharTable();
-
-// The system's default language identifier (from the locale).
-uint32_t SystemDefaultLcid();
 
 // Folder name of the language's font sheets: upper-case hex, no leading zeros.
 QString LanguageFolderName(uint32_t lcid);

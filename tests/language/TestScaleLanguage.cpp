@@ -1,8 +1,14 @@
+#include "app/LocaleLcid.h"
 #include "app/ScaleLanguage.h"
+
+#include <QLocale>
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cstring>
 
 class TestScaleLanguage : public QObject
 {
@@ -18,6 +24,9 @@ private slots:
     void selectLanguage();
     void folderName_data();
     void folderName();
+    void localeLcid_data();
+    void localeLcid();
+    void localeTableIsSortedAndWhole();
 };
 
 void TestScaleLanguage::encodesThroughLanguageTable_data()
@@ -134,24 +143,30 @@ void TestScaleLanguage::encodeWritesOneBytePerUnitAndNothingMore()
 void TestScaleLanguage::selectLanguage_data()
 {
     QTest::addColumn<QString>("stored"); // "<missing>" leaves the key out
+    QTest::addColumn<QString>("system"); // the user's locale
     QTest::addColumn<uint>("expected");
     QTest::addColumn<QString>("afterwards");
+    QTest::addColumn<int>("cyrillicA");
 
-    // The test runs under the C locale, whose identifier is US English.
-    QTest::newRow("russian") << "419" << 0x419u << "419";
-    QTest::newRow("lower-case hex") << "42c" << 0x42Cu << "42c";
-    QTest::newRow("unsupported kept") << "407" << 0x407u << "407";
-    QTest::newRow("missing") << "<missing>" << 0x409u << "409";
-    QTest::newRow("empty") << "" << 0x409u << "409";
-    QTest::newRow("zero") << "0" << 0x409u << "409";
-    QTest::newRow("not hex") << "ru" << 0x409u << "409";
+    // Every identifier without a table of its own is Russian: А is C0.
+    QTest::newRow("russian") << "419" << "C" << 0x419u << "419" << 0xC0;
+    QTest::newRow("lower-case hex") << "42c" << "ru_RU" << 0x42Cu << "42c" << 0;
+    QTest::newRow("unsupported kept") << "407" << "ru_RU" << 0x407u << "407" << 0xC0;
+    QTest::newRow("missing, C") << "<missing>" << "C" << 0x409u << "409" << 0;
+    QTest::newRow("missing, Russian") << "<missing>" << "ru_RU" << 0x419u << "419" << 0xC0;
+    QTest::newRow("missing, Canadian English") << "<missing>" << "en_CA" << 0x1009u << "1009" << 0xC0;
+    QTest::newRow("empty, Greek") << "" << "el_GR" << 0x408u << "408" << 0xC0;
+    QTest::newRow("zero, C") << "0" << "C" << 0x409u << "409" << 0;
+    QTest::newRow("not hex, Kazakh") << "ru" << "kk_KZ" << 0x43Fu << "43F" << 0xC0;
 }
 
 void TestScaleLanguage::selectLanguage()
 {
     QFETCH(QString, stored);
+    QFETCH(QString, system);
     QFETCH(uint, expected);
     QFETCH(QString, afterwards);
+    QFETCH(int, cyrillicA);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Vagora.ini"));
@@ -162,10 +177,9 @@ void TestScaleLanguage::selectLanguage()
             ini.setValue(QStringLiteral("Settings/LCID"), stored);
     }
     QSettings ini(path, QSettings::IniFormat);
-    QCOMPARE(SelectLanguage(ini), expected);
+    QCOMPARE(SelectLanguage(ini, LcidForLocale(QLocale(system))), expected);
     QCOMPARE(ActiveLCID(), expected);
-    QCOMPARE(int(ActiveScaleCharTable().Byte(u'А')),
-             expected == 0x419 || expected == 0x407 ? 0xC0 : 0);
+    QCOMPARE(int(ActiveScaleCharTable().Byte(u'А')), cyrillicA);
     QSettings reread(path, QSettings::IniFormat);
     QCOMPARE(reread.value(QStringLiteral("Settings/LCID")).toString(), afterwards);
 }
@@ -184,6 +198,57 @@ void TestScaleLanguage::folderName()
     QFETCH(uint, lcid);
     QFETCH(QString, name);
     QCOMPARE(LanguageFolderName(lcid), name);
+}
+
+void TestScaleLanguage::localeLcid_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<uint>("lcid");
+    QTest::newRow("C") << "C" << 0x409u;
+    QTest::newRow("US English") << "en_US" << 0x409u;
+    QTest::newRow("British English") << "en_GB" << 0x809u;
+    QTest::newRow("Canadian English") << "en_CA" << 0x1009u;
+    QTest::newRow("English of Europe: the language's own") << "en_150" << 0x409u;
+    QTest::newRow("Russian") << "ru_RU" << 0x419u;
+    QTest::newRow("Russian of Moldova") << "ru_MD" << 0x819u;
+    QTest::newRow("Russian of Ukraine: the language's own") << "ru_UA" << 0x419u;
+    QTest::newRow("Greek") << "el_GR" << 0x408u;
+    QTest::newRow("Japanese") << "ja_JP" << 0x411u;
+    QTest::newRow("Swiss German") << "de_CH" << 0x807u;
+    QTest::newRow("Canadian French") << "fr_CA" << 0xC0Cu;
+    QTest::newRow("Spanish") << "es_ES" << 0xC0Au;
+    QTest::newRow("Armenian") << "hy_AM" << 0x42Bu;
+    QTest::newRow("Azerbaijani, Latin") << "az_Latn_AZ" << 0x42Cu;
+    QTest::newRow("Azerbaijani, Cyrillic") << "az_Cyrl_AZ" << 0x82Cu;
+    QTest::newRow("Georgian") << "ka_GE" << 0x437u;
+    QTest::newRow("Kazakh") << "kk_KZ" << 0x43Fu;
+    QTest::newRow("Turkmen") << "tk_TM" << 0x442u;
+    QTest::newRow("Serbian, Latin") << "sr_Latn_RS" << 0x241Au;
+    QTest::newRow("Chinese, Taiwan") << "zh_TW" << 0x404u;
+    QTest::newRow("Latvian") << "lv_LV" << 0x426u;
+}
+
+void TestScaleLanguage::localeLcid()
+{
+    QFETCH(QString, locale);
+    QFETCH(uint, lcid);
+    QCOMPARE(LcidForLocale(QLocale(locale)), lcid);
+}
+
+void TestScaleLanguage::localeTableIsSortedAndWhole()
+{
+    // The lookup is a binary search; every language Qt has a Windows
+    // identifier for is in the table by its code alone.
+    QVERIFY(kLocaleLcidTableSize > 300);
+    for (std::size_t i = 1; i < kLocaleLcidTableSize; ++i)
+        QVERIFY2(std::strcmp(kLocaleLcidTable[i - 1].locale, kLocaleLcidTable[i].locale) < 0,
+                 kLocaleLcidTable[i].locale);
+    for (const char *language : {"el", "ja", "ru", "en", "de", "fr", "tr", "uk", "he", "ko", "th", "vi"}) {
+        const auto found = std::find_if(kLocaleLcidTable, kLocaleLcidTable + kLocaleLcidTableSize,
+                                        [language](const LocaleLcidEntry &e) { return std::strcmp(e.locale, language) == 0; });
+        QVERIFY2(found != kLocaleLcidTable + kLocaleLcidTableSize, language);
+        QVERIFY2(found->lcid >= 0x400, language);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScaleLanguage)
