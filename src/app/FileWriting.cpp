@@ -1,7 +1,12 @@
 #include "app/FileWriting.h"
 
+#include "app/FileAccess.h"
+
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -29,8 +34,14 @@ bool ReadWholeFile(const QString &path, QByteArray *bytes, QString *error)
 
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // The replacement is a new file: it takes over the access of the one it replaces.
+    const FileAccess access = FileAccess::Of(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        return Fail(error, file.errorString());
+    if (!access.ApplyTo(file.handle()))
+        return Fail(error, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file.commit())
         return Fail(error, file.errorString());
     return true;
 }

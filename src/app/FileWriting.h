@@ -10,6 +10,8 @@ bool ReadWholeFile(const QString &path, QByteArray *bytes, QString *error = null
 
 // Writes through a temporary file in the same folder, renamed over path at
 // the end: a reader sees the old file or the whole new one, never a part.
+// The new file keeps the permissions and, where allowed, the owner of the
+// one it replaces.
 bool WriteFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // Creates the file anew and flushes it to the device before returning, so a

@@ -1,5 +1,7 @@
 #include "project/ProjectCompaction.h"
 
+#include "app/FileAccess.h"
+
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
@@ -68,6 +70,12 @@ QString CompactProjectDatabase(const QString &path)
     if (!error.isEmpty()) {
         QFile::remove(target);
         return error;
+    }
+    // The temporary file is private to us; the project keeps its own access.
+    if (!FileAccess::Of(path).ApplyTo(target)) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(target);
+        return reason;
     }
     // rename() replaces the original in one step, so a failure leaves it whole.
     if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {

@@ -1,12 +1,12 @@
 #include "project/ProjectFiles.h"
 
 #include "app/FileWriting.h"
+#include "app/IniFile.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -62,8 +62,8 @@ EditorFilePair EditorFilesForLcid(const QString &lcid)
 
 QString DriverLcid(const QString &driverFolder)
 {
-    QSettings driver(driverFolder + QStringLiteral("Driver.ini"), QSettings::IniFormat);
-    return driver.value(QStringLiteral("Settings/LCID"), QStringLiteral("419")).toString();
+    return IniFile(driverFolder + QStringLiteral("Driver.ini"))
+        .Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QStringLiteral("419"));
 }
 
 QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,
@@ -117,8 +117,9 @@ bool ShouldReadEditorFormatsAfterOpen(const ProjectFileContext &context)
     if (!context.HasLabelEditor() || !QDir(context.makerFolder).exists() ||
         !QDir(context.driverFolder).exists())
         return false;
-    QSettings driver(context.driverFolder + QStringLiteral("Driver.ini"), QSettings::IniFormat);
-    return !driver.value(QStringLiteral("Settings/Etikon")).toString().isEmpty();
+    return !IniFile(context.driverFolder + QStringLiteral("Driver.ini"))
+                .Read(QStringLiteral("Settings"), QStringLiteral("Etikon"), QString())
+                .isEmpty();
 }
 
 QString ProposedProjectFileName(const QDateTime &now)

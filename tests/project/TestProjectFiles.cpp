@@ -1,3 +1,5 @@
+#include "app/FileWriting.h"
+#include "project/ProjectCompaction.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectImages.h"
 
@@ -6,6 +8,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +52,10 @@ private slots:
     void saveWithoutCompanionSavesDatabaseOnly();
     void saveFailureIsReported();
     void dialogTexts();
+    void replacedFilesKeepTheirAccess_data();
+    void replacedFilesKeepTheirAccess();
+    void driverIniIsReadAsWritten_data();
+    void driverIniIsReadAsWritten();
 
 private:
     ProjectFileContext Context(int edition) const
@@ -342,6 +351,89 @@ void TestProjectFiles::dialogTexts()
     QCOMPARE(SaveQuestionCaption(), QStringLiteral("Запрос на сохранение проекта"));
     QCOMPARE(EditorFilesForLcid("419").database, QStringLiteral("db_ru.sdb"));
     QCOMPARE(EditorFilesForLcid("0419").formats, QStringLiteral("LabelFormats_en.dat"));
+}
+
+void TestProjectFiles::replacedFilesKeepTheirAccess_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner"); // given to another user first (needs root)
+    QTest::newRow("compaction, 0644") << "compact" << 0644 << false;
+    QTest::newRow("compaction, 0664, another owner") << "compact" << 0664 << true;
+    QTest::newRow("open over Data.mdb, 0660") << "open" << 0660 << false;
+    QTest::newRow("open over Data.mdb, 0640, another owner") << "open" << 0640 << true;
+    QTest::newRow("save over an older file, 0640") << "save" << 0640 << false;
+    QTest::newRow("save over an older file, 0604, another owner") << "save" << 0604 << true;
+}
+
+void TestProjectFiles::replacedFilesKeepTheirAccess()
+{
+    QFETCH(QString, how);
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+    const mode_t oldMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([oldMask] { ::umask(oldMask); });
+
+    QVERIFY(CreateProjectFiles(Context(0), ProjectKind::Demo).isEmpty());
+    QTemporaryDir elsewhere;
+    const QString chosen = elsewhere.filePath("chosen.mdb");
+    QVERIFY(CopyFileReplacing(m_data + "Data.mdb", chosen));
+    // The file whose access is to survive: the working copy, or the older saved file.
+    const QString kept = how == QLatin1String("save") ? chosen : m_data + "Data.mdb";
+    const QByteArray keptName = QFile::encodeName(kept);
+    QCOMPARE(::chmod(keptName.constData(), mode_t(mode)), 0);
+    if (otherOwner)
+        QCOMPARE(::chown(keptName.constData(), 4321, 4322), 0);
+
+    if (how == QLatin1String("compact"))
+        QCOMPARE(CompactProjectDatabase(kept), QString());
+    else if (how == QLatin1String("open"))
+        QVERIFY(CopyOpenedProject(Context(0), chosen));
+    else
+        QCOMPARE(SaveProjectCopy(Context(0), chosen).kind, ProjectMessage::Information);
+
+    struct stat after {};
+    QCOMPARE(::stat(keptName.constData(), &after), 0);
+    QCOMPARE(int(after.st_mode & 07777), mode);
+    if (otherOwner) {
+        QCOMPARE(int(after.st_uid), 4321);
+        QCOMPARE(int(after.st_gid), 4322);
+    }
+}
+
+void TestProjectFiles::driverIniIsReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QString>("lcid");
+    QTest::addColumn<bool>("readFormats");
+    QTest::newRow("as this program writes it") << QByteArray("[Settings]\nLCID=409\nEtikon=/opt/e/Etikon\n")
+                                               << "409" << true;
+    QTest::newRow("other case, Windows lines")
+        << QByteArray("[SETTINGS]\r\nlcid=409\r\netikon=C:\\Program Files\\Etikon\\Etikon.exe\r\n") << "409"
+        << true;
+    QTest::newRow("empty Etikon") << QByteArray("[Settings]\nLCID=409\nEtikon=\n") << "409" << false;
+    QTest::newRow("keys of another section") << QByteArray("[Other]\nLCID=409\nEtikon=x\n") << "419" << false;
+}
+
+void TestProjectFiles::driverIniIsReadAsWritten()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(QString, lcid);
+    QFETCH(bool, readFormats);
+    QVERIFY(QDir().mkpath(m_driver));
+    WriteText(m_driver + "Driver.ini", ini);
+    QCOMPARE(DriverLcid(m_driver), lcid);
+    QCOMPARE(ShouldReadEditorFormatsAfterOpen(Context(1)), readFormats);
+    // Open picks the editor files of that language.
+    QVERIFY(CreateProjectFiles(Context(1), ProjectKind::Empty).isEmpty());
+    QVERIFY(CopyFileReplacing(m_data + "Data.mdb", m_root->filePath("p.mdb")));
+    WriteText(m_root->filePath("p.sdb"), "opened database");
+    WriteText(m_root->filePath("p.dat"), "opened formats");
+    QVERIFY(CopyOpenedProject(Context(1), m_root->filePath("p.mdb")));
+    const EditorFilePair pair = EditorFilesForLcid(lcid);
+    QCOMPARE(ReadAll(m_data + pair.database), QByteArray("opened database"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectFiles)
