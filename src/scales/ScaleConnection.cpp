@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 bool IsValidIp(const QString &text)
 {
     if (text.isEmpty() || !text.at(0).isDigit() || text.at(0).unicode() > '9')
@@ -10,9 +12,15 @@ bool IsValidIp(const QString &text)
     if (parts.size() != 4)
         return false;
     for (const QString &part : parts) {
+        // Digits only: toInt() alone lets blanks and signs through, and an
+        // address stored with a blank never connects.
+        if (part.isEmpty() || !std::all_of(part.cbegin(), part.cend(), [](QChar c) {
+                return c.unicode() >= '0' && c.unicode() <= '9';
+            }))
+            return false;
         bool ok = false;
         const int value = part.toInt(&ok);
-        if (!ok || value < 0 || value > 255)
+        if (!ok || value > 255)
             return false;
     }
     return true;

@@ -61,6 +61,11 @@ void TestScalesList::validIp_data()
     QTest::newRow("trailing dot") << "1.2.3." << false;
     QTest::newRow("negative part") << "1.2.3.-1" << false;
     QTest::newRow("letter") << "1.2.x.4" << false;
+    QTest::newRow("blank after") << "127.0.0.1 " << false;
+    QTest::newRow("blank before an octet") << "127.0. 0.1" << false;
+    QTest::newRow("tab inside") << "127.0\t.0.1" << false;
+    QTest::newRow("plus sign") << "127.+0.0.1" << false;
+    QTest::newRow("Arabic-Indic digit") << QString::fromUtf8("127.0.0.\u0661") << false;
     QTest::newRow("zeros") << "0.0.0.0" << true;
     QTest::newRow("leading zeros") << "192.168.001.020" << true;
     QTest::newRow("top") << "255.255.255.255" << true;
