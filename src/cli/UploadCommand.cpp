@@ -111,6 +111,13 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
 
     ScalesTable table(db);
     const QVector<UploadTarget> targets = UploadTargets::Choose(table, scales);
+    if (targets.isEmpty()) {
+        // The window reports success here; on the command line that would
+        // hide a project that reaches no scale at all.
+        err << "lumora-cli upload: no scale to upload to: the project has no scale marked \"Used\"; "
+               "name one with --scale\n";
+        return kExitFailed;
+    }
 
     QMap<qint64, QString> numbers;
     for (const ScaleRow &row : table.Rows())

@@ -39,6 +39,8 @@ private slots:
     void uploadWithJobsKeepsGoingPastFailingScales();
     void uploadWithoutKeepGoingStopsAsBefore();
     void uploadServesTwoScalesOnOnePtyInTurn();
+    void uploadWithoutScaleFails_data();
+    void uploadWithoutScaleFails();
     void exportWritesEveryTarget();
     void wrongArgumentsExitTwo_data();
     void wrongArgumentsExitTwo();
@@ -258,6 +260,25 @@ void TestScalesCli::uploadServesTwoScalesOnOnePtyInTurn()
     QCOMPARE(scale.Commands().size(), 2 * 4);
     QVERIFY(scale.Stop());
     QVERIFY(other.Stop());
+}
+
+void TestScalesCli::uploadWithoutScaleFails_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("no scale marked Used") << "update Scales set Used = 0";
+    QTest::newRow("empty scales list") << "delete from Scales";
+    QTest::newRow("no Scales table") << "drop table Scales";
+}
+
+void TestScalesCli::uploadWithoutScaleFails()
+{
+    QFETCH(QString, sql);
+    QVERIFY(Exec(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (1, 'A', '127.0.0.1:1', 0)")));
+    QVERIFY(Exec(sql));
+    const CliRun run = Cli({"upload", m_project});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("no scale to upload to")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("успешно")));
 }
 
 void TestScalesCli::exportWritesEveryTarget()
