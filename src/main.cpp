@@ -1,7 +1,9 @@
+#include "app/QtTranslations.h"
 #include "app/SingleInstance.h"
 #include "ui/TMainForm.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +15,7 @@ int main(int argc, char *argv[])
     if (instance.CheckSingleInstance())
         return 0;
 
+    InstallQtTranslations(QLocale::system());
     TMainForm window(QCoreApplication::arguments());
     window.show();
     return app.exec();
