@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "app/ScaleLanguage.h"
 #include "project/ProjectImages.h"
 #include "upload/ProjectScaleData.h"
@@ -19,19 +20,6 @@
 #include <sys/sysmacros.h>
 
 namespace {
-
-bool WriteText(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The images of a stored project, built as the export builds them.
 std::unique_ptr<ScaleImages> ProjectImages(const QString &imageName)

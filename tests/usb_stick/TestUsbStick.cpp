@@ -2,6 +2,7 @@
 // private mount namespace (CTest starts it under "unshare -m"), with a tmpfs
 // mounted as the stick from "/dev/sdz1" (the way FUSE sticks show up, major 0)
 // and a fake /sys/block that calls that disk removable.
+#include "usb_export/TestFiles.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
@@ -10,32 +11,21 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <cerrno>
+#include <cstring>
 
 #include <sys/mount.h>
 #include <unistd.h>
 
 namespace {
 
-bool WriteText(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Mounting over /sys/block is only safe where nobody else sees it.
+// Mounting over /sys/block is only safe where nobody else sees it: the
+// process that started this one ("unshare" execs the test) lives elsewhere.
 bool InPrivateMountNamespace()
 {
     const QString own = QFile::symLinkTarget(QStringLiteral("/proc/self/ns/mnt"));
-    const QString init = QFile::symLinkTarget(QStringLiteral("/proc/1/ns/mnt"));
-    return !own.isEmpty() && !init.isEmpty() && own != init;
+    const QString parent = QFile::symLinkTarget(QStringLiteral("/proc/%1/ns/mnt").arg(::getppid()));
+    return !own.isEmpty() && !parent.isEmpty() && own != parent;
 }
 
 bool MountTmpfs(const QString &source, const QString &target)
