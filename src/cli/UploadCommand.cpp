@@ -129,7 +129,11 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return ParallelUpload::LineOf(connection, serialPorts);
     };
     ParallelUpload::Reports reports;
-    reports.stepDone = [&progress] { progress.Step(); };
+    reports.scaleStarted = [&progress](const UploadTarget &target) { progress.ScaleStarted(target); };
+    reports.blocksSent = [&progress](const UploadTarget &target, int sent, int count) {
+        progress.BlocksSent(target, sent, count);
+    };
+    reports.stepDone = [&progress](const UploadTarget &target) { progress.Step(target); };
     // Runs on this thread only: the one writer of the project file.
     reports.scaleDone = [&](const ParallelUpload::Outcome &outcome) {
         if (outcome.result == 0)

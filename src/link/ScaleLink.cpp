@@ -231,6 +231,7 @@ int ScaleLink::SendFileTcp(int type, int command, const QByteArray &image)
             return LinkResult::BlockRefused43;
         if (ByteAt(reply, 5) == ScaleCodes::ReplyBlockRefused44)
             return LinkResult::BlockRefused44;
+        BlockAccepted(block, count);
     }
     return LinkResult::Ok;
 }
@@ -268,8 +269,15 @@ int ScaleLink::SendFileCom(int type, int command, const QByteArray &image)
                 return LinkResult::BlockRefused44;
             break;
         }
+        BlockAccepted(block, count);
     }
     return LinkResult::Ok;
+}
+
+void ScaleLink::BlockAccepted(int block, qsizetype count) const
+{
+    if (m_blockObserver)
+        m_blockObserver(block, int(count));
 }
 
 int ScaleLink::Connect(const QString &connection)

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 // The commands a scale understands, over TCP or a serial port, with the
 // results of LinkResult.h. Runs without an event loop, on any one thread at a
@@ -27,6 +28,11 @@ public:
     static constexpr int ProbeQueueSize = 100000;
 
     explicit ScaleLink(const LinkOptions &options = LinkOptions());
+
+    // Told after each block of a file transfer that the scale accepted:
+    // blocks sent so far and blocks of the file.
+    using BlockObserver = std::function<void(int sent, int count)>;
+    void SetBlockObserver(BlockObserver observer) { m_blockObserver = std::move(observer); }
 
     LinkPort &Port() { return m_port; }
     const LinkOptions &Options() const { return m_options; }
@@ -72,7 +78,10 @@ private:
     bool OpenCommFor(const QString &connection, const QString &routine);
     static qint64 NumberAt(const QByteArray &reply);
 
+    void BlockAccepted(int block, qsizetype count) const;
+
     LinkOptions m_options;
     LinkPort m_port;
+    BlockObserver m_blockObserver;
     bool m_serial = false;
 };

@@ -34,10 +34,21 @@ QVector<QVector<UploadTarget>> GroupByLine(const QVector<UploadTarget> &targets,
     return groups;
 }
 
+struct StartReport
+{
+    UploadTarget target;
+};
+struct BlocksReport
+{
+    UploadTarget target;
+    int sent = 0;
+    int count = 0;
+};
 struct StepReport
 {
+    UploadTarget target;
 };
-using Report = std::variant<StepReport, ParallelUpload::Outcome>;
+using Report = std::variant<StartReport, BlocksReport, StepReport, ParallelUpload::Outcome>;
 
 // Shared between the workers and the calling thread.
 class Board
@@ -115,7 +126,11 @@ void Work(Board &board, const ParallelUpload::LinkFactory &makeLink,
             ParallelUpload::Outcome outcome;
             outcome.target = target;
             UploadJob::Callbacks callbacks;
-            callbacks.stepDone = [&board] { board.Post(StepReport{}); };
+            callbacks.scaleStarted = [&board](const UploadTarget &t) { board.Post(StartReport{t}); };
+            callbacks.blocksSent = [&board, &target](int sent, int count) {
+                board.Post(BlocksReport{target, sent, count});
+            };
+            callbacks.stepDone = [&board, &target] { board.Post(StepReport{target}); };
             callbacks.failed = [&outcome](const UserMessage &m) { outcome.message = m.text; };
             QElapsedTimer timer;
             timer.start();
@@ -144,9 +159,19 @@ bool ParallelUpload::Run(const LinkFactory &makeLink, const QMap<int, QByteArray
     int served = 0;
     Report report;
     while (board.NextReport(workers, report)) {
-        if (std::holds_alternative<StepReport>(report)) {
+        if (const auto *start = std::get_if<StartReport>(&report)) {
+            if (reports.scaleStarted)
+                reports.scaleStarted(start->target);
+            continue;
+        }
+        if (const auto *blocks = std::get_if<BlocksReport>(&report)) {
+            if (reports.blocksSent)
+                reports.blocksSent(blocks->target, blocks->sent, blocks->count);
+            continue;
+        }
+        if (const auto *step = std::get_if<StepReport>(&report)) {
             if (reports.stepDone)
-                reports.stepDone();
+                reports.stepDone(step->target);
             continue;
         }
         const Outcome &outcome = std::get<Outcome>(report);

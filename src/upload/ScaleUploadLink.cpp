@@ -40,3 +40,8 @@ void ScaleUploadLink::Disconnect()
 {
     Guarded("Disconnect", -1, [&] { return m_link.Disconnect(); });
 }
+
+void ScaleUploadLink::SetBlockObserver(std::function<void(int sent, int count)> observer)
+{
+    m_link.SetBlockObserver(std::move(observer));
+}

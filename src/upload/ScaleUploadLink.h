@@ -15,6 +15,7 @@ public:
     int SendFile(int type, const QByteArray &image) override;
     int SendParameters(const QByteArray &command) override;
     void Disconnect() override;
+    void SetBlockObserver(std::function<void(int sent, int count)> observer) override;
 
 private:
     ScaleLink m_link;

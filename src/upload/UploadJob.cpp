@@ -23,11 +23,20 @@ class ScaleSequence
 {
 public:
     ScaleSequence(UploadLink &link, const UploadJob::Callbacks &callbacks)
-        : m_link(link), m_callbacks(callbacks) {}
+        : m_link(link), m_callbacks(callbacks)
+    {
+        if (m_callbacks.blocksSent)
+            m_link.SetBlockObserver(m_callbacks.blocksSent);
+    }
+    ~ScaleSequence() { m_link.SetBlockObserver({}); }
+    ScaleSequence(const ScaleSequence &) = delete;
+    ScaleSequence &operator=(const ScaleSequence &) = delete;
 
     int Serve(const UploadTarget &target, const QMap<int, QByteArray> &images,
               const UploadCommands &commands)
     {
+        if (m_callbacks.scaleStarted)
+            m_callbacks.scaleStarted(target);
         const int connected = m_link.Connect(target.connection);
         if (connected != 0) {
             Fail(QStringLiteral("Ошибка подключения к весам \"%1 (%2)\"").arg(target.name, target.connection));

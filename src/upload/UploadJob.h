@@ -23,6 +23,8 @@ public:
     struct Callbacks
     {
         std::function<void()> stepDone;                      // advance the progress by one
+        std::function<void(int sent, int count)> blocksSent; // within the file being sent
+        std::function<void(const UploadTarget &)> scaleStarted; // before its connect
         std::function<void(const UserMessage &)> failed;     // the step's or the connect message
         std::function<void(qint64 rowId)> scaleServed;       // stamp LastDate
     };

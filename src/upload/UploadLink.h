@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // The link operations the upload makes with one scale at a time. Results are
 // the link's result codes (0 = success).
 class UploadLink
@@ -15,4 +17,7 @@ public:
     virtual int SendFile(int type, const QByteArray &image) = 0;
     virtual int SendParameters(const QByteArray &command) = 0;
     virtual void Disconnect() = 0;
+    // Told after each block of a file the scale accepted (sent, count); an
+    // empty function stops the reports. Links without blocks never call it.
+    virtual void SetBlockObserver(std::function<void(int sent, int count)> observer) { (void)observer; }
 };

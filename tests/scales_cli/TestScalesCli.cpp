@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -39,6 +40,7 @@ private slots:
     void uploadWithJobsKeepsGoingPastFailingScales();
     void uploadWithoutKeepGoingStopsAsBefore();
     void uploadServesTwoScalesOnOnePtyInTurn();
+    void uploadShowsProgressOnATerminal();
     void uploadWithoutScaleFails_data();
     void uploadWithoutScaleFails();
     void exportWritesEveryTarget();
@@ -260,6 +262,41 @@ void TestScalesCli::uploadServesTwoScalesOnOnePtyInTurn()
     QCOMPARE(scale.Commands().size(), 2 * 4);
     QVERIFY(scale.Stop());
     QVERIFY(other.Stop());
+}
+
+void TestScalesCli::uploadShowsProgressOnATerminal()
+{
+    QVERIFY(Exec("with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
+                 "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+                 "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {scale.TcpEndpoint()}));
+
+    // script(1) gives the command line a terminal; the progress goes to it.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("LUMORA_PROJECT"), m_project);
+    env.insert(QStringLiteral("LUMORA_CLI"), qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("script"), {"-qefc", "\"$LUMORA_CLI\" upload \"$LUMORA_PROJECT\"", "/dev/null"});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+    const QString screen = QString::fromUtf8(process.readAllStandardOutput());
+    const QString label = QStringLiteral("Касса (%1): ").arg(scale.TcpEndpoint());
+    QStringList lines = screen.split(QLatin1Char('\r'), Qt::SkipEmptyParts);
+    lines.removeIf([&label](const QString &line) { return !line.startsWith(label); });
+    QVERIFY2(lines.size() > 30, qPrintable(screen.left(400)));
+    // Percentages between whole parts: the goods file moves the line block by block.
+    QSet<QString> withinGoods;
+    for (const QString &line : lines)
+        if (line.startsWith(label + QStringLiteral("1/13 parts")))
+            withinGoods.insert(line.trimmed());
+    QVERIFY2(withinGoods.size() >= 5, qPrintable(screen.left(400)));
+    QVERIFY(lines.last().startsWith(label + QStringLiteral("13/13 parts, 100%")));
+    QVERIFY(screen.contains(QStringLiteral("Выгрузка данных произведена успешно")));
+    QVERIFY(scale.Stop());
 }
 
 void TestScalesCli::uploadWithoutScaleFails_data()

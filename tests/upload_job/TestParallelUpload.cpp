@@ -133,7 +133,7 @@ RunResult RunUpload(Lines &lines, const QStringList &connections, int jobs, bool
     RunResult result;
     QThread *const caller = QThread::currentThread();
     ParallelUpload::Reports reports;
-    reports.stepDone = [&] {
+    reports.stepDone = [&](const UploadTarget &) {
         ++result.steps;
         result.reportsOnCaller = result.reportsOnCaller && QThread::currentThread() == caller;
     };

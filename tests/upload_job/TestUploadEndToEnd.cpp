@@ -14,8 +14,12 @@
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
+#include "upload/UploadProgress.h"
 
+#include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -25,12 +29,14 @@ struct RunResult
 {
     int lastResult = 0;
     int steps = 0;
+    QList<int> progressValues; // the bar after every report
+    QStringList statusLines;   // as the window shows them, each new one once
     QStringList messages;
     std::unique_ptr<ScaleImages> images = std::make_unique<ScaleImages>();
 };
 
 // Builds and uploads as the window does, the choices read from the project.
-RunResult Upload(UploadFixture &project, const LinkOptions &options)
+RunResult Upload(UploadFixture &project, const LinkOptions &options, UploadProgress *progress = nullptr)
 {
     RunResult run;
     const QSqlDatabase db = project.Database();
@@ -50,7 +56,29 @@ RunResult Upload(UploadFixture &project, const LinkOptions &options)
     for (const ScaleRow &row : table.UsedRows())
         targets.append({row.rowId, row.name, row.connection});
     UploadJob::Callbacks callbacks;
-    callbacks.stepDone = [&run] { ++run.steps; };
+    const auto record = [&run, progress] {
+        run.progressValues << progress->Value();
+        const QString status = UploadProgress::StatusText(*progress);
+        if (run.statusLines.isEmpty() || run.statusLines.last() != status)
+            run.statusLines << status;
+    };
+    callbacks.stepDone = [&run, progress, record] {
+        ++run.steps;
+        if (progress) {
+            progress->StepDone();
+            record();
+        }
+    };
+    if (progress) {
+        callbacks.blocksSent = [progress, record](int sent, int count) {
+            progress->BlocksSent(sent, count);
+            record();
+        };
+        callbacks.scaleStarted = [progress, record](const UploadTarget &target) {
+            progress->ScaleStarted(target);
+            record();
+        };
+    }
     callbacks.failed = [&run](const UserMessage &m) { run.messages << m.text; };
     callbacks.scaleServed = [&table](qint64 rowId) {
         table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime()));
@@ -92,6 +120,7 @@ private slots:
     void refusedLabelFormatsFileSendsNoCommands();
     void operatingModeRefusedOnceIsRetried();
     void keys64SendsOneCommandPerKey();
+    void progressMovesBlockByBlockAndNamesTheScale();
 
 private:
     std::unique_ptr<UploadFixture> m_project;
@@ -252,6 +281,52 @@ void TestUploadEndToEnd::keys64SendsOneCommandPerKey()
     QCOMPARE(QByteArray::fromHex(commands[3].toLatin1()).mid(2), Code15("3"));
     QCOMPARE(QByteArray::fromHex(commands.last().toLatin1()).mid(2), Code15("4"));
     QVERIFY(scale.Stop());
+}
+
+void TestUploadEndToEnd::progressMovesBlockByBlockAndNamesTheScale()
+{
+    // A goods file of hundreds of blocks on a scale slow to reply.
+    QVERIFY(m_project->Exec(
+        "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
+        "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+    SimProcess slow;
+    SimProcess second;
+    QVERIFY2(slow.Start({"--tcp", "127.0.0.1:0", "--delay", "2"}), qPrintable(slow.Error()));
+    QVERIFY2(second.Start({"--tcp", "127.0.0.1:0"}), qPrintable(second.Error()));
+    QVERIFY(m_project->AddScale("Касса", slow.TcpEndpoint()));
+    QVERIFY(m_project->AddScale("Склад", second.TcpEndpoint()));
+
+    UploadProgress progress(2 * 13);
+    const RunResult run = Upload(*m_project, LinkOptions(), &progress);
+    QCOMPARE(run.lastResult, 0);
+
+    const int goodsBlocks = int((run.images->Image(ScaleImageId::Goods).Count() + 1023) / 1024);
+    QVERIFY2(goodsBlocks > 100, qPrintable(QString::number(goodsBlocks)));
+    QCOMPARE(progress.Maximum(), 2 * 13 * UploadProgress::UnitsPerPart);
+    QCOMPARE(run.progressValues.last(), progress.Maximum());
+    QVERIFY(std::is_sorted(run.progressValues.cbegin(), run.progressValues.cend()));
+    // While the goods file (the second part) goes, the bar moves through the
+    // part instead of waiting for its end.
+    const int partStart = 1 * UploadProgress::UnitsPerPart;
+    const int partEnd = 2 * UploadProgress::UnitsPerPart;
+    QSet<int> within;
+    for (int value : run.progressValues)
+        if (value > partStart && value < partEnd)
+            within.insert(value);
+    QVERIFY2(within.size() >= UploadProgress::UnitsPerPart - 2, qPrintable(QString::number(within.size())));
+
+    // The status line names each scale with its connection as it is served.
+    QVERIFY(run.statusLines.first().startsWith(
+        QStringLiteral("Выгрузка в весы Касса (%1): 0%").arg(slow.TcpEndpoint())));
+    const auto secondScale = std::find_if(run.statusLines.cbegin(), run.statusLines.cend(), [&](const QString &line) {
+        return line.contains(QStringLiteral("Склад (%1)").arg(second.TcpEndpoint()));
+    });
+    QVERIFY(secondScale != run.statusLines.cend());
+    QCOMPARE(*secondScale, QStringLiteral("Выгрузка в весы Склад (%1): 50%").arg(second.TcpEndpoint()));
+    QCOMPARE(run.statusLines.last(), QStringLiteral("Выгрузка в весы Склад (%1): 100%").arg(second.TcpEndpoint()));
+    QVERIFY(slow.Stop());
+    QVERIFY(second.Stop());
 }
 
 QTEST_GUILESS_MAIN(TestUploadEndToEnd)
