@@ -18,6 +18,7 @@
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
+#include "upload/UploadProgress.h"
 #include "upload/UploadTargets.h"
 #include "ui/BusyAnimation.h"
 #include "ui/BusyState.h"
@@ -61,7 +62,14 @@ void ShowMessage(QWidget *parent, const UserMessage &message)
 ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
     auto *layout = new QVBoxLayout(this);
-    toolbarScales = Named<QWidget>(this, "ToolbarScales");
+    // The list and its buttons sit in containers of their own so that a busy
+    // window can lock them while the progress bar and the busy animation,
+    // outside them, stay live.
+    m_content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(m_content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_content, 1);
+    toolbarScales = Named<QWidget>(m_content, "ToolbarScales");
     auto *toolbar = new QHBoxLayout(toolbarScales);
     toolbar->setContentsMargins(0, 0, 0, 0);
     buttonScalesAdd = Named<QPushButton>(toolbarScales, "ButtonScalesAdd", QStringLiteral("Добавить"));
@@ -74,10 +82,10 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
         toolbar->addWidget(button);
     toolbar->addStretch();
     toolbar->addWidget(buttonHelpScales);
-    layout->addWidget(toolbarScales);
+    contentLayout->addWidget(toolbarScales);
 
     m_model = new ScalesGridModel(this);
-    gridScales = Named<QTableView>(this, "GridScales");
+    gridScales = Named<QTableView>(m_content, "GridScales");
     gridScales->setModel(m_model);
     gridScales->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridScales->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -91,16 +99,20 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
         gridScales->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     gridScales->setColumnWidth(ScalesGridModel::ColUsed, 50);
     gridScales->setColumnWidth(ScalesGridModel::ColEdit, 28);
-    layout->addWidget(gridScales, 1);
+    contentLayout->addWidget(gridScales, 1);
 
     auto *bottom = new QHBoxLayout;
     progressBar = Named<QProgressBar>(this, "ProgressBar");
     progressBar->hide();
     bottom->addWidget(progressBar, 1);
     bottom->addStretch();
-    buttonSaveToScales = Named<QPushButton>(this, "ButtonSaveToScales", QStringLiteral("Выгрузить в весы"));
+    m_uploadBox = new QWidget(this);
+    auto *uploadLayout = new QHBoxLayout(m_uploadBox);
+    uploadLayout->setContentsMargins(0, 0, 0, 0);
+    buttonSaveToScales = Named<QPushButton>(m_uploadBox, "ButtonSaveToScales", QStringLiteral("Выгрузить в весы"));
     buttonSaveToScales->setMinimumHeight(40);
-    bottom->addWidget(buttonSaveToScales);
+    uploadLayout->addWidget(buttonSaveToScales);
+    bottom->addWidget(m_uploadBox);
     layout->addLayout(bottom);
 
     // Over the list, so they stay usable while the list is disabled.
@@ -208,9 +220,16 @@ void ScalesPage::UnlockScalesPage()
     buttonSaveToScales->setEnabled(true);
 }
 
+void ScalesPage::LockForBusy(bool busy)
+{
+    m_content->setEnabled(!busy);
+    m_uploadBox->setEnabled(!busy);
+    panelAddScales->setEnabled(!busy);
+}
+
 void ScalesPage::ShowScalesBusy()
 {
-    const QRect list = gridScales->geometry();
+    const QRect list(gridScales->mapTo(this, QPoint(0, 0)), gridScales->size());
     animationScales->move(list.center() - QPoint(animationScales->width() / 2, animationScales->height() / 2));
     animationScales->show();
     animationScales->raise();
@@ -607,9 +626,15 @@ void ScalesPage::ButtonSaveToScalesClick()
     ScalesTable table(db);
     const int usedScales = table.CountUsed();
     const bool keys64 = m_context.Keys64Chosen();
-    progressBar->setRange(0, usedScales * UploadJob::PartsPerScale(keys64));
+    UploadProgress progress(usedScales * UploadJob::PartsPerScale(keys64));
+    progressBar->setRange(0, progress.Maximum());
     progressBar->setValue(0);
     progressBar->show();
+    // Runs on the window's thread, posted by the worker.
+    const auto showProgress = [this, &progress] {
+        m_context.SetStatusText(UploadProgress::StatusText(progress));
+        progressBar->setValue(progress.Value());
+    };
 
     const BusyState::Hold busy(m_context.Busy());
     LockScalesPage();
@@ -637,8 +662,23 @@ void ScalesPage::ButtonSaveToScalesClick()
         const LinkOptions options = CurrentLinkOptions();
         RunOffWindowThread([&] {
             UploadJob::Callbacks callbacks;
-            callbacks.stepDone = [this] {
-                OnWindowThread(this, [this] { progressBar->setValue(progressBar->value() + 1); });
+            callbacks.scaleStarted = [this, &progress, showProgress](const UploadTarget &target) {
+                OnWindowThread(this, [&progress, showProgress, target] {
+                    progress.ScaleStarted(target);
+                    showProgress();
+                });
+            };
+            callbacks.blocksSent = [this, &progress, showProgress](int sent, int count) {
+                OnWindowThread(this, [&progress, showProgress, sent, count] {
+                    progress.BlocksSent(sent, count);
+                    showProgress();
+                });
+            };
+            callbacks.stepDone = [this, &progress, showProgress] {
+                OnWindowThread(this, [&progress, showProgress] {
+                    progress.StepDone();
+                    showProgress();
+                });
             };
             callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
             callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
@@ -663,6 +703,7 @@ void ScalesPage::ButtonSaveToScalesClick()
     }
 
     progressBar->hide();
+    m_context.SetStatusText(QString());
     UnlockScalesPage();
     RefreshScalesButtons();
     MakeCurrentRow(rememberedRow);

@@ -43,6 +43,9 @@ public:
     // The project connection is about to close; the page lets go of its data.
     void ProjectClosing();
 
+    // The window's busy lock: the list and the buttons are locked, the
+    // progress bar and the busy animation stay live.
+    void LockForBusy(bool busy);
     void LockScalesPage();
     void UnlockScalesPage();
     void ShowScalesBusy();
@@ -86,6 +89,8 @@ private:
     void PanelAddScalesCaptionMouseMove(const QPoint &globalPos);
     void PanelAddScalesCaptionMouseUp();
 
+    QWidget *m_content = nullptr;   // toolbar and list
+    QWidget *m_uploadBox = nullptr; // the upload button
     QWidget *toolbarScales = nullptr;
     QPushButton *buttonScalesAdd = nullptr;
     QPushButton *buttonScalesDelete = nullptr;

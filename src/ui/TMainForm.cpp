@@ -28,6 +28,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -573,6 +574,14 @@ void TMainForm::LockForBusy(bool busy)
     for (QToolButton *button : std::as_const(m_projectButtons))
         button->setEnabled(!busy);
     m_buttonSaveToFlash->setEnabled(!busy);
-    m_pages->setEnabled(!busy);
+    // The page control is locked page by page rather than as a whole: a
+    // disabled parent would grey the scales page's progress bar and busy
+    // animation too, the very things to watch while a run goes.
+    m_pages->tabBar()->setEnabled(!busy);
+    for (int i = 0; i < m_pages->count(); ++i) {
+        if (m_pages->widget(i) != m_scalesPage)
+            m_pages->setTabEnabled(i, !busy); // the tab and its page
+    }
+    m_scalesPage->LockForBusy(busy);
     m_busyBar->setVisible(busy);
 }

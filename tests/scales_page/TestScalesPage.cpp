@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTableView>
+#include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -51,6 +53,7 @@ private slots:
     void busyJobRefusesOpenAndSparesReplacedProject_data();
     void busyJobRefusesOpenAndSparesReplacedProject();
     void flashButtonWritesEveryRemovableMedium();
+    void uploadProgressMovesWithinFilesAndStaysLive();
 
 private:
     QString Db() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
@@ -129,6 +132,7 @@ void TestScalesPage::panelChecksIpAndPort_data()
     QTest::newRow("octet 256") << "256.1.1.1" << "5001" << badIp << ipCaption;
     QTest::newRow("leading dot") << ".1.2.3" << "5001" << badIp << ipCaption;
     QTest::newRow("empty ip") << "" << "5001" << badIp << ipCaption;
+    QTest::newRow("blank after the ip") << "127.0.0.1 " << "5001" << badIp << ipCaption;
     QTest::newRow("port 65536") << "127.0.0.1" << "65536" << badPort << portCaption;
     QTest::newRow("empty port") << "127.0.0.1" << "" << badPort << portCaption;
     QTest::newRow("zeros, top port") << "0.0.0.0" << "65535" << QString() << QString();
@@ -390,8 +394,8 @@ void TestScalesPage::uploadButtonServesScalesAndStamps()
     QVERIFY(Scalar("select LastDate from Scales") != QStringLiteral("<none>"));
     QCOMPARE(scale.Commands().size(), 4);
     QVERIFY(!scale.StoredFile(1).isEmpty());
-    QCOMPARE(Find<QProgressBar>("ProgressBar")->maximum(), 13);
-    QCOMPARE(Find<QProgressBar>("ProgressBar")->value(), 13);
+    QCOMPARE(Find<QProgressBar>("ProgressBar")->maximum(), 13 * 100);
+    QCOMPARE(Find<QProgressBar>("ProgressBar")->value(), 13 * 100);
     QVERIFY(!Find<QProgressBar>("ProgressBar")->isVisible());
     QVERIFY(Find<QWidget>("Pages")->isEnabled());
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
@@ -552,6 +556,67 @@ void TestScalesPage::flashButtonWritesEveryRemovableMedium()
     }
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
     FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/sys/block"));
+}
+
+void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()
+{
+    // 3,000 goods make a goods file of some hundred blocks; the scale answers slowly.
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--delay", "3"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    QSqlQuery insert(Form()->ProjectDatabase());
+    QVERIFY(insert.exec(
+        "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
+        "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1], QStringLiteral("Касса"));
+    TakeMessages();
+
+    struct Sample
+    {
+        int value;
+        bool barLive;
+        bool animationLive;
+        bool listLocked;
+        bool pagesLocked;
+        QString status;
+    };
+    QList<Sample> samples;
+    auto *bar = Find<QProgressBar>("ProgressBar");
+    auto *animation = Find<QWidget>("AnimationScales");
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (value == 0)
+            return; // set before the run starts
+        samples.append({value, bar->isEnabled() && bar->isVisible(), animation->isEnabled() && animation->isVisible(),
+                        !Find<QWidget>("GridScales")->isEnabled() && !Find<QWidget>("ButtonSaveToScales")->isEnabled()
+                            && !Find<QWidget>("ButtonScalesAdd")->isEnabled(),
+                        !Find<QTabWidget>("Pages")->tabBar()->isEnabled() && !Form()->SheetGoods()->isEnabled(),
+                        Find<QLabel>("StatusBarPanel1")->text()});
+    });
+    Click("ButtonSaveToScales");
+    QCOMPARE(OnlyMessage().text, QStringLiteral("Выгрузка данных произведена успешно"));
+
+    QVERIFY(samples.size() > 100);
+    const QString status = QStringLiteral("Выгрузка в весы Касса (%1): ").arg(scale.TcpEndpoint());
+    int withinGoods = 0;
+    for (const Sample &sample : std::as_const(samples)) {
+        QVERIFY(sample.barLive);
+        QVERIFY(sample.animationLive);
+        QVERIFY(sample.listLocked);
+        QVERIFY(sample.pagesLocked);
+        QVERIFY2(sample.status.startsWith(status), qPrintable(sample.status));
+        if (sample.value > 100 && sample.value < 200) // within the goods file, the second part
+            ++withinGoods;
+    }
+    QVERIFY2(withinGoods > 50, qPrintable(QString::number(withinGoods)));
+    QCOMPARE(samples.last().value, 13 * 100);
+    QCOMPARE(samples.last().status, status + QStringLiteral("100%"));
+    QCOMPARE(Find<QLabel>("StatusBarPanel1")->text(), QString());
+    QVERIFY(Find<QTabWidget>("Pages")->tabBar()->isEnabled());
+    QVERIFY(Form()->SheetGoods()->isEnabled());
+    QVERIFY(Find<QWidget>("GridScales")->isEnabled());
+    QVERIFY(scale.Stop());
 }
 
 QTEST_MAIN(TestScalesPage)
