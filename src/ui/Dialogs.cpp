@@ -1,5 +1,7 @@
 #include "ui/Dialogs.h"
 
+#include "app/DialogFolder.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QQueue>
@@ -55,11 +57,15 @@ QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QS
                       const QString &defaultSuffix, const QString &proposedName)
 {
     TestState &state = State();
+    const QString folder = DialogFolder::Start();
     if (state.on) {
-        state.files.append({save, title, filter, defaultSuffix, proposedName});
-        return state.fileNames.isEmpty() ? QString() : state.fileNames.dequeue();
+        state.files.append({save, title, filter, defaultSuffix, proposedName, folder});
+        const QString chosen = state.fileNames.isEmpty() ? QString() : state.fileNames.dequeue();
+        DialogFolder::Remember(chosen);
+        return chosen;
     }
     QFileDialog dialog(parent, title);
+    dialog.setDirectory(folder);
     dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -68,7 +74,9 @@ QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QS
         dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().constFirst();
+    const QString chosen = dialog.selectedFiles().constFirst();
+    DialogFolder::Remember(chosen);
+    return chosen;
 }
 
 } // namespace
@@ -169,4 +177,5 @@ void Dialogs::Reset()
     state.fileNames.clear();
     state.messages.clear();
     state.files.clear();
+    DialogFolder::Forget();
 }

@@ -31,6 +31,7 @@ public:
         QString filter;
         QString defaultSuffix;
         QString proposedName;
+        QString folder; // where the dialog starts
     };
 
     static Answer Message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
@@ -39,7 +40,8 @@ public:
     static void Error(QWidget *parent, const QString &text, const QString &caption);
 
     // filter in Qt's form ("Файл базы (*.mdb)"); defaultSuffix without the dot.
-    // Return the chosen path, or an empty text when cancelled.
+    // Return the chosen path, or an empty text when cancelled. The dialogs
+    // start in the folder of the last file chosen, else the documents folder.
     static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix);
     static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter,

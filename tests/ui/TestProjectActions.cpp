@@ -5,7 +5,9 @@
 #include "project/ProjectImages.h"
 #include "project/ProjectSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
@@ -50,6 +52,7 @@ private slots:
     void openUnusableFile();
     void openReadOnlyProject();
     void openVanishedFileKeepsProject();
+    void dialogsStartInDocumentsThenTheLastFolder();
 
 private:
     void Click(const char *button) { Find<QToolButton>(button)->click(); }
@@ -346,6 +349,35 @@ void TestProjectActions::openVanishedFileKeepsProject()
     QCOMPARE(GoodsIn(working), goods);
     QVERIFY(form->ProjectHasGoods());
     QCOMPARE(form->LoadProjectIntoWindow(), 0);
+}
+
+void TestProjectActions::dialogsStartInDocumentsThenTheLastFolder()
+{
+    // An account whose documents folder is ~/Documents.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QFile::encodeName(Home()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(Home() + QStringLiteral("/.config")));
+    QVERIFY(QDir().mkpath(Home() + QStringLiteral("/Documents")));
+    QVERIFY(QDir().mkpath(Home() + QStringLiteral("/saved")));
+
+    StartWindow();
+    TakeMessages();
+    Dialogs::QueueFileName(QString()); // cancelled
+    Click("ButtonOpen");
+    QCOMPARE(Dialogs::FileDialogs().last().folder, Home() + QStringLiteral("/Documents"));
+
+    Dialogs::QueueFileName(Home() + QStringLiteral("/saved/shop.mdb"));
+    Click("ButtonSave");
+    QCOMPARE(Dialogs::FileDialogs().last().folder, Home() + QStringLiteral("/Documents"));
+    TakeMessages();
+    Dialogs::QueueFileName(QString());
+    Click("ButtonOpen");
+    QCOMPARE(Dialogs::FileDialogs().last().folder, Home() + QStringLiteral("/saved"));
 }
 
 QTEST_MAIN(TestProjectActions)
