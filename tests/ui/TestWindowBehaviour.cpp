@@ -4,7 +4,14 @@
 #include "WindowTestBase.h"
 
 
+#include "app/QtTranslations.h"
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTranslator>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -38,6 +45,8 @@ class TestWindowBehaviour : public WindowTestBase
 private slots:
     void init() { InitAccount(); }
     void cleanup() { CleanupWindow(); }
+    void windowIsNeverSmallerThan900By600();
+    void standardButtonsAndFileDialogSpeakTheUsersLanguage();
 
     void startupTickComesOnce();
     void refreshBurstGivesOneRefresh();
@@ -244,6 +253,36 @@ void TestWindowBehaviour::addGoodsPanelStaysInsideOnResize()
     form->resize(950, 620);
     QTest::qWait(50);
     QCOMPARE(panel->pos(), QPoint(700, 400));
+}
+
+void TestWindowBehaviour::windowIsNeverSmallerThan900By600()
+{
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    form->resize(640, 400);
+    QVERIFY(form->width() >= 900);
+    QVERIFY(form->height() >= 600);
+    QVERIFY(form->minimumWidth() >= 900);
+    QVERIFY(form->minimumHeight() >= 600);
+}
+
+void TestWindowBehaviour::standardButtonsAndFileDialogSpeakTheUsersLanguage()
+{
+    const auto dropTranslations = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator *>()); });
+    QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Запрос"), QStringLiteral("Сохранить?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
+    QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Отмена"));
+
+    QFileDialog dialog(nullptr, QStringLiteral("Открыть файл базы"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto *fileName = dialog.findChild<QLabel *>(QStringLiteral("fileNameLabel"));
+    auto *lookIn = dialog.findChild<QLabel *>(QStringLiteral("lookInLabel"));
+    QVERIFY(fileName && lookIn);
+    QCOMPARE(fileName->text().remove(QLatin1Char('&')), QStringLiteral("Имя файла:"));
+    QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
 }
 
 QTEST_MAIN(TestWindowBehaviour)
