@@ -2,12 +2,14 @@
 // private mount namespace (CTest starts it under "unshare -m"), with a tmpfs
 // mounted as the stick from "/dev/sdz1" (the way FUSE sticks show up, major 0)
 // and a fake /sys/block that calls that disk removable.
+#include "WindowTestBase.h"
 #include "usb_export/TestFiles.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,15 +38,17 @@ bool MountTmpfs(const QString &source, const QString &target)
 
 } // namespace
 
-class TestUsbStick : public QObject
+class TestUsbStick : public WindowTestBase
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
+    void cleanup() { CleanupWindow(); }
     void cleanupTestCase();
     void cliExportFindsTheStick();
+    void flashButtonFindsTheStick();
 
 private:
     QTemporaryDir m_dir;
@@ -80,6 +84,7 @@ void TestUsbStick::initTestCase()
 
 void TestUsbStick::init()
 {
+    InitAccount();
     const QStringList left = QDir(m_stick).entryList(QDir::Files);
     for (const QString &name : left)
         QVERIFY(QFile::remove(m_stick + QLatin1Char('/') + name));
@@ -119,5 +124,26 @@ void TestUsbStick::cliExportFindsTheStick()
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("fixed"))).entryList(QDir::Files).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestUsbStick)
+void TestUsbStick::flashButtonFindsTheStick()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    StartWindow();
+    Form()->show();
+    TakeMessages();
+    Find<QPushButton>("ButtonSaveToFlash")->click();
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash "
+                                                "от компьютера и вставьте в разъем весов."));
+
+    const QString data = DataFolder(QStringLiteral("LumoraDesignIntegration"));
+    const QStringList written = QDir(data).entryList({QStringLiteral("*.dat"), QStringLiteral("scales.prj")}, QDir::Files);
+    QCOMPARE(written.size(), 11);
+    QCOMPARE(QDir(m_stick).entryList(QDir::Files), written);
+    for (const QString &name : written)
+        QVERIFY2(ReadAll(m_stick + QLatin1Char('/') + name) == ReadAll(data + name), qPrintable(name));
+    QVERIFY(QDir(m_dir.filePath(QStringLiteral("fixed"))).entryList(QDir::Files).isEmpty());
+}
+
+QTEST_MAIN(TestUsbStick)
 #include "TestUsbStick.moc"
