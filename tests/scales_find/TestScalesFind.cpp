@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <atomic>
@@ -119,7 +121,7 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
         firedDuringSearch = !broadcast.gate.Requested();
         statusDuringSearch = Status();
         findEnabledDuringSearch = Find<QPushButton>("ButtonScalesFind")->isEnabled();
-        windowBusyDuringSearch = !Form()->Pages()->isEnabled();
+        windowBusyDuringSearch = !Form()->Pages()->tabBar()->isEnabled() && !Form()->SheetGoods()->isEnabled();
         broadcast.gate.Request();
         return true;
     });
