@@ -114,26 +114,29 @@ int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return UsageError(err, error);
 
     ScaleImageInputs inputs;
+    ScaleImages images;
+    ScaleImagesBuildResult built;
     {
         ProjectConnection connection(options.project);
-        const bool read =
-            connection.Open(&error) &&
-            ScaleImageReader::ReadAllGoods(connection.Database(), inputs.goods, &error) &&
-            ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
+        // The goods are read while the build runs, so it stops at a full goods image.
+        ScaleImageReader::GoodsReader goods;
+        bool read = connection.Open(&error) && goods.OpenAll(connection.Database(), &error) &&
+                    ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
+        if (read) {
+            inputs.tradeIndication = options.trade.value_or(
+                TerminalOption::Indication().ReadSecondChosen(connection.Database()));
+            inputs.buildTime = options.time.isValid() ? options.time : Clock::CurrentDateTime();
+            built = BuildAllImages(inputs, goods, ScaleCharTable::ForLcid(options.lcid),
+                                   AnsiCodePage::Windows1251(), images);
+            error = goods.Error();
+            read = error.isEmpty();
+        }
         if (!read) {
             err << "lumora-cli images: cannot read project \""
                 << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
             return kExitFailed;
         }
-        inputs.tradeIndication = options.trade.value_or(
-            TerminalOption::Indication().ReadSecondChosen(connection.Database()));
     }
-    inputs.buildTime = options.time.isValid() ? options.time : Clock::CurrentDateTime();
-
-    ScaleImages images;
-    const ScaleImagesBuildResult built =
-        BuildAllImages(inputs, ScaleCharTable::ForLcid(options.lcid),
-                       AnsiCodePage::Windows1251(), images);
     if (!built.Ok()) {
         err << "lumora-cli images: " << LabelFormatsFullMessage() << '\n';
         return kExitFailed;

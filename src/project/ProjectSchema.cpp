@@ -34,3 +34,13 @@ bool EnsureScalesTable(const QSqlDatabase &db, QString *error)
         *error = query.lastError().text();
     return false;
 }
+
+bool EnsureGoodsPluIndex(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS GoodsPLU ON Goods (PLU)")))
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}

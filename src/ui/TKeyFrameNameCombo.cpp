@@ -1,7 +1,28 @@
 #include "ui/TKeyFrameNameCombo.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QProxyStyle>
+
+namespace {
+
+// The list drops below the box instead of popping up over it: a popup-style
+// list counts and measures every name before it shows.
+class DropDownListStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
 
 TKeyFrameNameCombo::TKeyFrameNameCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -11,6 +32,9 @@ TKeyFrameNameCombo::TKeyFrameNameCombo(QWidget *parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(24);
     setMaxVisibleItems(20);
+    auto *listStyle = new DropDownListStyle(QApplication::style()->name());
+    listStyle->setParent(this);
+    setStyle(listStyle);
 }
 
 void TKeyFrameNameCombo::enterEvent(QEnterEvent *event)

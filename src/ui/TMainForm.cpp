@@ -330,6 +330,10 @@ int TMainForm::LoadProjectIntoWindow()
         return NoMainTemplates;
     }
 
+    QString indexError;
+    if (!EnsureGoodsPluIndex(db, &indexError))
+        qWarning("No index on Goods(PLU), PLU lookups scan the table: %s", qPrintable(indexError));
+
     QSqlQuery barcodes(db);
     barcodes.exec(QStringLiteral("select FullBarcode from Barcodes"));
     QStringList layouts;

@@ -12,16 +12,21 @@ bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, Sca
     ScaleImageInputs inputs;
     if (!ScaleImageReader::ReadProjectParts(db, inputs, error))
         return false;
-    const bool goodsRead = choices.goodsView
-                               ? ScaleImageReader::ReadGoods(*choices.goodsView, inputs.goods, error)
-                               : ScaleImageReader::ReadAllGoods(db, inputs.goods, error);
-    if (!goodsRead)
+    ScaleImageReader::GoodsReader goods;
+    const bool goodsOpen = choices.goodsView ? goods.OpenQuery(*choices.goodsView, error)
+                                             : goods.OpenAll(db, error);
+    if (!goodsOpen)
         return false;
     inputs.tradeIndication = choices.tradeIndication;
     inputs.buildTime = choices.buildTime;
     static const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
     const ScaleCharTable &scaleTable = choices.scaleTable ? *choices.scaleTable : ActiveScaleCharTable();
-    if (!BuildAllImages(inputs, scaleTable, hostCodePage, images).Ok()) {
+    const bool built = BuildAllImages(inputs, goods, scaleTable, hostCodePage, images).Ok();
+    if (!goods.Error().isEmpty()) {
+        *error = goods.Error();
+        return false;
+    }
+    if (!built) {
         *error = LabelFormatsFullMessage();
         return false;
     }

@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace ScaleImageReader {
 
 namespace {
@@ -131,34 +133,43 @@ QString GoodsColumnList()
     return ColumnList(kGoodsColumns);
 }
 
+namespace {
+
+void DecodeGoods(const QSqlQuery &query, const int (&c)[std::size(kGoodsColumns)], GoodsRow &row)
+{
+    row.id = Int(query.value(c[0]));
+    row.code = Text(query.value(c[1]));
+    row.basicUnit = Text(query.value(c[2]));
+    row.price = Text(query.value(c[3]));
+    row.tareWeight = Int(query.value(c[4]));
+    row.unitWeight = Int(query.value(c[5]));
+    row.goodsTypeId = Int(query.value(c[6]));
+    row.additionPercent = Int(query.value(c[7]));
+    row.nameTextAlignmentId = Int(query.value(c[8]));
+    row.bestBefore = DateTime(query.value(c[9]));
+    row.shelfLife = Text(query.value(c[10]));
+    row.certificationCode = Text(query.value(c[11]));
+    row.barcodePrefix = Int(query.value(c[12]));
+    row.name = Text(query.value(c[13]));
+    row.ingredients = Text(query.value(c[14]));
+    row.plu = Int(query.value(c[15]));
+    row.barcode = Text(query.value(c[16]));
+    row.mainLabelFormatNumber = OptionalInt(query.value(c[17]));
+    row.totalLabelFormatNumber = OptionalInt(query.value(c[18]));
+}
+
+} // namespace
+
+static_assert(std::size(kGoodsColumns) == 19, "GoodsReader::m_columns holds one per column");
+
 bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error)
 {
-    int c[std::size(kGoodsColumns)];
-    if (!Columns(query, kGoodsColumns, c, error))
+    GoodsReader reader;
+    if (!reader.OpenQuery(query, error))
         return false;
-    while (query.next()) {
-        GoodsRow row;
-        row.id = Int(query.value(c[0]));
-        row.code = Text(query.value(c[1]));
-        row.basicUnit = Text(query.value(c[2]));
-        row.price = Text(query.value(c[3]));
-        row.tareWeight = Int(query.value(c[4]));
-        row.unitWeight = Int(query.value(c[5]));
-        row.goodsTypeId = Int(query.value(c[6]));
-        row.additionPercent = Int(query.value(c[7]));
-        row.nameTextAlignmentId = Int(query.value(c[8]));
-        row.bestBefore = DateTime(query.value(c[9]));
-        row.shelfLife = Text(query.value(c[10]));
-        row.certificationCode = Text(query.value(c[11]));
-        row.barcodePrefix = Int(query.value(c[12]));
-        row.name = Text(query.value(c[13]));
-        row.ingredients = Text(query.value(c[14]));
-        row.plu = Int(query.value(c[15]));
-        row.barcode = Text(query.value(c[16]));
-        row.mainLabelFormatNumber = OptionalInt(query.value(c[17]));
-        row.totalLabelFormatNumber = OptionalInt(query.value(c[18]));
-        goods.push_back(std::move(row));
-    }
+    GoodsRow row;
+    while (reader.Next(row))
+        goods.push_back(row);
     return Finished(query, error);
 }
 
@@ -167,6 +178,65 @@ bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString 
     QSqlQuery query(db);
     return Run(query, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) &&
            ReadGoods(query, goods, error);
+}
+
+bool GoodsReader::OpenAll(const QSqlDatabase &db, QString *error)
+{
+    m_db = db;
+    m_own = QSqlQuery(db);
+    m_query = &m_own;
+    m_wholeTable = true;
+    return Run(m_own, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) && Prepare(error);
+}
+
+bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error)
+{
+    m_query = &query;
+    m_wholeTable = false;
+    return Prepare(error);
+}
+
+bool GoodsReader::Prepare(QString *error)
+{
+    m_fetched = 0;
+    m_error.clear();
+    return Columns(*m_query, kGoodsColumns, m_columns, error);
+}
+
+bool GoodsReader::Next(GoodsRow &row)
+{
+    if (!m_query || !m_error.isEmpty())
+        return false;
+    if (!m_query->next()) {
+        if (m_query->lastError().isValid())
+            m_error = m_query->lastError().text();
+        return false;
+    }
+    DecodeGoods(*m_query, m_columns, row);
+    ++m_fetched;
+    return true;
+}
+
+int GoodsReader::CountRest()
+{
+    if (!m_query || !m_error.isEmpty())
+        return -1;
+    if (m_wholeTable) {
+        // Counting the table skips the long texts the rows would load.
+        QSqlQuery count(m_db);
+        if (!Run(count, QStringLiteral("select count(*) from Goods"), &m_error) || !count.next())
+            return -1;
+        return std::max(0, count.value(0).toInt() - m_fetched);
+    }
+    // A caller's query has no cheaper count than stepping over its rows.
+    int rest = 0;
+    while (m_query->next())
+        ++rest;
+    if (m_query->lastError().isValid()) {
+        m_error = m_query->lastError().text();
+        return -1;
+    }
+    return rest;
 }
 
 bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error)

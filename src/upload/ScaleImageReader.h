@@ -1,11 +1,11 @@
 #pragma once
 
+#include "upload/GoodsRowSource.h"
 #include "upload/ScaleImageInputs.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
-
-class QSqlQuery;
 
 // Reads the rows the scale data images are built from out of a project
 // database into plain structs. Every function returns false with a message
@@ -32,5 +32,36 @@ bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *e
 // Everything but the goods list, the indication type and the build time,
 // which the caller decides.
 bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error);
+
+// Goods read one row at a time through a forward-only query, so that a build
+// that stops at a full goods image reads no further.
+class GoodsReader : public GoodsRowSource
+{
+public:
+    // All goods in table order.
+    bool OpenAll(const QSqlDatabase &db, QString *error);
+    // The goods of the caller's executed query (see ReadGoods); it must
+    // outlive the reader.
+    bool OpenQuery(QSqlQuery &query, QString *error);
+
+    bool Next(GoodsRow &row) override;
+    int CountRest() override;
+
+    // Rows handed out so far.
+    int RowsFetched() const { return m_fetched; }
+    // The read error, empty when none.
+    QString Error() const { return m_error; }
+
+private:
+    bool Prepare(QString *error);
+
+    QSqlDatabase m_db;
+    QSqlQuery m_own;
+    QSqlQuery *m_query = nullptr;
+    bool m_wholeTable = false;
+    int m_columns[19] = {};
+    int m_fetched = 0;
+    QString m_error;
+};
 
 } // namespace ScaleImageReader

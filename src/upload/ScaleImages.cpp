@@ -2,9 +2,12 @@
 
 #include "upload/FixedImageBuilders.h"
 #include "upload/GoodsImageBuilder.h"
+#include "upload/GoodsRowSource.h"
 #include "upload/LabelFormatsImageBuilder.h"
 #include "upload/ScaleImageInputs.h"
 #include "upload/TerminalSettingsImageBuilder.h"
+
+#include <algorithm>
 
 namespace {
 ImageBuffer MakeImage(ScaleImageId id)
@@ -56,16 +59,25 @@ ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs,
                                       const ScaleCharTable &scaleTable,
                                       const AnsiCodePage &hostCodePage, ScaleImages &images)
 {
+    GoodsVectorSource goods(inputs.goods);
+    return BuildAllImages(inputs, goods, scaleTable, hostCodePage, images);
+}
+
+ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs, GoodsRowSource &source,
+                                      const ScaleCharTable &scaleTable,
+                                      const AnsiCodePage &hostCodePage, ScaleImages &images)
+{
     ScaleImagesBuildResult result;
     ImageBuffer &goods = images.Image(ScaleImageId::Goods);
     ImageBuffer &index = images.Image(ScaleImageId::GoodsIndex);
     goods.Clear();
-    if (inputs.goods.empty())
-        BuildGoodsRecord(nullptr, scaleTable, goods, index);
-    for (size_t i = 0; i < inputs.goods.size(); ++i) {
-        const int added = BuildGoodsRecord(&inputs.goods[i], scaleTable, goods, index);
+    GoodsRow row;
+    bool any = false;
+    while (source.Next(row)) {
+        any = true;
+        const int added = BuildGoodsRecord(&row, scaleTable, goods, index);
         if (added == kGoodsImageFull) {
-            result.goodsLeftOut = int(inputs.goods.size() - i);
+            result.goodsLeftOut = 1 + std::max(0, source.CountRest());
             break;
         }
         if (added == kGoodsRowWithoutId)
@@ -73,6 +85,8 @@ ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs,
         else
             ++result.goodsWritten;
     }
+    if (!any)
+        BuildGoodsRecord(nullptr, scaleTable, goods, index);
 
     for (ScaleImageId id :
          {ScaleImageId::Empty02, ScaleImageId::Empty03, ScaleImageId::Empty04}) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class AnsiCodePage;
+class GoodsRowSource;
 class ScaleCharTable;
 struct ScaleImageInputs;
 
@@ -49,5 +50,10 @@ QString LabelFormatsFullMessage();
 // when there are none), stopping at the first that does not fit; then 02, 03,
 // 04, 06, 07, 08, 10 and 32, each emptied and built.
 ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs,
+                                      const ScaleCharTable &scaleTable,
+                                      const AnsiCodePage &hostCodePage, ScaleImages &images);
+// The same with the goods taken from `goods` instead of inputs.goods: no row
+// is read past the first that does not fit.
+ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs, GoodsRowSource &goods,
                                       const ScaleCharTable &scaleTable,
                                       const AnsiCodePage &hostCodePage, ScaleImages &images);

@@ -1,5 +1,6 @@
 // Rules of the quick-call keys and the terminal options over a small project
 // database that holds only the tables these rules touch.
+#include "project/ProjectSchema.h"
 #include "terminal/KeyGoodsModel.h"
 #include "terminal/KeypadKeys.h"
 #include "terminal/KeypadTable.h"
@@ -47,6 +48,7 @@ private slots:
     void keypadAssignments();
 
     void nameListLookups();
+    void pluLookupUsesIndex();
 
 private:
     // Sets the Settings row (NULL for a null QString, deleted for Missing).
@@ -311,6 +313,39 @@ void TestTerminalCore::keypadAssignments()
     QVERIFY(!stored.contains(5));
     QCOMPARE(stored.value(6), -1);
     QCOMPARE(stored.size(), 70);
+}
+
+void TestTerminalCore::pluLookupUsesIndex()
+{
+    QSqlQuery q(m_db);
+    QVERIFY(q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values "
+                                     "(30, 50, 'Первый'), (40, 50, 'Второй'), (35, 7, 'Сыр')")));
+    auto plan = [&] {
+        QSqlQuery explain(m_db);
+        explain.exec(QStringLiteral("explain query plan select VisibleName from Goods where PLU = 50"));
+        QString text;
+        while (explain.next())
+            text += explain.value(3).toString() + QLatin1Char('\n');
+        return text;
+    };
+    QVERIFY2(!plan().contains(QStringLiteral("INDEX")), qPrintable(plan()));
+
+    QString error;
+    QVERIFY2(EnsureGoodsPluIndex(m_db, &error), qPrintable(error));
+    QVERIFY2(plan().contains(QStringLiteral("USING INDEX GoodsPLU")), qPrintable(plan()));
+    QVERIFY(EnsureGoodsPluIndex(m_db)); // a second call leaves it
+    // The first good in table order still wins among equal PLUs.
+    QCOMPARE(FindGoodsName(m_db, 50), std::optional<QString>(QStringLiteral("Первый")));
+    QCOMPARE(FindGoodsName(m_db, 7), std::optional<QString>(QStringLiteral("Сыр")));
+    QCOMPARE(FindGoodsName(m_db, 8), std::nullopt);
+
+    // A file that cannot be written reports why and keeps answering.
+    QVERIFY(q.exec(QStringLiteral("drop index GoodsPLU")));
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 1")));
+    QVERIFY(!EnsureGoodsPluIndex(m_db, &error));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(FindGoodsName(m_db, 50), std::optional<QString>(QStringLiteral("Первый")));
+    QVERIFY(q.exec(QStringLiteral("pragma query_only = 0")));
 }
 
 void TestTerminalCore::nameListLookups()

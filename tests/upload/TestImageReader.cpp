@@ -35,6 +35,8 @@ private slots:
     void allImagesFromProject();
     void emptyProjectGoodsImages();
     void oversizedLogoStopsTheBuild();
+    void fullGoodsImageStopsTheReader_data();
+    void fullGoodsImageStopsTheReader();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -293,6 +295,85 @@ void TestImageReader::oversizedLogoStopsTheBuild()
         BuildAllImages(inputs, ScaleCharTable(), AnsiCodePage::Windows1251(), images);
     QCOMPARE(result.status, ScaleImagesBuildResult::Status::LabelFormatsFull);
     QVERIFY(!LabelFormatsFullMessage().isEmpty());
+}
+
+void TestImageReader::fullGoodsImageStopsTheReader_data()
+{
+    QTest::addColumn<bool>("callersQuery");
+    QTest::newRow("whole table") << false;
+    QTest::newRow("caller's query") << true;
+}
+
+// 20,000 goods with long ingredients: far more than the goods image holds.
+void TestImageReader::fullGoodsImageStopsTheReader()
+{
+    QFETCH(bool, callersQuery);
+    const int total = 20000;
+    m_project->Exec(QStringLiteral("BEGIN"));
+    m_project->Exec(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
+        "SELECT i, i, 'кг', '12,50', 'Товар ' || i, "
+        "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
+                        .arg(total));
+    m_project->Exec(QStringLiteral("COMMIT"));
+
+    ScaleImageInputs parts;
+    QString error;
+    QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), parts, &error), qPrintable(error));
+    parts.buildTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+
+    auto build = [&](ScaleImages &images, ScaleImageReader::GoodsReader &reader) {
+        QSqlQuery query(m_project->Db());
+        query.setForwardOnly(true);
+        bool open = false;
+        if (callersQuery) {
+            open = query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList() +
+                              QStringLiteral(" from Goods order by ID")) &&
+                   reader.OpenQuery(query, &error);
+        } else {
+            open = reader.OpenAll(m_project->Db(), &error);
+        }
+        if (!open)
+            return ScaleImagesBuildResult{};
+        const ScaleImagesBuildResult result =
+            BuildAllImages(parts, reader, ScaleCharTable(), AnsiCodePage::Windows1251(), images);
+        error = reader.Error();
+        return result;
+    };
+
+    ScaleImages fromAll;
+    ScaleImageReader::GoodsReader reader;
+    const ScaleImagesBuildResult all = build(fromAll, reader);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(all.goodsWritten > 100);
+    QVERIFY(all.goodsWritten < total);
+    QCOMPARE(all.goodsLeftOut, total - all.goodsWritten);
+    // The rows that fit plus the one that did not, and not one more.
+    QCOMPARE(reader.RowsFetched(), all.goodsWritten + 1);
+
+    // The whole list read into memory first gives the same images.
+    ScaleImageInputs inMemory = parts;
+    QVERIFY(ScaleImageReader::ReadAllGoods(m_project->Db(), inMemory.goods, &error));
+    ScaleImages fromMemory;
+    const ScaleImagesBuildResult memory =
+        BuildAllImages(inMemory, ScaleCharTable(), AnsiCodePage::Windows1251(), fromMemory);
+    QCOMPARE(memory.goodsWritten, all.goodsWritten);
+    QCOMPARE(memory.goodsLeftOut, all.goodsLeftOut);
+
+    // Only the first rows that fit in the project give the same files.
+    m_project->Exec(QStringLiteral("DELETE FROM Goods WHERE ID > %1").arg(all.goodsWritten));
+    ScaleImages fromFirst;
+    ScaleImageReader::GoodsReader firstReader;
+    const ScaleImagesBuildResult first = build(fromFirst, firstReader);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(first.goodsWritten, all.goodsWritten);
+    QCOMPARE(first.goodsLeftOut, 0);
+
+    for (ScaleImageId id : kAllScaleImages) {
+        QCOMPARE(fromAll.Image(id).Bytes(), fromFirst.Image(id).Bytes());
+        QCOMPARE(fromAll.Image(id).Bytes(), fromMemory.Image(id).Bytes());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImageReader)
