@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,6 +37,7 @@ private slots:
     void typedZeroIsStoredWithoutName();
     void sharedNameGivesFirstGood();
     void pointerOverNamesLeavesChoiceToOpenList();
+    void nameListDropsDownWithoutMeasuring();
     void largeKeyboardNumbering();
     void switchingKeyboardsKeepsBothAssignments();
     void unknownQuantityShowsEightKeys();
@@ -253,6 +255,23 @@ void TestTerminalPages::sharedNameGivesFirstGood()
     ChooseName(names, 4);
     QCOMPARE(Plu(8)->text(), QStringLiteral("5"));
     QCOMPARE(KeyGoods(8), 5);
+}
+
+// A popup-style list (the usual look of a read-only combo box) counts and
+// measures every name before it shows: seconds with a large catalogue.
+void TestTerminalPages::nameListDropsDownWithoutMeasuring()
+{
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QComboBox *names = Names(3);
+    QStyleOptionComboBox option;
+    option.initFrom(names);
+    option.editable = false;
+    QCOMPARE(names->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, names), 0);
+    QVERIFY(names->count() > 1);
+    names->showPopup();
+    QTRY_VERIFY(names->view()->isVisible());
+    names->hidePopup();
 }
 
 void TestTerminalPages::pointerOverNamesLeavesChoiceToOpenList()
