@@ -267,10 +267,12 @@ void TestTerminalPages::nameListDropsDownWithoutMeasuring()
     QStyleOptionComboBox option;
     option.initFrom(names);
     option.editable = false;
+    QVERIFY2(QApplication::style()->styleHint(QStyle::SH_ComboBox_Popup, &option, nullptr) != 0,
+             "the window's own style pops read-only lists up; this check needs it to");
     QCOMPARE(names->style()->styleHint(QStyle::SH_ComboBox_Popup, &option, names), 0);
     QVERIFY(names->count() > 1);
     names->showPopup();
-    QTRY_VERIFY(names->view()->isVisible());
+    QVERIFY(names->view()->isVisible());
     names->hidePopup();
 }
 
