@@ -40,6 +40,7 @@ void FlashExport::ButtonFlashClick(PageContext &context)
     QSqlQuery goodsView = context.Goods().Select(db);
     ProjectScaleData::Choices choices;
     choices.goodsView = &goodsView;
+    choices.goodsViewCount = context.Goods().Count();
     choices.tradeIndication = context.TradeIndicationChosen();
     choices.buildTime = Clock::CurrentDateTime();
     QString error;

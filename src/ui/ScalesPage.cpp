@@ -14,6 +14,7 @@
 #include "scales/ScalesTable.h"
 #include "scales/TScalesThread.h"
 #include "upload/ProjectScaleData.h"
+#include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
@@ -41,8 +42,10 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QUuid>
 #include <QVBoxLayout>
 
 #include <optional>
@@ -645,13 +648,33 @@ void ScalesPage::ButtonSaveToScalesClick()
         m_images = std::make_unique<ScaleImages>();
     UploadCommands commands;
     QString error;
-    QSqlQuery goodsView = m_context.Goods().Select(db);
     ProjectScaleData::Choices choices;
-    choices.goodsView = &goodsView;
     choices.tradeIndication = m_context.TradeIndicationChosen();
     choices.keys64 = keys64;
     choices.buildTime = Clock::CurrentDateTime();
-    const bool built = ProjectScaleData::Build(db, choices, *m_images, &commands, &error);
+    bool built = false;
+    const QString projectPath = db.databaseName();
+    const GoodsView &shownGoods = m_context.Goods();
+    // The images are built off the window's thread on a connection of that
+    // thread's own (a connection serves only the thread that opened it).
+    RunOffWindowThread([&] {
+        const QString name = QStringLiteral("upload-images-") + QUuid::createUuid().toString();
+        {
+            QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            own.setDatabaseName(projectPath);
+            own.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            if (!own.open()) {
+                error = own.lastError().text();
+            } else {
+                QSqlQuery goodsView = shownGoods.Select(own, ScaleImageReader::GoodsColumnList());
+                choices.goodsView = &goodsView;
+                choices.goodsViewCount = shownGoods.Count();
+                built = ProjectScaleData::Build(own, choices, *m_images, &commands, &error);
+                choices.goodsView = nullptr;
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    });
 
     std::optional<UserMessage> stepMessage;
     int lastResult = 0;

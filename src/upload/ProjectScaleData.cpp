@@ -13,7 +13,7 @@ bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, Sca
     if (!ScaleImageReader::ReadProjectParts(db, inputs, error))
         return false;
     ScaleImageReader::GoodsReader goods;
-    const bool goodsOpen = choices.goodsView ? goods.OpenQuery(*choices.goodsView, error)
+    const bool goodsOpen = choices.goodsView ? goods.OpenQuery(*choices.goodsView, error, choices.goodsViewCount)
                                              : goods.OpenAll(db, error);
     if (!goodsOpen)
         return false;

@@ -22,6 +22,8 @@ public:
         // The goods in the order and filter the goods list shows; all goods
         // in table order when null.
         QSqlQuery *goodsView = nullptr;
+        // How many rows goodsView gives, when known.
+        int goodsViewCount = -1;
         bool tradeIndication = false;
         bool keys64 = false;
         QDateTime buildTime;

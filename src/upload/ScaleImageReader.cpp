@@ -189,10 +189,11 @@ bool GoodsReader::OpenAll(const QSqlDatabase &db, QString *error)
     return Run(m_own, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) && Prepare(error);
 }
 
-bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error)
+bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error, int rowCount)
 {
     m_query = &query;
     m_wholeTable = false;
+    m_rowCount = rowCount;
     return Prepare(error);
 }
 
@@ -228,6 +229,8 @@ int GoodsReader::CountRest()
             return -1;
         return std::max(0, count.value(0).toInt() - m_fetched);
     }
+    if (m_rowCount >= 0)
+        return std::max(0, m_rowCount - m_fetched);
     // A caller's query has no cheaper count than stepping over its rows.
     int rest = 0;
     while (m_query->next())

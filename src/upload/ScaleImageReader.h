@@ -41,8 +41,9 @@ public:
     // All goods in table order.
     bool OpenAll(const QSqlDatabase &db, QString *error);
     // The goods of the caller's executed query (see ReadGoods); it must
-    // outlive the reader.
-    bool OpenQuery(QSqlQuery &query, QString *error);
+    // outlive the reader. With its row count known, the rows past a full
+    // image are not stepped over to count them.
+    bool OpenQuery(QSqlQuery &query, QString *error, int rowCount = -1);
 
     bool Next(GoodsRow &row) override;
     int CountRest() override;
@@ -59,6 +60,7 @@ private:
     QSqlQuery m_own;
     QSqlQuery *m_query = nullptr;
     bool m_wholeTable = false;
+    int m_rowCount = -1;
     int m_columns[19] = {};
     int m_fetched = 0;
     QString m_error;
