@@ -300,14 +300,17 @@ void TestImageReader::oversizedLogoStopsTheBuild()
 void TestImageReader::fullGoodsImageStopsTheReader_data()
 {
     QTest::addColumn<bool>("callersQuery");
-    QTest::newRow("whole table") << false;
-    QTest::newRow("caller's query") << true;
+    QTest::addColumn<bool>("countKnown");
+    QTest::newRow("whole table") << false << false;
+    QTest::newRow("caller's query") << true << false;
+    QTest::newRow("caller's query of known size") << true << true;
 }
 
 // 20,000 goods with long ingredients: far more than the goods image holds.
 void TestImageReader::fullGoodsImageStopsTheReader()
 {
     QFETCH(bool, callersQuery);
+    QFETCH(bool, countKnown);
     const int total = 20000;
     m_project->Exec(QStringLiteral("BEGIN"));
     m_project->Exec(QStringLiteral(
@@ -323,6 +326,12 @@ void TestImageReader::fullGoodsImageStopsTheReader()
     QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), parts, &error), qPrintable(error));
     parts.buildTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
 
+    auto goodsCount = [&] {
+        QSqlQuery count(m_project->Db());
+        return count.exec(QStringLiteral("select count(*) from Goods")) && count.next()
+                   ? count.value(0).toInt()
+                   : -1;
+    };
     auto build = [&](ScaleImages &images, ScaleImageReader::GoodsReader &reader) {
         QSqlQuery query(m_project->Db());
         query.setForwardOnly(true);
@@ -330,7 +339,8 @@ void TestImageReader::fullGoodsImageStopsTheReader()
         if (callersQuery) {
             open = query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList() +
                               QStringLiteral(" from Goods order by ID")) &&
-                   reader.OpenQuery(query, &error);
+                   reader.OpenQuery(query, &error,
+                                    countKnown ? goodsCount() : -1);
         } else {
             open = reader.OpenAll(m_project->Db(), &error);
         }
