@@ -155,7 +155,108 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
     sqlite3_close(plain);
 }
 
+// The build as `lumora-cli images` runs it (goods read one row at a time,
+// stopping at a full goods image) against the floor: the plain C API reading
+// only the goods rows that fit plus the other tables. Long ingredients, so
+// the image fills after a few thousand goods whatever the catalogue's size.
+void BM_StreamedImagesVsFitFloor(benchmark::State &state)
+{
+    const int goodsInProject = int(state.range(0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
+    const QString made = MakeGoodsProject(path, goodsInProject, true);
+    if (!made.isEmpty()) {
+        state.SkipWithError(made.toUtf8().constData());
+        return;
+    }
+    sqlite3 *plain = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) !=
+        SQLITE_OK) {
+        state.SkipWithError("sqlite3 could not open the project");
+        return;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "streamed");
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            state.SkipWithError("Qt SQL could not open the project");
+            return;
+        }
+        const ScaleCharTable table;
+        const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
+        ScaleImages images;
+        double buildSeconds = 0;
+        double floorSeconds = 0;
+        int goodsWritten = 0;
+        int rowsFetched = 0;
+        for (auto _ : state) {
+            auto start = Clock::now();
+            ScaleImageInputs inputs;
+            ScaleImageReader::GoodsReader goods;
+            QString error;
+            if (!goods.OpenAll(db, &error) || !ScaleImageReader::ReadProjectParts(db, inputs, &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                break;
+            }
+            inputs.buildTime = QDateTime::currentDateTime();
+            const ScaleImagesBuildResult result =
+                BuildAllImages(inputs, goods, table, hostCodePage, images);
+            const double buildTime = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!result.Ok() || !goods.Error().isEmpty()) {
+                state.SkipWithError("build failed");
+                break;
+            }
+            goodsWritten = result.goodsWritten;
+            rowsFetched = goods.RowsFetched();
+
+            start = Clock::now();
+            size_t plainRows = 0;
+            const std::string fit = "select " + GoodsColumnList().toStdString() +
+                                    " from Goods limit " + std::to_string(rowsFetched);
+            const std::string templates = "select FormatNumber, PrintDirection, ValueCode, X, Y, "
+                                          "Height, Width, Scale, BarcodePrefix, Value from ";
+            for (const std::string &sql :
+                 {fit, templates + "MainTemplates", templates + "TotalTemplates",
+                  std::string("select Name, Value from Settings"),
+                  std::string("select Key, GoodsID from Keypad"),
+                  std::string("select ID, Code from Goods")}) {
+                std::vector<PlainRow> rows;
+                plainRows += ReadPlain(plain, sql.c_str(), rows);
+                benchmark::DoNotOptimize(rows.data());
+            }
+            const double floorTime = std::chrono::duration<double>(Clock::now() - start).count();
+            if (plainRows < size_t(rowsFetched)) {
+                state.SkipWithError("plain read failed");
+                break;
+            }
+            state.SetIterationTime(buildTime);
+            buildSeconds += buildTime;
+            floorSeconds += floorTime;
+        }
+        if (floorSeconds > 0) {
+            const double iterations = double(state.iterations());
+            state.counters["build_ms"] = 1000.0 * buildSeconds / iterations;
+            state.counters["floor_ms"] = 1000.0 * floorSeconds / iterations;
+            state.counters["ratio"] = buildSeconds / floorSeconds;
+            state.counters["goods"] = goodsWritten;
+            state.counters["rows_read"] = rowsFetched;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("streamed"));
+    sqlite3_close(plain);
+}
+
 } // namespace
+
+BENCHMARK(BM_StreamedImagesVsFitFloor)
+    ->ArgName("goods")
+    ->Arg(20000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 BENCHMARK(BM_BuildAllImagesVsSqliteRead)
     ->ArgName("long_ingredients")
