@@ -22,6 +22,12 @@ bool AllDigits(const QString &text)
     return true;
 }
 
+// Texts are stored as typed: an empty box is an empty text, not NULL.
+QVariant StoredText(const QString &text)
+{
+    return text.isNull() ? QVariant(QString(QLatin1String(""))) : QVariant(text);
+}
+
 QString Text(const QVariant &value)
 {
     return value.isNull() ? QString() : value.toString();
@@ -171,9 +177,9 @@ bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QStrin
                                         "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, "
                                         "?, ?, ?, ?)"));
     for (const QVariant &value :
-         {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), QVariant(price),
-          QVariant(shelfLife), QVariant(request.boxes.centred ? 1 : 0), QVariant(name.stored),
-          QVariant(name.visible), QVariant(ingredients.stored), QVariant(ingredients.visible),
+         {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), StoredText(price),
+          StoredText(shelfLife), QVariant(request.boxes.centred ? 1 : 0), StoredText(name.stored),
+          StoredText(name.visible), StoredText(ingredients.stored), StoredText(ingredients.visible),
           QVariant(request.labels.mainFormatNumber), QVariant(request.labels.totalFormatNumber)})
         query.addBindValue(value);
     if (edit)

@@ -1,40 +1,54 @@
 #include "ui/GoodsGridModel.h"
 
-#include "ui/GoodsPage.h"
+#include "goods/GoodsView.h"
 
-#include <QStringList>
-
-namespace {
-const QStringList &Titles()
+GoodsGridModel::GoodsGridModel(GoodsView &view, QObject *parent)
+    : QAbstractTableModel(parent), m_view(view)
 {
-    static const QStringList titles = {
-        QStringLiteral("PLU"),   QStringLiteral("Наименование"),         QStringLiteral("Состав"),
-        QStringLiteral("Цена"),  QStringLiteral("Срок годности (дней)"), QString()};
-    return titles;
-}
-} // namespace
-
-QString GoodsGridModel::Columns()
-{
-    return QStringLiteral("PLU, VisibleName, VisibleIngredients, Price, ShelfLife, NULL as EditButton");
+    connect(&view, &GoodsView::AboutToChange, this, &GoodsGridModel::beginResetModel);
+    connect(&view, &GoodsView::Changed, this, &GoodsGridModel::endResetModel);
 }
 
-QVariant GoodsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+int GoodsGridModel::rowCount(const QModelIndex &parent) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < Titles().size())
-        return Titles().at(section);
-    return QSqlQueryModel::headerData(section, orientation, role);
+    return parent.isValid() ? 0 : m_view.Count();
+}
+
+int GoodsGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ButtonColumn + 1;
 }
 
 QVariant GoodsGridModel::data(const QModelIndex &index, int role) const
 {
-    if (index.column() == GoodsPage::kButtonColumn) {
+    if (!index.isValid() || index.row() >= m_view.Count())
+        return QVariant();
+    if (index.column() == ButtonColumn) {
         if (role == Qt::DisplayRole)
             return QStringLiteral("…");
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
         return QVariant();
     }
-    return QSqlQueryModel::data(index, role);
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    const GoodsViewRow &row = m_view.Row(index.row());
+    switch (GoodsField(index.column())) {
+    case GoodsField::Plu: return row.plu ? QVariant(*row.plu) : QVariant();
+    case GoodsField::VisibleName: return row.visibleName;
+    case GoodsField::VisibleIngredients: return row.visibleIngredients;
+    case GoodsField::Price: return row.price;
+    case GoodsField::ShelfLife: return row.shelfLife;
+    }
+    return QVariant();
+}
+
+QVariant GoodsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < ButtonColumn)
+        return GoodsView::Title(GoodsField(section));
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
+        return QString();
+    return QAbstractTableModel::headerData(section, orientation, role);
 }

@@ -1,17 +1,26 @@
 #pragma once
 
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
 
-// The goods list as the grid shows it: five data columns with their titles and
-// an unbound last column for the edit button.
-class GoodsGridModel : public QSqlQueryModel
+class GoodsView;
+
+// The goods grid over the goods list: five data columns in list order and an
+// unbound last column that shows the edit button. Rows are read from the
+// list's memory as they are painted.
+class GoodsGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    // Grid columns: PLU, name, ingredients, price, shelf life, edit button.
+    static constexpr int ButtonColumn = 5;
 
-    // The select list the grid needs from the goods list.
-    static QString Columns();
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    explicit GoodsGridModel(GoodsView &view, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    GoodsView &m_view;
 };

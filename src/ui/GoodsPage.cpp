@@ -1,23 +1,35 @@
 #include "ui/GoodsPage.h"
 
 #include "goods/GoodsView.h"
+#include "goods/PriceText.h"
+#include "ui/Dialogs.h"
+#include "ui/GoodsAddPanel.h"
 #include "ui/GoodsGridModel.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+const QString kDeleteCaption = QStringLiteral("Удаление товаров");
+
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
 
 GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
@@ -25,44 +37,38 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     outer->setContentsMargins(0, 0, 0, 0);
     panelGoodsSheet = Named<QFrame>(this, "PanelGoodsSheet");
     outer->addWidget(panelGoodsSheet);
-    auto *layout = new QHBoxLayout(panelGoodsSheet);
+    // The toolbar spans the page, so its captions fit beside the label column
+    // even at the window's smallest size.
+    auto *sheet = new QVBoxLayout(panelGoodsSheet);
+    BuildToolbar(panelGoodsSheet);
+    sheet->addWidget(toolbarGoods);
+    auto *layout = new QHBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    sheet->addLayout(layout, 1);
 
     auto *left = new QVBoxLayout;
-    toolbarGoods = Named<QFrame>(panelGoodsSheet, "ToolbarGoods");
-    auto *toolbar = new QHBoxLayout(toolbarGoods);
-    toolbar->setContentsMargins(0, 0, 0, 0);
-    buttonGoodsAdd = Named<QPushButton>(toolbarGoods, "ButtonGoodsAdd", QStringLiteral("Добавить"));
-    buttonGoodsCopy = Named<QPushButton>(toolbarGoods, "ButtonGoodsCopy", QStringLiteral("Копировать"));
-    buttonGoodsDelete = Named<QPushButton>(toolbarGoods, "ButtonGoodsDelete", QStringLiteral("Удалить"));
-    buttonGoodsImportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
-    buttonGoodsExportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
-    buttonHelpGoods = Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
-    connect(buttonHelpGoods, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Goods")); });
-    for (QPushButton *b : {buttonGoodsAdd, buttonGoodsCopy, buttonGoodsDelete, buttonGoodsImportExcel,
-                           buttonGoodsExportExcel})
-        toolbar->addWidget(b);
-    toolbar->addStretch();
-    toolbar->addWidget(buttonHelpGoods);
-    left->addWidget(toolbarGoods);
-
     gridGoods = Named<QTableView>(panelGoodsSheet, "GridGoods");
-    goodsModel = new GoodsGridModel(this);
+    goodsModel = new GoodsGridModel(m_context.Goods(), this);
     gridGoods->setModel(goodsModel);
     gridGoods->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridGoods->setSelectionMode(QAbstractItemView::ExtendedSelection);
     gridGoods->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gridGoods->setWordWrap(false);
     gridGoods->verticalHeader()->hide();
+    // Every row has the same height: the grid never measures 100,000 rows.
+    gridGoods->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gridGoods->verticalHeader()->setDefaultSectionSize(gridGoods->fontMetrics().height() + 8);
+    QHeaderView *titles = gridGoods->horizontalHeader();
+    titles->setSectionsClickable(true);
+    titles->setHighlightSections(false);
+    titles->setSortIndicatorShown(false);
+    titles->setMinimumSectionSize(24);
+    FitColumnTitles();
+    titles->resizeSection(GoodsGridModel::ButtonColumn, 28);
+    titles->setStretchLastSection(false);
     left->addWidget(gridGoods, 1);
 
-    panelSearch = Named<QFrame>(panelGoodsSheet, "PanelSearch");
-    auto *search = new QHBoxLayout(panelSearch);
-    search->setContentsMargins(0, 0, 0, 0);
-    search->addWidget(new QLabel(QStringLiteral("Найти"), panelSearch));
-    editSearch = Named<QLineEdit>(panelSearch, "EditSearch");
-    search->addWidget(editSearch, 1);
-    search->addWidget(new QLabel(QStringLiteral("в поле"), panelSearch));
-    comboSearch = Named<QComboBox>(panelSearch, "ComboSearch");
-    search->addWidget(comboSearch);
+    BuildSearchBar(panelGoodsSheet);
     left->addWidget(panelSearch);
 
     layout->addLayout(left, 1);
@@ -71,58 +77,90 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     previewColumnLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(previewColumn);
 
-    BuildAddGoodsPanel();
+    panelAddGoods = new GoodsAddPanel(panelGoodsSheet);
+
+    connect(&m_context.Goods(), &GoodsView::AboutToChange, this, [this] { m_listChanging = true; });
+    connect(&m_context.Goods(), &GoodsView::Changed, this, &GoodsPage::ListChanged);
+    connect(gridGoods->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &GoodsPage::GoodsAfterScroll);
+    connect(gridGoods, &QTableView::clicked, this,
+            [this](const QModelIndex &index) { GridGoodsCellClick(index.column()); });
+    connect(gridGoods, &QTableView::doubleClicked, this, &GoodsPage::GridGoodsDblClick);
+    connect(titles, &QHeaderView::sectionClicked, this, &GoodsPage::GridGoodsTitleBtnClick);
+    connect(buttonGoodsAdd, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsAddClick);
+    connect(buttonGoodsCopy, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsCopyClick);
+    connect(buttonGoodsDelete, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsDeleteClick);
+    connect(panelAddGoods, &GoodsAddPanel::OkClicked, this, &GoodsPage::PanelAddGoodsOkCancelClickOk);
+    connect(panelAddGoods, &GoodsAddPanel::CancelClicked, this,
+            &GoodsPage::PanelAddGoodsOkCancelClickCancel);
+    connect(panelAddGoods, &GoodsAddPanel::HelpClicked, this, [this] {
+        m_context.ShowHelpPage(m_goodsPanelMode == GoodsPanelMode::Edit ? QStringLiteral("GoodsEdit")
+                                                                        : QStringLiteral("GoodsAdd"));
+    });
+    connect(panelAddGoods, &GoodsAddPanel::BoxesEdited, this, [this](int delayMs) {
+        if (panelAddGoods->isVisible())
+            m_context.SchedulePreviewRefresh(delayMs);
+    });
 }
 
-void GoodsPage::BuildAddGoodsPanel()
+void GoodsPage::BuildToolbar(QWidget *parent)
 {
-    panelAddGoods = Named<QFrame>(panelGoodsSheet, "PanelAddGoods");
-    panelAddGoods->setFrameShape(QFrame::StyledPanel);
-    panelAddGoods->setAutoFillBackground(true);
-    auto *grid = new QGridLayout(panelAddGoods);
-    panelAddGoodsCaption = Named<QLabel>(panelAddGoods, "PanelAddGoodsCaption",
-                                         QStringLiteral("   Добавить товар"));
-    grid->addWidget(panelAddGoodsCaption, 0, 0, 1, 2);
-    panelAddGoodsEditPlu = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditPlu");
-    panelAddGoodsEditPlu->setMaxLength(6);
-    panelAddGoodsEditPrice = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditPrice");
-    panelAddGoodsEditPrice->setMaxLength(9);
-    panelAddGoodsEditShelfLife = Named<QLineEdit>(panelAddGoods, "PanelAddGoodsEditShelfLife");
-    panelAddGoodsEditShelfLife->setMaxLength(3);
-    panelAddGoodsEditName = Named<QPlainTextEdit>(panelAddGoods, "PanelAddGoodsEditName");
-    panelAddGoodsEditIngredients = Named<QPlainTextEdit>(panelAddGoods, "PanelAddGoodsEditIngredients");
-    panelAddGoodsAlignment = Named<QCheckBox>(panelAddGoods, "PanelAddGoodsAlignment",
-                                              QStringLiteral("Центровка наименования"));
-    const QList<QPair<QString, QWidget *>> rows = {
-        {QStringLiteral("PLU"), panelAddGoodsEditPlu},
-        {QStringLiteral("Цена"), panelAddGoodsEditPrice},
-        {QStringLiteral("Срок годности (дней)"), panelAddGoodsEditShelfLife},
-        {QStringLiteral("Наименование"), panelAddGoodsEditName},
-        {QStringLiteral("Состав"), panelAddGoodsEditIngredients}};
-    int row = 1;
-    for (const auto &entry : rows) {
-        grid->addWidget(new QLabel(entry.first, panelAddGoods), row, 0);
-        grid->addWidget(entry.second, row, 1);
-        ++row;
+    toolbarGoods = Named<QFrame>(parent, "ToolbarGoods");
+    auto *toolbar = new QHBoxLayout(toolbarGoods);
+    toolbar->setContentsMargins(0, 0, 0, 0);
+    toolbar->setSpacing(4);
+    buttonGoodsAdd = Named<QPushButton>(toolbarGoods, "ButtonGoodsAdd", QStringLiteral("Добавить"));
+    buttonGoodsCopy = Named<QPushButton>(toolbarGoods, "ButtonGoodsCopy", QStringLiteral("Копировать"));
+    buttonGoodsDelete = Named<QPushButton>(toolbarGoods, "ButtonGoodsDelete", QStringLiteral("Удалить"));
+    buttonGoodsImportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
+    buttonGoodsExportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
+    buttonHelpGoods = Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
+    connect(buttonHelpGoods, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Goods")); });
+    for (QPushButton *button : {buttonGoodsAdd, buttonGoodsCopy, buttonGoodsDelete,
+                                buttonGoodsImportExcel, buttonGoodsExportExcel, buttonHelpGoods}) {
+        // A button is never narrower than its caption.
+        button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        toolbar->addWidget(button);
+        if (button == buttonGoodsExportExcel)
+            toolbar->addStretch();
     }
-    grid->addWidget(panelAddGoodsAlignment, row++, 1);
-    auto *okCancel = Named<QWidget>(panelAddGoods, "PanelAddGoodsOkCancel");
-    auto *buttons = new QHBoxLayout(okCancel);
-    buttons->addWidget(new QPushButton(QStringLiteral("Сохранить"), okCancel));
-    buttons->addWidget(new QPushButton(QStringLiteral("Отменить"), okCancel));
-    buttons->addWidget(Named<QPushButton>(okCancel, "ButtonHelpAddGoods", QStringLiteral("Справка")));
-    grid->addWidget(okCancel, row, 0, 1, 2);
-    panelAddGoods->resize(420, 420);
-    panelAddGoods->hide();
+}
+
+// Every title is shown whole, with room for the sort marker.
+void GoodsPage::FitColumnTitles()
+{
+    QHeaderView *titles = gridGoods->horizontalHeader();
+    const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
+    const int marker = titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles);
+    const int preferred[GoodsFieldCount] = {60, 200, 160, 70, 0};
+    for (int column = 0; column < GoodsFieldCount; ++column) {
+        const int title = titles->fontMetrics().horizontalAdvance(GoodsView::Title(GoodsField(column)));
+        titles->resizeSection(column, std::max(preferred[column], title + 3 * margin + marker));
+    }
+}
+
+void GoodsPage::BuildSearchBar(QWidget *parent)
+{
+    panelSearch = Named<QFrame>(parent, "PanelSearch");
+    auto *search = new QHBoxLayout(panelSearch);
+    search->setContentsMargins(0, 0, 0, 0);
+    search->addWidget(new QLabel(QStringLiteral("Найти"), panelSearch));
+    editSearch = Named<QLineEdit>(panelSearch, "EditSearch");
+    editSearch->setMaxLength(GoodsView::SearchMaxLength(GoodsField::VisibleName));
+    editSearch->installEventFilter(this);
+    search->addWidget(editSearch, 1);
+    search->addWidget(new QLabel(QStringLiteral("в поле"), panelSearch));
+    comboSearch = Named<QComboBox>(panelSearch, "ComboSearch");
+    comboSearch->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    comboSearch->setMinimumContentsLength(12);
+    search->addWidget(comboSearch);
+    connect(comboSearch, &QComboBox::currentIndexChanged, this, &GoodsPage::ComboSearchChange);
+    connect(editSearch, &QLineEdit::textChanged, this, &GoodsPage::EditSearchChange);
 }
 
 bool GoodsPage::OpenGoods(const QSqlDatabase &db, QString *error)
 {
-    goodsModel->setQuery(m_context.Goods().Select(db, GoodsGridModel::Columns()));
-    if (!goodsModel->lastError().isValid())
-        return true;
-    *error = goodsModel->lastError().text();
-    return false;
+    return m_context.Goods().Load(db, error);
 }
 
 void GoodsPage::HostLabelsColumn(QWidget *column)
@@ -133,31 +171,33 @@ void GoodsPage::HostLabelsColumn(QWidget *column)
 
 void GoodsPage::CloseGoods()
 {
-    goodsModel->clear();
+    m_context.Goods().Clear();
 }
 
 bool GoodsPage::HasGoods() const
 {
-    return goodsModel->rowCount() > 0;
+    return m_context.Goods().TotalCount() > 0;
 }
 
 void GoodsPage::ShowButtonColumn(bool visible)
 {
-    gridGoods->setColumnHidden(kButtonColumn, !visible);
+    gridGoods->setColumnHidden(GoodsGridModel::ButtonColumn, !visible);
 }
 
 void GoodsPage::MoveToFirstGood()
 {
-    if (goodsModel->rowCount() > 0)
-        gridGoods->selectRow(0);
+    const GoodsView &view = m_context.Goods();
+    MakeCurrent(view.Count() > 0 ? std::optional<qint64>(view.Row(0).id) : std::nullopt);
 }
 
 void GoodsPage::FillSearchFields()
 {
+    const QSignalBlocker blocker(comboSearch);
     comboSearch->clear();
-    for (int column = 0; column < kButtonColumn; ++column)
-        comboSearch->addItem(goodsModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
-    comboSearch->setCurrentIndex(1);
+    for (int column = 0; column < GoodsFieldCount; ++column)
+        comboSearch->addItem(GoodsView::Title(GoodsField(column)));
+    comboSearch->setCurrentIndex(int(GoodsField::VisibleName));
+    editSearch->setMaxLength(GoodsView::SearchMaxLength(GoodsField::VisibleName));
 }
 
 QList<QWidget *> GoodsPage::GoodsControls() const
@@ -179,7 +219,7 @@ void GoodsPage::ClearSearch()
 void GoodsPage::FocusSearch()
 {
     editSearch->setFocus();
-    editSearch->setCursorPosition(editSearch->text().size());
+    editSearch->setCursorPosition(int(editSearch->text().size()));
 }
 
 bool GoodsPage::AddPanelShown() const
@@ -189,17 +229,306 @@ bool GoodsPage::AddPanelShown() const
 
 void GoodsPage::KeepAddPanelInside()
 {
-    if (!panelAddGoods->isVisible())
-        return;
-    QPoint pos = panelAddGoods->pos();
-    if (pos.x() + panelAddGoods->width() > panelGoodsSheet->width())
-        pos.setX(panelGoodsSheet->width() - panelAddGoods->width());
-    if (pos.y() + panelAddGoods->height() > panelGoodsSheet->height())
-        pos.setY(panelGoodsSheet->height() - panelAddGoods->height());
-    panelAddGoods->move(pos);
+    if (panelAddGoods->isVisible())
+        panelAddGoods->KeepInsideParent();
 }
 
 bool GoodsPage::OverPreviewColumn(const QPoint &globalPos) const
 {
     return globalPos.x() > previewColumn->mapToGlobal(QPoint(0, 0)).x();
+}
+
+GoodsStore GoodsPage::Store() const
+{
+    return GoodsStore(m_context.ProjectDatabase(), m_context.Goods(), LocaleDecimalSeparator());
+}
+
+std::optional<qint64> GoodsPage::CurrentId() const
+{
+    const int row = gridGoods->currentIndex().row();
+    if (row < 0 || row >= m_context.Goods().Count())
+        return std::nullopt;
+    return m_context.Goods().Row(row).id;
+}
+
+void GoodsPage::MakeCurrent(std::optional<qint64> id)
+{
+    const int row = id ? m_context.Goods().IndexOf(*id) : -1;
+    if (row < 0) {
+        gridGoods->setCurrentIndex(QModelIndex());
+        return;
+    }
+    const QModelIndex index = goodsModel->index(row, std::max(0, gridGoods->currentIndex().column()));
+    gridGoods->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    gridGoods->scrollTo(index);
+}
+
+// The list was searched, ordered or written: the same good stays current when
+// it is still shown, else the first one.
+void GoodsPage::ListChanged()
+{
+    const GoodsView &view = m_context.Goods();
+    if (m_currentId && view.IndexOf(*m_currentId) >= 0)
+        MakeCurrent(m_currentId);
+    else
+        MoveToFirstGood();
+    m_listChanging = false;
+    m_currentId = CurrentId();
+}
+
+void GoodsPage::GoodsAfterScroll()
+{
+    if (!m_listChanging)
+        m_currentId = CurrentId();
+    m_context.SchedulePreviewRefresh(100);
+}
+
+void GoodsPage::GoodsAfterPost()
+{
+    const bool any = HasGoods();
+    ShowButtonColumn(any);
+    if (any)
+        m_context.EnableGoodsControls();
+    else
+        m_context.DisableGoodsControls();
+}
+
+void GoodsPage::ComboSearchChange(int index)
+{
+    if (index < 0)
+        return;
+    editSearch->clear();
+    m_context.Goods().SetSearch(GoodsField(index), QString());
+    editSearch->setMaxLength(GoodsView::SearchMaxLength(GoodsField(index)));
+}
+
+bool GoodsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == editSearch && event->type() == QEvent::KeyPress)
+        return EditSearchKeyPress(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// True drops the key.
+bool GoodsPage::EditSearchKeyPress(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (event->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint() ||
+        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QChar typed = text.at(0);
+    switch (GoodsField(comboSearch->currentIndex())) {
+    case GoodsField::Plu:
+    case GoodsField::ShelfLife: return !IsDigit(typed);
+    case GoodsField::Price: {
+        const bool separator = typed == QLatin1Char('.') || typed == QLatin1Char(',');
+        if (separator)
+            typed = LocaleDecimalSeparator();
+        if (!IsDigit(typed) && typed != QLatin1Char('.') && typed != QLatin1Char(','))
+            return true;
+        if (typed != text.at(0)) {
+            editSearch->insert(QString(typed));
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+void GoodsPage::EditSearchChange(const QString &text)
+{
+    GoodsView &view = m_context.Goods();
+    view.SetSearch(GoodsField(std::max(0, comboSearch->currentIndex())), text);
+    if (text.isEmpty()) {
+        gridGoods->clearSelection();
+        MakeCurrent(m_currentId);
+    } else {
+        m_context.SetSearchFocusPending(true);
+        m_context.SchedulePreviewRefresh(100);
+    }
+    // Emptying the box brings the goods back, and with them these controls
+    // (not under the open panel, which keeps them off).
+    if (!panelAddGoods->isVisible() && (!text.isEmpty() || HasGoods())) {
+        const bool any = view.Count() > 0;
+        for (QWidget *control : {static_cast<QWidget *>(buttonGoodsDelete),
+                                 static_cast<QWidget *>(buttonGoodsCopy), static_cast<QWidget *>(gridGoods)})
+            control->setEnabled(any);
+    }
+}
+
+void GoodsPage::GridGoodsTitleBtnClick(int section)
+{
+    if (section < 0 || section >= GoodsFieldCount)
+        return;
+    const GoodsOrder order = m_context.Goods().ClickTitle(GoodsField(section));
+    QHeaderView *titles = gridGoods->horizontalHeader();
+    titles->setSortIndicatorShown(order != GoodsOrder::None);
+    // The header draws AscendingOrder as a downward marker; ascending shows upward.
+    titles->setSortIndicator(section, order == GoodsOrder::Ascending ? Qt::DescendingOrder
+                                                                      : Qt::AscendingOrder);
+}
+
+void GoodsPage::GridGoodsCellClick(int column)
+{
+    if (!isVisible())
+        return;
+    const std::optional<qint64> current = CurrentId();
+    if (HasGoods() && current)
+        m_context.ApplyGoodsLabelChoice(Store().LabelChoice(*current));
+    if (column == GoodsGridModel::ButtonColumn)
+        Edit();
+}
+
+void GoodsPage::GridGoodsDblClick()
+{
+    GridGoodsCellClick(GoodsGridModel::ButtonColumn);
+}
+
+void GoodsPage::PanelShown(bool shown, bool importToo)
+{
+    if (shown) {
+        m_context.DisableGoodsControls();
+    } else {
+        m_context.EnableGoodsControls();
+    }
+    buttonGoodsAdd->setEnabled(!shown);
+    if (importToo || !shown)
+        buttonGoodsImportExcel->setEnabled(!shown);
+    m_context.SetProjectToolbarEnabled(!shown);
+    panelAddGoods->setVisible(shown);
+    if (shown)
+        panelAddGoods->raise();
+}
+
+void GoodsPage::ButtonGoodsAddClick()
+{
+    const std::optional<qint64> next = Store().NextFreePlu();
+    PanelShown(true, true);
+    panelAddGoods->SetMode(GoodsPanelMode::Add);
+    panelAddGoods->SetPlu(next ? QString::number(*next) : QString());
+    panelAddGoods->move(69, 63);
+    m_goodsPanelMode = GoodsPanelMode::Add;
+    m_editedId.reset();
+    editSearch->clear();
+}
+
+void GoodsPage::ButtonGoodsCopyClick()
+{
+    const std::optional<qint64> current = CurrentId();
+    const GoodsStore store = Store();
+    const std::optional<GoodsPanelContent> boxes =
+        current ? store.PanelContent(*current, GoodsPanelMode::Add) : std::nullopt;
+    const std::optional<qint64> next = store.NextFreePlu();
+    if (boxes)
+        panelAddGoods->Fill(*boxes);
+    // An import under the open panel would be overwritten by its save.
+    PanelShown(true, true);
+    panelAddGoods->SetMode(GoodsPanelMode::Add);
+    panelAddGoods->SetPlu(next ? QString::number(*next) : QString());
+    m_goodsPanelMode = GoodsPanelMode::Add;
+    m_editedId.reset();
+    editSearch->clear();
+}
+
+void GoodsPage::Edit()
+{
+    const std::optional<qint64> current = CurrentId();
+    if (!current)
+        return;
+    const std::optional<GoodsPanelContent> boxes =
+        Store().PanelContent(*current, GoodsPanelMode::Edit, &m_pluBeforeEdit);
+    if (!boxes)
+        return;
+    panelAddGoods->Fill(*boxes);
+    PanelShown(true, true);
+    panelAddGoods->SetMode(GoodsPanelMode::Edit);
+    m_goodsPanelMode = GoodsPanelMode::Edit;
+    m_editedId = current;
+}
+
+void GoodsPage::PanelAddGoodsOkCancelClickOk()
+{
+    // A scheduled preview refresh runs to its end before the save.
+    panelAddGoods->SetOkCancelEnabled(false);
+    if (m_context.RefreshPending())
+        m_context.RunPendingPreviewRefresh();
+    panelAddGoods->SetOkCancelEnabled(true);
+
+    GoodsSaveRequest request;
+    request.mode = m_goodsPanelMode;
+    request.editedId = m_editedId;
+    request.pluBeforeEdit = m_pluBeforeEdit;
+    request.boxes = panelAddGoods->Boxes();
+    request.labels = m_context.PressedLabelChoice();
+    GoodsStore store = Store();
+    const GoodsSaveResult result = store.Save(request);
+    if (result.refused) {
+        Dialogs::Error(m_context.Window(), result.refused->text, result.refused->caption);
+        return;
+    }
+    panelAddGoods->ShowSaved(result.price, result.shelfLife);
+    GoodsAfterPost();
+
+    panelAddGoods->EmptyBoxes();
+    PanelShown(false, true);
+    m_editedId.reset();
+    gridGoods->setUpdatesEnabled(false);
+    m_context.BuildQuickCallKeys();
+    gridGoods->clearSelection();
+    gridGoods->setUpdatesEnabled(true);
+    m_currentId = result.id;
+    MakeCurrent(result.id);
+    m_context.SchedulePreviewRefresh(100);
+}
+
+void GoodsPage::PanelAddGoodsOkCancelClickCancel()
+{
+    panelAddGoods->EmptyBoxes();
+    PanelShown(false, true);
+    m_editedId.reset();
+}
+
+void GoodsPage::ButtonGoodsDeleteClick()
+{
+    const std::optional<qint64> current = CurrentId();
+    const GoodsView &view = m_context.Goods();
+    QList<qint64> selected;
+    for (const QModelIndex &index : gridGoods->selectionModel()->selectedRows())
+        selected.append(view.Row(index.row()).id);
+    QString question;
+    if (selected.size() >= 2) {
+        question = QStringLiteral("Удалить выбранные товары?");
+    } else {
+        const int row = current ? view.IndexOf(*current) : -1;
+        const QString plu = row >= 0 ? QString::number(view.Row(row).plu.value_or(0)) : QStringLiteral("0");
+        const QString name = row >= 0 ? view.Row(row).visibleName : QString();
+        question = QStringLiteral("Удалить товар?\r\n\r\nPLU: ") + plu + QStringLiteral("\r\n") +
+                   QStringLiteral("Наименование: ") + name;
+    }
+    if (Dialogs::Message(m_context.Window(), question, kDeleteCaption, Dialogs::Icon::Warning,
+                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+        return;
+    if (HasGoods()) {
+        const QList<qint64> doomed = selected.size() >= 2 ? selected
+                                     : current            ? QList<qint64>{*current}
+                                                          : QList<qint64>{};
+        QString error;
+        if (!doomed.isEmpty() && !Store().Delete(doomed, &error)) {
+            Dialogs::Error(m_context.Window(), error, kDeleteCaption);
+            return;
+        }
+    }
+    m_context.SchedulePreviewRefresh(300);
+    if (HasGoods()) {
+        gridGoods->setUpdatesEnabled(false);
+        m_context.BuildQuickCallKeys();
+        MoveToFirstGood();
+        gridGoods->setUpdatesEnabled(true);
+    } else {
+        ShowButtonColumn(false);
+        m_context.DisableGoodsControls();
+        m_context.ShowEmptyCatalogueLabels();
+    }
 }

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "goods/GoodsStore.h"
+#include "ui/GoodsGridModel.h"
+
 #include <QSqlDatabase>
 #include <QWidget>
 
-class QCheckBox;
+#include <optional>
+
+class GoodsAddPanel;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
-class QLabel;
+class QKeyEvent;
 class QLineEdit;
-class QPlainTextEdit;
+class QModelIndex;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 class PageContext;
 
@@ -21,13 +25,13 @@ class GoodsPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Grid columns: PLU, name, ingredients, price, shelf life, edit button.
-    static constexpr int kButtonColumn = 5;
+    // The unbound column of the edit button.
+    static constexpr int kButtonColumn = GoodsGridModel::ButtonColumn;
 
     explicit GoodsPage(PageContext &context, QWidget *parent = nullptr);
 
-    // Runs the goods list's select on the project database; false when the
-    // table cannot be read.
+    // Reads the goods list from the project database; false when the table
+    // cannot be read.
     bool OpenGoods(const QSqlDatabase &db, QString *error);
     void CloseGoods();
     bool HasGoods() const;
@@ -51,9 +55,38 @@ public:
     // Whether a window point (global coordinates) is over the label column's place.
     bool OverPreviewColumn(const QPoint &globalPos) const;
 
+    // A click on a cell of the current good's row in column `column`: its label
+    // choice is shown; column 5 opens the good for editing. Only while this
+    // page is the current one.
+    void GridGoodsCellClick(int column);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void BuildAddGoodsPanel();
+    void BuildToolbar(QWidget *parent);
+    void BuildSearchBar(QWidget *parent);
+    void FitColumnTitles();
     QList<QWidget *> GoodsControls() const;
+    GoodsStore Store() const;
+    std::optional<qint64> CurrentId() const;
+    void MakeCurrent(std::optional<qint64> id);
+    void ListChanged();
+    void PanelShown(bool shown, bool importToo);
+
+    void ComboSearchChange(int index);
+    bool EditSearchKeyPress(QKeyEvent *event);
+    void EditSearchChange(const QString &text);
+    void GridGoodsTitleBtnClick(int section);
+    void GridGoodsDblClick();
+    void GoodsAfterScroll();
+    void GoodsAfterPost();
+    void ButtonGoodsAddClick();
+    void ButtonGoodsCopyClick();
+    void Edit();
+    void PanelAddGoodsOkCancelClickOk();
+    void PanelAddGoodsOkCancelClickCancel();
+    void ButtonGoodsDeleteClick();
 
     QFrame *panelGoodsSheet = nullptr;
     QFrame *toolbarGoods = nullptr;
@@ -64,21 +97,19 @@ private:
     QPushButton *buttonGoodsExportExcel = nullptr;
     QPushButton *buttonHelpGoods = nullptr;
     QTableView *gridGoods = nullptr;
-    QSqlQueryModel *goodsModel = nullptr;
+    GoodsGridModel *goodsModel = nullptr;
     QFrame *panelSearch = nullptr;
     QLineEdit *editSearch = nullptr;
     QComboBox *comboSearch = nullptr;
     QWidget *previewColumn = nullptr; // where the label column stands on this page
     QHBoxLayout *previewColumnLayout = nullptr;
-
-    QFrame *panelAddGoods = nullptr;
-    QLabel *panelAddGoodsCaption = nullptr;
-    QLineEdit *panelAddGoodsEditPlu = nullptr;
-    QLineEdit *panelAddGoodsEditPrice = nullptr;
-    QLineEdit *panelAddGoodsEditShelfLife = nullptr;
-    QPlainTextEdit *panelAddGoodsEditName = nullptr;
-    QPlainTextEdit *panelAddGoodsEditIngredients = nullptr;
-    QCheckBox *panelAddGoodsAlignment = nullptr;
+    GoodsAddPanel *panelAddGoods = nullptr;
 
     PageContext &m_context;
+    GoodsPanelMode m_goodsPanelMode = GoodsPanelMode::Add;
+    std::optional<qint64> m_editedId;
+    qint64 m_pluBeforeEdit = 0;
+    // The current good, kept across changes of the list.
+    std::optional<qint64> m_currentId;
+    bool m_listChanging = false;
 };

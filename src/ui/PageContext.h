@@ -7,6 +7,7 @@
 
 class BusyState;
 class GoodsView;
+struct GoodsLabelChoice;
 class ProgramSettings;
 class QWidget;
 struct AppPaths;
@@ -36,9 +37,27 @@ public:
     virtual void ShowSheet(Sheet sheet) = 0;
     // Redraws the previews once, delayMs after the last request.
     virtual void SchedulePreviewRefresh(int delayMs) = 0;
+    // Whether a deferred refresh is scheduled; runs a scheduled one at once.
+    virtual bool RefreshPending() const = 0;
+    virtual void RunPendingPreviewRefresh() = 0;
+    // The search box gets the focus back after the next refresh.
+    virtual void SetSearchFocusPending(bool pending) = 0;
     // The goods controls follow whether the project has goods.
     virtual void EnableGoodsControls() = 0;
     virtual void DisableGoodsControls() = 0;
+    // The project toolbar ("Создать", "Открыть", ...), off while a good is edited.
+    virtual void SetProjectToolbarEnabled(bool enabled) = 0;
+    // Rebuilds the key rows from the goods list (after goods change).
+    virtual void BuildQuickCallKeys() = 0;
+
+    // The label templates of the pressed main and total buttons at the chosen
+    // label size: what a saved good is printed with.
+    virtual GoodsLabelChoice PressedLabelChoice() const = 0;
+    // Shows a good's label choice: its buttons pressed, its size chosen, the
+    // previews redrawn.
+    virtual void ApplyGoodsLabelChoice(const GoodsLabelChoice &choice) = 0;
+    // The label column after the last good went.
+    virtual void ShowEmptyCatalogueLabels() = 0;
 
     // Choices of other pages that the scale data depends on.
     virtual bool Keys64Chosen() const = 0;

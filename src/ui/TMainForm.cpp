@@ -3,6 +3,9 @@
 #include "app/Clock.h"
 #include "app/FileVersion.h"
 #include "app/startup/AppEnvironment.h"
+#include "goods/GoodsStore.h"
+#include "labels/TemplateButton.h"
+#include "labels/TemplateFormatNumber.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -396,12 +399,47 @@ void TMainForm::SchedulePreviewRefresh(int delayMs)
     m_startupTimer->Start(delayMs);
 }
 
+void TMainForm::RunPendingPreviewRefresh()
+{
+    if (m_refreshPending)
+        StartupTimerTimer();
+}
+
+void TMainForm::SetProjectToolbarEnabled(bool enabled)
+{
+    m_toolbar->setEnabled(enabled);
+}
+
+GoodsLabelChoice TMainForm::PressedLabelChoice() const
+{
+    const QSqlDatabase db = ProjectDatabase();
+    const int height = m_labelsPage->LabelHeight();
+    return {FindTemplateFormatNumber(db, TemplateTable::Main, m_labelsPage->PressedMainButton(), height),
+            FindTemplateFormatNumber(db, TemplateTable::Total, m_labelsPage->PressedTotalButton(), height)};
+}
+
+void TMainForm::ApplyGoodsLabelChoice(const GoodsLabelChoice &choice)
+{
+    const QSqlDatabase db = ProjectDatabase();
+    const TemplateButton main = FindTemplateButton(db, TemplateTable::Main, choice.mainFormatNumber);
+    const TemplateButton total = FindTemplateButton(db, TemplateTable::Total, choice.totalFormatNumber);
+    auto pressable = [](int button) { return button >= 1 && button <= 5 ? button : 0; };
+    m_labelsPage->PressMainButton(pressable(main.button));
+    m_labelsPage->PressTotalButton(pressable(total.button));
+    // The size is the main template's; the total template's height is not used.
+    m_labelsPage->SelectLabelSize(QString::number(main.labelHeight) + QStringLiteral("x58"));
+    m_labelsPage->DrawPreviews(m_labelsPage->LabelHeight());
+}
+
 void TMainForm::StartupTimerTimer()
 {
     m_startupTimer->Stop();
     const bool addPanelShown = m_goodsPage->AddPanelShown();
     const int height = m_labelsPage->LabelHeight();
-    if (!addPanelShown)
+    // On the goods page the previews follow the current good's label choice.
+    if (!addPanelShown && m_pages->currentWidget() == m_goodsPage && ProjectHasGoods())
+        m_goodsPage->GridGoodsCellClick(1);
+    else if (!addPanelShown)
         m_labelsPage->DrawPreviews(height);
     m_labelsPage->HidePreviewAnimations();
     if (addPanelShown)

@@ -63,8 +63,16 @@ public:
     BusyState &Busy() override { return *m_busy; }
     void ShowSheet(Sheet sheet) override;
     void SchedulePreviewRefresh(int delayMs) override;
+    bool RefreshPending() const override { return m_refreshPending; }
+    void RunPendingPreviewRefresh() override;
+    void SetSearchFocusPending(bool pending) override { m_searchFocusPending = pending; }
     void EnableGoodsControls() override;
     void DisableGoodsControls() override;
+    void SetProjectToolbarEnabled(bool enabled) override;
+    void BuildQuickCallKeys() override;
+    GoodsLabelChoice PressedLabelChoice() const override;
+    void ApplyGoodsLabelChoice(const GoodsLabelChoice &choice) override;
+    void ShowEmptyCatalogueLabels() override { PagesPageChange(); }
     bool Keys64Chosen() const override;
     bool TradeIndicationChosen() const override;
     void ShowHelpPage(const QString &pageName) override;
@@ -79,17 +87,13 @@ public:
     QWidget *SheetKeys() const;
     QWidget *SheetSettings() const;
     QWidget *SheetScales() const;
-    // Rebuilds the key rows from the goods list (after goods change).
-    void BuildQuickCallKeys();
     void ClearGoodsSearch();
 
     int LoadProjectIntoWindow();
     // Closes the project connection before a file replaces or copies it.
     void ReleaseProject();
 
-    bool RefreshPending() const { return m_refreshPending; }
     bool SearchFocusPending() const { return m_searchFocusPending; }
-    void SetSearchFocusPending(bool pending) { m_searchFocusPending = pending; }
     bool FirstShowDone() const { return m_firstShowDone; }
     void SetFirstShowDone(bool done) { m_firstShowDone = done; }
 

@@ -199,6 +199,7 @@ void TestGoodsStore::save()
     QCOMPARE(stored.value("Code").toString(), expected[2]);
     QCOMPARE(stored.value("Price").toString(), expected[3]);
     QCOMPARE(stored.value("ShelfLife").toString(), expected[4]);
+    QVERIFY(!stored.value("ShelfLife").isNull());
     QCOMPARE(stored.value("MainLabelFormatNumber").toInt(), 3);
     QCOMPARE(stored.value("TotalLabelFormatNumber").toInt(), -1);
     const GoodsLabelChoice labels = store.LabelChoice(result.id);
@@ -274,6 +275,8 @@ void TestGoodsStore::lines()
     QCOMPARE(row.value("VisibleName").toString(), visible);
     QCOMPARE(row.value("Ingredients").toString(), stored);
     QCOMPARE(row.value("VisibleIngredients").toString(), visible);
+    for (const char *column : {"Name", "VisibleName", "Ingredients", "VisibleIngredients"})
+        QVERIFY2(!row.value(column).isNull(), column);
     const std::optional<GoodsPanelContent> boxes = store.PanelContent(1, GoodsPanelMode::Edit);
     QVERIFY(boxes);
     QCOMPARE(boxes->nameLines, reopened);

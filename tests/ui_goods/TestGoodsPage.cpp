@@ -1,0 +1,564 @@
+// The goods page driven through its real widgets: the typing rules of the
+// panel's boxes and of the search box, saving with its messages, the lines of
+// the name box, search and title clicks as the grid shows them, deletion, the
+// panel's enabling and dragging, and a toolbar whose captions fit at 900 x 600.
+#include "WindowTestBase.h"
+#include "ManualClock.h"
+
+#include "goods/GoodsFixture.h"
+#include "goods/GoodsView.h"
+#include "goods/PriceText.h"
+#include "ui/THelpForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolBar>
+
+namespace {
+
+const QString kFolder = QStringLiteral("LumoraDesignIntegration");
+
+const QList<FixtureGood> kGoods = {
+    {1, 12, "Творог 9%", "молоко", "10,00", "5"},
+    {2, 120, "Сыр 95", "молоко, соль", "9,00", "30"},
+    {3, 5, "СЫРОК глазированный", QVariant(), "150,00", QVariant()},
+    {4, 1200, "сырник", "творог", "9,00", "7"},
+    {5, 7, "O'Brien's", QVariant(), QVariant(), "15"},
+};
+
+// "~" stands for the locale's decimal separator.
+QString Local(QString text)
+{
+    return text.replace(QLatin1Char('~'), LocaleDecimalSeparator());
+}
+
+// Types text as key presses that carry it (QTest's key clicks know ASCII only).
+// A user's double click: press, release, then the double click.
+void DoubleClick(QTableView *grid)
+{
+    const QPoint at = grid->visualRect(grid->currentIndex()).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class TestGoodsPage : public WindowTestBase
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void typing_data();
+    void typing();
+    void save_data();
+    void save();
+    void nameLines();
+    void searchAndTitles_data();
+    void searchAndTitles();
+    void searchEndsAndFieldChange();
+    void remove_data();
+    void remove();
+    void readOnlyProjectKeepsGoods();
+    void panelStates();
+    void panelDrag_data();
+    void panelDrag();
+    void toolbarFits();
+
+private:
+    void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
+    QString GridPlus();
+    void SelectGood(qint64 plu);
+    QString Stored(const QString &sql) { return QueryProject(m_projectPath, sql); }
+
+    std::unique_ptr<ManualClock> m_clock;
+    QString m_projectPath;
+};
+
+void TestGoodsPage::init()
+{
+    InitAccount();
+    m_clock = std::make_unique<ManualClock>();
+}
+
+void TestGoodsPage::cleanup()
+{
+    CleanupWindow();
+    m_clock.reset();
+}
+
+void TestGoodsPage::StartWithGoods(const QList<FixtureGood> &goods)
+{
+    PutProject(QStringLiteral("DevaDaruDudozev"), kFolder);
+    m_projectPath = DataFolder(kFolder) + QStringLiteral("Data.mdb");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(m_projectPath);
+        QVERIFY(db.open());
+        QVERIFY(InsertGoods(db, goods));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+    TMainForm *form = StartWindow();
+    QVERIFY(form);
+    form->resize(900, 600);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Pages()->setCurrentWidget(form->SheetGoods());
+    m_clock->Advance(2000);
+    TakeMessages();
+}
+
+QString TestGoodsPage::GridPlus()
+{
+    QAbstractItemModel *model = Find<QTableView>("GridGoods")->model();
+    QStringList plus;
+    for (int row = 0; row < model->rowCount(); ++row)
+        plus << model->index(row, 0).data().toString();
+    return plus.join(QLatin1Char(','));
+}
+
+void TestGoodsPage::SelectGood(qint64 plu)
+{
+    auto *grid = Find<QTableView>("GridGoods");
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->model()->index(row, 0).data().toLongLong() == plu) {
+            grid->setCurrentIndex(grid->model()->index(row, 1));
+            return;
+        }
+    }
+    QFAIL("good not in the grid");
+}
+
+void TestGoodsPage::typing_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("searchField"); // for EditSearch
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("PLU digits only") << "PanelAddGoodsEditPlu" << -1 << "1" << "2a-3" << "123";
+    QTest::newRow("PLU six digits") << "PanelAddGoodsEditPlu" << -1 << "" << "1234567" << "123456";
+    QTest::newRow("shelf life digits") << "PanelAddGoodsEditShelfLife" << -1 << "" << "1a5x9" << "159";
+    QTest::newRow("price point") << "PanelAddGoodsEditPrice" << -1 << "" << "5.5" << "5~5";
+    QTest::newRow("price comma") << "PanelAddGoodsEditPrice" << -1 << "" << "5,5" << "5~5";
+    QTest::newRow("price separator first") << "PanelAddGoodsEditPrice" << -1 << "" << ".5" << "5";
+    QTest::newRow("price second separator") << "PanelAddGoodsEditPrice" << -1 << "" << "5.5.5" << "5~55";
+    QTest::newRow("price third decimal") << "PanelAddGoodsEditPrice" << -1 << "" << "5,559" << "5~55";
+    QTest::newRow("price seventh digit") << "PanelAddGoodsEditPrice" << -1 << "" << "1234567" << "123456";
+    QTest::newRow("price letters and minus") << "PanelAddGoodsEditPrice" << -1 << "" << "-a1" << "1";
+    QTest::newRow("price backspace") << "PanelAddGoodsEditPrice" << -1 << "12" << "\b3" << "13";
+    QTest::newRow("search PLU digits") << "EditSearch" << 0 << "" << "1a2" << "12";
+    QTest::newRow("search PLU length") << "EditSearch" << 0 << "" << "1234567" << "123456";
+    QTest::newRow("search price point") << "EditSearch" << 3 << "" << "9." << "9~";
+    QTest::newRow("search price letters") << "EditSearch" << 3 << "" << "1x0" << "10";
+    QTest::newRow("search shelf life") << "EditSearch" << 4 << "" << "1a234" << "123";
+    QTest::newRow("search name takes all") << "EditSearch" << 1 << "" << "Сыр 9%" << "Сыр 9%";
+}
+
+void TestGoodsPage::typing()
+{
+    QFETCH(QString, box);
+    QFETCH(int, searchField);
+    QFETCH(QString, before);
+    QFETCH(QString, keys);
+    QFETCH(QString, after);
+
+    StartWithGoods();
+    if (searchField >= 0)
+        Find<QComboBox>("ComboSearch")->setCurrentIndex(searchField);
+    else
+        QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    auto *edit = Find<QLineEdit>(box.toLatin1().constData());
+    QVERIFY(edit->isEnabled() && edit->isVisible());
+    edit->setText(Local(before));
+    edit->setCursorPosition(int(edit->text().size()));
+    for (QChar key : keys) {
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        else
+            TypeText(edit, QString(key));
+    }
+    QCOMPARE(edit->text(), Local(after));
+}
+
+void TestGoodsPage::save_data()
+{
+    QTest::addColumn<qint64>("edited"); // 0: "Добавить"
+    QTest::addColumn<QString>("plu");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("shelfLife");
+    // "ID|PLU|Code|Price|ShelfLife" stored, or "message|caption".
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("add") << 0LL << "8" << "5" << "15" << "8|8|8|5~00|15";
+    QTest::newRow("add proposal") << 0LL << "" << "5,5" << "" << "1201|1201|1201|5~50|";
+    QTest::newRow("add used PLU") << 0LL << "5" << "1" << ""
+                                  << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
+    QTest::newRow("add zero PLU") << 0LL << "0" << "1" << "" << "Неправильный формат PLU|Ошибка ввода PLU";
+    QTest::newRow("add empty PLU") << 0LL << "-" << "1" << "" << "Неправильный формат PLU|Ошибка ввода PLU";
+    QTest::newRow("edit keeps PLU") << 12LL << "12" << "11" << "3" << "12|12|12|11~00|3";
+    QTest::newRow("edit to free PLU") << 12LL << "13" << "1" << "" << "13|13|13|1~00|";
+    QTest::newRow("edit to used PLU") << 12LL << "7" << "1" << ""
+                                      << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
+}
+
+void TestGoodsPage::save()
+{
+    QFETCH(qint64, edited);
+    QFETCH(QString, plu);
+    QFETCH(QString, price);
+    QFETCH(QString, shelfLife);
+    QFETCH(QString, outcome);
+
+    StartWithGoods();
+    if (edited) {
+        SelectGood(edited);
+        DoubleClick(Find<QTableView>("GridGoods"));
+        QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Редактировать товар"));
+    } else {
+        QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+        QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Добавить товар"));
+    }
+    auto *pluBox = Find<QLineEdit>("PanelAddGoodsEditPlu");
+    if (!plu.isEmpty())
+        pluBox->setText(plu == QLatin1String("-") ? QString() : plu);
+    Find<QLineEdit>("PanelAddGoodsEditPrice")->setText(Local(price));
+    Find<QLineEdit>("PanelAddGoodsEditShelfLife")->setText(shelfLife);
+    const QString typedPlu = pluBox->text();
+    // The refresh scheduled by the typing runs to its end before the save.
+    QVERIFY(Form()->RefreshPending());
+    QSignalSpy refreshed(Form(), &TMainForm::PreviewsRefreshed);
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QCOMPARE(refreshed.count(), 1);
+
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    auto *panel = Find<QWidget>("PanelAddGoods");
+    if (!outcome.contains(QLatin1Char('~')) && outcome.count(QLatin1Char('|')) == 1) {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().text + "|" + shown.first().caption, outcome);
+        QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(pluBox->text(), typedPlu);
+        QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPrice")->text(), Local(price));
+        return;
+    }
+    QVERIFY2(shown.isEmpty(), shown.isEmpty() ? "" : qPrintable(shown.first().text));
+    QVERIFY(!panel->isVisible());
+    const QStringList expected = Local(outcome).split(QLatin1Char('|'));
+    QCOMPARE(Stored("select ID || '|' || PLU || '|' || Code || '|' || Price || '|' || ShelfLife "
+                    "from Goods where PLU = " + expected[1]),
+             Local(outcome));
+    // The saved good is current, the controls are back.
+    auto *grid = Find<QTableView>("GridGoods");
+    QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toString(), expected[1]);
+    for (const char *name : {"GridGoods", "EditSearch", "ButtonGoodsAdd", "ButtonGoodsCopy",
+                             "ButtonGoodsDelete", "ButtonGoodsImportExcel", "ButtonGoodsExportExcel"})
+        QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
+    QVERIFY(Find<QToolBar>("ToolbarMain")->isEnabled());
+    QVERIFY(pluBox->text().isEmpty());
+}
+
+void TestGoodsPage::nameLines()
+{
+    StartWithGoods();
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    auto *name = Find<QPlainTextEdit>("PanelAddGoodsEditName");
+    name->setFocus();
+    TypeText(name, QStringLiteral("Семга"));
+    QTest::keyClick(name, Qt::Key_Return);
+    TypeText(name, QStringLiteral("филе весовое"));
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QCOMPARE(Stored("select Name || '/' || VisibleName from Goods where ID = 1201"),
+             QStringLiteral("Семга|филе весовое/Семга филе весовое"));
+
+    // Reopened, the good shows the two lines again.
+    SelectGood(1201);
+    auto *grid = Find<QTableView>("GridGoods");
+    DoubleClick(grid);
+    QCOMPARE(name->toPlainText(), QStringLiteral("Семга\nфиле весовое"));
+
+    // A long word-wrapped line is split where the box wraps it, without the blank.
+    name->setPlainText(QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
+    const QString stored = [&] {
+        QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+        return Stored("select Name from Goods where ID = 1201");
+    }();
+    QVERIFY2(stored.contains(QLatin1Char('|')), qPrintable(stored));
+    QVERIFY(!stored.contains(QStringLiteral(" |")));
+    QCOMPARE(Stored("select VisibleName from Goods where ID = 1201"),
+             QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
+}
+
+void TestGoodsPage::searchAndTitles_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("titleClicks");
+    QTest::addColumn<QString>("plus");
+
+    QTest::newRow("name any case") << 1 << "сыр" << QList<int>{} << "120,5,1200";
+    QTest::newRow("percent") << 1 << "9%" << QList<int>{} << "12";
+    QTest::newRow("quote") << 1 << "'" << QList<int>{} << "7";
+    QTest::newRow("price begins") << 3 << "1" << QList<int>{} << "12,5";
+    QTest::newRow("plu prefix") << 0 << "12" << QList<int>{} << "12,120,1200";
+    QTest::newRow("price ascending") << 1 << "" << QList<int>{3} << "7,120,1200,12,5";
+    QTest::newRow("price descending") << 1 << "" << QList<int>{3, 3} << "5,12,120,1200,7";
+    QTest::newRow("price unordered") << 1 << "" << QList<int>{3, 3, 3} << "12,120,5,1200,7";
+    QTest::newRow("plu after price") << 1 << "" << QList<int>{3, 0} << "5,7,12,120,1200";
+    QTest::newRow("search and order") << 1 << "сыр" << QList<int>{1} << "120,1200,5";
+}
+
+void TestGoodsPage::searchAndTitles()
+{
+    QFETCH(int, field);
+    QFETCH(QString, text);
+    QFETCH(QList<int>, titleClicks);
+    QFETCH(QString, plus);
+
+    StartWithGoods();
+    Find<QComboBox>("ComboSearch")->setCurrentIndex(field);
+    auto *search = Find<QLineEdit>("EditSearch");
+    TypeText(search, text);
+    QHeaderView *titles = Find<QTableView>("GridGoods")->horizontalHeader();
+    for (int column : titleClicks) {
+        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
+                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+    }
+    QCOMPARE(GridPlus(), plus);
+    // The marker stands on the ordered column only.
+    const bool ordered = !titleClicks.isEmpty() && titleClicks.size() % 3 != 0;
+    QCOMPARE(titles->isSortIndicatorShown(), ordered);
+    if (ordered)
+        QCOMPARE(titles->sortIndicatorSection(), titleClicks.last());
+
+    // The walkers (key rows, upload, USB export) see what the grid shows.
+    QSqlQuery walked = Form()->Goods().Select(Form()->ProjectDatabase(), QStringLiteral("PLU"));
+    QCOMPARE(PluList(walked), plus);
+
+    // The search box gets the focus back after the deferred refresh.
+    if (!text.isEmpty()) {
+        Find<QTableView>("GridGoods")->setFocus();
+        m_clock->Advance(100);
+        QVERIFY(search->hasFocus());
+    }
+}
+
+void TestGoodsPage::searchEndsAndFieldChange()
+{
+    StartWithGoods();
+    auto *search = Find<QLineEdit>("EditSearch");
+    TypeText(search, QStringLiteral("колбаса"));
+    QCOMPARE(GridPlus(), QString());
+    for (const char *name : {"GridGoods", "ButtonGoodsDelete", "ButtonGoodsCopy"})
+        QVERIFY2(!Find<QWidget>(name)->isEnabled(), name);
+    search->clear();
+    QCOMPARE(GridPlus(), QStringLiteral("12,120,5,1200,7"));
+    for (const char *name : {"GridGoods", "ButtonGoodsDelete", "ButtonGoodsCopy"})
+        QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
+
+    // A new field empties the box and ends the search.
+    TypeText(search, QStringLiteral("сыр"));
+    QCOMPARE(GridPlus(), QStringLiteral("120,5,1200"));
+    Find<QComboBox>("ComboSearch")->setCurrentIndex(4);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(search->maxLength(), 3);
+    QCOMPARE(GridPlus(), QStringLiteral("12,120,5,1200,7"));
+}
+
+void TestGoodsPage::remove_data()
+{
+    QTest::addColumn<QList<qint64>>("selected"); // PLUs; the first becomes current
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("one") << QList<qint64>{120} << true
+                         << "Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: Сыр 95" << "12,5,1200,7";
+    QTest::newRow("answered no") << QList<qint64>{120} << false
+                                 << "Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: Сыр 95"
+                                 << "12,120,5,1200,7";
+    QTest::newRow("several") << QList<qint64>{5, 7, 12} << true << "Удалить выбранные товары?" << "120,1200";
+}
+
+void TestGoodsPage::remove()
+{
+    QFETCH(QList<qint64>, selected);
+    QFETCH(bool, yes);
+    QFETCH(QString, question);
+    QFETCH(QString, left);
+
+    StartWithGoods();
+    auto *grid = Find<QTableView>("GridGoods");
+    SelectGood(selected.first());
+    for (qint64 plu : selected.mid(1)) {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (grid->model()->index(row, 0).data().toLongLong() == plu)
+                grid->selectionModel()->select(grid->model()->index(row, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    Dialogs::QueueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.first().text, question);
+    QCOMPARE(shown.first().caption, QStringLiteral("Удаление товаров"));
+    QCOMPARE(shown.first().icon, Dialogs::Icon::Warning);
+    QCOMPARE(GridPlus(), left);
+    QCOMPARE(Stored("select group_concat(PLU) from (select PLU from Goods order by ID)"), left);
+}
+
+void TestGoodsPage::readOnlyProjectKeepsGoods()
+{
+    StartWithGoods({{1, 12, "Творог", QVariant(), "10,00", QVariant()}});
+    QSqlQuery readOnly(Form()->ProjectDatabase());
+    QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = ON")));
+    SelectGood(12);
+    Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown.last().text.contains(QStringLiteral("readonly"), Qt::CaseInsensitive),
+             qPrintable(shown.last().text));
+    QCOMPARE(shown.last().icon, Dialogs::Icon::Error);
+    QCOMPARE(GridPlus(), QStringLiteral("12"));
+    QVERIFY(Find<QWidget>("ButtonGoodsDelete")->isEnabled());
+    QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = OFF")));
+
+    // The last good goes: the edit column hides and the controls go off.
+    Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    QCOMPARE(GridPlus(), QString());
+    QVERIFY(Find<QTableView>("GridGoods")->isColumnHidden(5));
+    for (const char *name : {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete",
+                             "ButtonGoodsCopy", "ButtonGoodsExportExcel"})
+        QVERIFY2(!Find<QWidget>(name)->isEnabled(), name);
+    QVERIFY(Find<QWidget>("ButtonGoodsAdd")->isEnabled());
+}
+
+void TestGoodsPage::panelStates()
+{
+    StartWithGoods();
+    const QList<const char *> lockedByPanel = {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete",
+                                               "ButtonGoodsCopy", "ButtonGoodsExportExcel", "ButtonGoodsAdd",
+                                               "ButtonGoodsImportExcel"};
+    auto expectLocked = [&](bool locked) {
+        for (const char *name : lockedByPanel)
+            QVERIFY2(Find<QWidget>(name)->isEnabled() != locked, name);
+        QCOMPARE(Find<QToolBar>("ToolbarMain")->isEnabled(), !locked);
+        QCOMPARE(Find<QWidget>("PanelAddGoods")->isVisible(), locked);
+    };
+
+    // Copy: the current good's boxes, a new PLU, the search ended.
+    TypeText(Find<QLineEdit>("EditSearch"), QStringLiteral("сыр"));
+    SelectGood(5);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsCopy"), Qt::LeftButton);
+    expectLocked(true);
+    QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPlu")->text(), QStringLiteral("1201"));
+    QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPrice")->text(), QStringLiteral("150,00"));
+    QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(), QStringLiteral("СЫРОК глазированный"));
+    QCOMPARE(Find<QLineEdit>("EditSearch")->text(), QString());
+    QCOMPARE(GridPlus(), QStringLiteral("12,120,5,1200,7"));
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelCancel"), Qt::LeftButton);
+    expectLocked(false);
+    QCOMPARE(Stored("select count(*) from Goods"), QStringLiteral("5"));
+    QVERIFY(Find<QLineEdit>("PanelAddGoodsEditPrice")->text().isEmpty());
+
+    // Edit by the button column: the good's PLU, the panel where it was.
+    SelectGood(7);
+    auto *grid = Find<QTableView>("GridGoods");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->currentIndex().siblingAtColumn(5)).center());
+    expectLocked(true);
+    QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPlu")->text(), QStringLiteral("7"));
+    QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Редактировать товар"));
+
+    // Help shows the page of the mode.
+    QTest::mouseClick(Find<QPushButton>("ButtonHelpAddGoods"), Qt::LeftButton);
+    auto *help = Find<THelpForm>("HelpForm");
+    QVERIFY(help && help->isVisible());
+    QCOMPARE(QFileInfo(help->CurrentPage().toLocalFile()).fileName(), QStringLiteral("GoodsEdit.htm"));
+}
+
+void TestGoodsPage::panelDrag_data()
+{
+    QTest::addColumn<QPoint>("by");
+    QTest::addColumn<QString>("edge"); // where the panel ends
+
+    QTest::newRow("past the right") << QPoint(2000, 0) << "right";
+    QTest::newRow("past the bottom") << QPoint(0, 2000) << "bottom";
+    QTest::newRow("past the left") << QPoint(-2000, 0) << "left";
+    QTest::newRow("past the top") << QPoint(0, -2000) << "top";
+    QTest::newRow("inside") << QPoint(10, 5) << "moved";
+}
+
+void TestGoodsPage::panelDrag()
+{
+    QFETCH(QPoint, by);
+    QFETCH(QString, edge);
+
+    StartWithGoods();
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    auto *panel = Find<QWidget>("PanelAddGoods");
+    auto *caption = Find<QLabel>("PanelAddGoodsCaption");
+    const QWidget *sheet = panel->parentWidget();
+    QCOMPARE(panel->pos(), QPoint(69, 63));
+    const QPoint grab(20, 5);
+    QTest::mousePress(caption, Qt::LeftButton, {}, grab);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), caption->mapToGlobal(QPointF(grab + by)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(caption, &move);
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, grab + by);
+    if (edge == QLatin1String("right"))
+        QCOMPARE(panel->x(), sheet->width() - panel->width());
+    else if (edge == QLatin1String("bottom"))
+        QCOMPARE(panel->y(), sheet->height() - panel->height());
+    else if (edge == QLatin1String("left"))
+        QCOMPARE(panel->x(), 0);
+    else if (edge == QLatin1String("top"))
+        QCOMPARE(panel->y(), 0);
+    else
+        QCOMPARE(panel->pos(), QPoint(79, 68));
+}
+
+// At 900 x 600 every toolbar caption and every column title is shown whole.
+void TestGoodsPage::toolbarFits()
+{
+    StartWithGoods();
+    for (const char *name : {"ButtonGoodsAdd", "ButtonGoodsCopy", "ButtonGoodsDelete",
+                             "ButtonGoodsImportExcel", "ButtonGoodsExportExcel", "ButtonHelpGoods"}) {
+        auto *button = Find<QPushButton>(name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        QVERIFY2(button->geometry().right() < button->parentWidget()->width(), name);
+    }
+    QHeaderView *titles = Find<QTableView>("GridGoods")->horizontalHeader();
+    for (int column = 0; column < GoodsFieldCount; ++column) {
+        const QString title = GoodsView::Title(GoodsField(column));
+        QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8,
+                 qPrintable(title));
+    }
+}
+
+QTEST_MAIN(TestGoodsPage)
+#include "TestGoodsPage.moc"
