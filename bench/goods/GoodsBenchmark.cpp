@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -118,9 +119,16 @@ void Repaint()
     Grid()->viewport()->repaint();
 }
 
+// Key presses that carry the text (QTest's key clicks know ASCII only).
 void Type(const QString &text)
 {
-    QTest::keyClicks(window->findChild<QLineEdit *>(QStringLiteral("EditSearch")), text);
+    auto *search = window->findChild<QLineEdit *>(QStringLiteral("EditSearch"));
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(search, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(search, &release);
+    }
     Repaint();
 }
 
