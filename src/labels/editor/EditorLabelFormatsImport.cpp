@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QSqlError>
-#include <QSqlQuery>
+#include <QSqlDriver>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -34,18 +36,73 @@ bool NamesKept(const EditorLabelFormats &formats, const QList<QByteArray> &names
     return true;
 }
 
-QString InsertSql(const QString &table)
+constexpr const char *kInsertColumns =
+    " (ID, FormatNumber, Button, FormatHeight, PrintDirection, ValueCode, X, Y, Height, Width, "
+    "Scale, Value, LabelID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+// The project's SQLite connection under Qt SQL: the rows go in through it
+// directly, Qt's per-row binding costs more than the whole insert.
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
 {
-    return QStringLiteral("INSERT INTO %1 (ID, FormatNumber, Button, FormatHeight, PrintDirection, "
-                          "ValueCode, X, Y, Height, Width, Scale, Value, LabelID) "
-                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(table);
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
-EditorImportResult DatabaseFailure(QSqlDatabase &db, const QSqlError &error)
+class Statement
 {
-    db.rollback();
-    return {kEditorImportDatabaseError, error.text()};
+public:
+    Statement(sqlite3 *db, const QByteArray &sql)
+    {
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *get() const { return m_statement; }
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+// Deletes both tables and appends the first ten templates; false with error
+// set on the first refusal. Runs inside the caller's transaction.
+bool ReplaceTemplateRows(sqlite3 *db, const EditorLabelFormats &formats, const QList<int> &starts,
+                         int formatHeight, const AnsiCodePage &codePage, QString &error)
+{
+    const auto fail = [&] {
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    };
+    for (const char *sql : {"DELETE FROM MainTemplates", "DELETE FROM TotalTemplates"})
+        if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return fail();
+    const Statement insertMain(db, QByteArray("INSERT INTO MainTemplates") + kInsertColumns);
+    const Statement insertTotal(db, QByteArray("INSERT INTO TotalTemplates") + kInsertColumns);
+    if (!insertMain.get() || !insertTotal.get())
+        return fail();
+    for (int t = 0; t < EditorLabelFormats::kTemplateCount; ++t) {
+        sqlite3_stmt *insert = (t < 5 ? insertMain : insertTotal).get();
+        for (int i = starts.at(t); i < starts.at(t + 1); ++i) {
+            const LabelFormatRecord &record = formats.records.at(i);
+            const int numbers[] = {i + 1, record.formatNumber, t % 5 + 1, formatHeight,
+                                   record.printDirection, record.valueCode, record.x, record.y,
+                                   record.height, record.width, record.scale};
+            int column = 1;
+            for (const int number : numbers)
+                sqlite3_bind_int(insert, column++, number);
+            const QString value = codePage.Decode(record.value);
+            sqlite3_bind_text16(insert, column++, value.utf16(), int(value.size() * 2),
+                                SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, column, record.formatNumber);
+            const int stepped = sqlite3_step(insert);
+            sqlite3_reset(insert);
+            if (stepped != SQLITE_DONE)
+                return fail();
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -77,35 +134,20 @@ EditorImportResult ImportEditorLabelFormats(QSqlDatabase &db, const QString &fil
         return {kEditorImportTooFew, QString()};
     starts.append(int(formats.records.size()));
 
+    sqlite3 *handle = SqliteHandle(db);
+    if (!handle)
+        return {kEditorImportDatabaseError, QStringLiteral("the project is not an SQLite database")};
     if (!db.transaction())
         return {kEditorImportDatabaseError, db.lastError().text()};
-    QSqlQuery query(db);
-    for (const QString &table : {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")})
-        if (!query.exec(QStringLiteral("DELETE FROM ") + table))
-            return DatabaseFailure(db, query.lastError());
-
-    QSqlQuery insertMain(db);
-    QSqlQuery insertTotal(db);
-    if (!insertMain.prepare(InsertSql(QStringLiteral("MainTemplates"))))
-        return DatabaseFailure(db, insertMain.lastError());
-    if (!insertTotal.prepare(InsertSql(QStringLiteral("TotalTemplates"))))
-        return DatabaseFailure(db, insertTotal.lastError());
-    for (int t = 0; t < EditorLabelFormats::kTemplateCount; ++t) {
-        QSqlQuery &insert = t < 5 ? insertMain : insertTotal;
-        const int button = t % 5 + 1;
-        for (int i = starts.at(t); i < starts.at(t + 1); ++i) {
-            const LabelFormatRecord &record = formats.records.at(i);
-            const QVariant values[] = {
-                i + 1, record.formatNumber, button, formatHeight, record.printDirection,
-                record.valueCode, record.x, record.y, record.height, record.width, record.scale,
-                codePage.Decode(record.value), record.formatNumber};
-            for (int v = 0; v < int(std::size(values)); ++v)
-                insert.bindValue(v, values[v]);
-            if (!insert.exec())
-                return DatabaseFailure(db, insert.lastError());
-        }
+    QString error;
+    if (!ReplaceTemplateRows(handle, formats, starts, formatHeight, codePage, error)) {
+        db.rollback();
+        return {kEditorImportDatabaseError, error};
     }
-    if (!db.commit())
-        return DatabaseFailure(db, db.lastError());
+    if (!db.commit()) {
+        error = db.lastError().text();
+        db.rollback();
+        return {kEditorImportDatabaseError, error};
+    }
     return {kEditorImportOk, QString()};
 }
