@@ -31,7 +31,7 @@ struct EditorFormatsFixture
                 element.valueCode = uint8_t(5 + e);
                 element.printDirection = uint8_t(e);
                 element.x = uint8_t(2 + t);
-                element.y = uint16_t(100 + 10 * e);
+                element.y = uint16_t(5 + 10 * e);
                 element.height = 3;
                 element.width = 20;
                 element.scale = 1;

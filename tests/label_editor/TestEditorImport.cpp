@@ -121,6 +121,7 @@ void TestEditorImport::refusedFilesChangeNothing()
     const QString path = project.folder() + QStringLiteral("/LabelFormats.dat");
     if (!bytes.isNull())
         QVERIFY(WriteFile(path, bytes));
+    QCOMPARE(CheckEditorLabelFormats(path), expected);
     const EditorImportResult result = ImportEditorLabelFormats(project.db(), path, 40);
     QCOMPARE(result.code, expected);
     QCOMPARE(Templates(project.db()), before);
@@ -151,6 +152,7 @@ void TestEditorImport::takesTheFirstTenTemplates()
     QVERIFY(project.ok());
     const QString path = project.folder() + QStringLiteral("/LabelFormats.dat");
     QVERIFY(WriteFile(path, bytes));
+    QCOMPARE(CheckEditorLabelFormats(path), int(kEditorImportOk));
     const EditorImportResult result = ImportEditorLabelFormats(project.db(), path, formatHeight);
     QCOMPARE(result.code, int(kEditorImportOk));
 

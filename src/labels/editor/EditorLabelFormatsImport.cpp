@@ -107,32 +107,53 @@ bool ReplaceTemplateRows(sqlite3 *db, const EditorLabelFormats &formats, const Q
 
 } // namespace
 
-EditorImportResult ImportEditorLabelFormats(QSqlDatabase &db, const QString &filePath,
-                                            int formatHeight)
+namespace {
+
+// The checks of the read-back, before anything is written; on Ok, starts
+// holds the first record of each template and the end of the tenth.
+int CheckFormats(const QString &filePath, const AnsiCodePage &codePage,
+                 EditorLabelFormats &formats, QList<int> &starts)
 {
     QFile file(filePath);
-    if (!file.exists())
-        return {kEditorImportMissing, QString()};
-    if (!file.open(QIODevice::ReadOnly))
-        return {kEditorImportMissing, QString()};
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return kEditorImportMissing;
     const QByteArray bytes = file.readAll();
     if (bytes.size() <= 6)
-        return {kEditorImportTooShort, QString()};
+        return kEditorImportTooShort;
 
-    const AnsiCodePage codePage = AnsiCodePage::Windows1251();
     QList<QByteArray> names;
     for (const QString &name : EditorTemplateNames())
         names.append(codePage.Encode(name));
-
-    const EditorLabelFormats formats = EditorLabelFormats::Read(bytes);
+    formats = EditorLabelFormats::Read(bytes);
     if (!NamesKept(formats, names))
-        return {kEditorImportRenamed, QString()};
+        return kEditorImportRenamed;
     if (!formats.FirstTemplatesComplete())
-        return {kEditorImportCut, QString()};
-    QList<int> starts = formats.TemplateStarts();
+        return kEditorImportCut;
+    starts = formats.TemplateStarts();
     if (starts.size() < EditorLabelFormats::kTemplateCount)
-        return {kEditorImportTooFew, QString()};
+        return kEditorImportTooFew;
     starts.append(int(formats.records.size()));
+    return kEditorImportOk;
+}
+
+} // namespace
+
+int CheckEditorLabelFormats(const QString &filePath)
+{
+    EditorLabelFormats formats;
+    QList<int> starts;
+    return CheckFormats(filePath, AnsiCodePage::Windows1251(), formats, starts);
+}
+
+EditorImportResult ImportEditorLabelFormats(QSqlDatabase &db, const QString &filePath,
+                                            int formatHeight)
+{
+    const AnsiCodePage codePage = AnsiCodePage::Windows1251();
+    EditorLabelFormats formats;
+    QList<int> starts;
+    const int checked = CheckFormats(filePath, codePage, formats, starts);
+    if (checked != kEditorImportOk)
+        return {checked, QString()};
 
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)

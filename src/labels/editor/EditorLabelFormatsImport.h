@@ -20,6 +20,9 @@ struct EditorImportResult
     QString databaseError;
 };
 
+// The checks of ImportEditorLabelFormats alone: its result, writing nothing.
+int CheckEditorLabelFormats(const QString &filePath);
+
 // Replaces MainTemplates and TotalTemplates by the first ten templates of the
 // label editor's file: five main, then five total, Button 1 to 5 each, ID =
 // position in the file, FormatHeight = formatHeight, LabelID = FormatNumber.
