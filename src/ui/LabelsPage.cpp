@@ -170,6 +170,7 @@ QWidget *LabelsPage::BuildTemplatesSettings()
         QPushButton *change = Named<QPushButton>(plus, main ? "ButtonChangeMainLabel"
                                                             : "ButtonChangeTotalLabel");
         plusLayout->addWidget(change);
+        connect(change, &QPushButton::clicked, this, [this, main] { emit TemplateEditRequested(!main); });
         layout->addWidget(plus);
 
         if (main) {

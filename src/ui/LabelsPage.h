@@ -66,6 +66,10 @@ public:
     // One wheel notch over the column.
     void ScrollLabelsColumn(bool down);
 
+signals:
+    // "Редактировать" of the main (false) or the total (true) block.
+    void TemplateEditRequested(bool totalBlock);
+
 private:
     QFrame *BuildLabelBlock(bool main);
     QWidget *BuildTemplatesSettings();

@@ -15,6 +15,7 @@
 #include "ui/GoodsPage.h"
 #include "ui/HelpWindows.h"
 #include "ui/KeysPage.h"
+#include "ui/LabelEditorHandOver.h"
 #include "ui/LabelsPage.h"
 #include "ui/Named.h"
 #include "ui/ProjectActions.h"
@@ -36,6 +37,40 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
+
+// The window as the label editor hand-over sees it.
+class WindowEditorHost final : public LabelEditorHost
+{
+public:
+    WindowEditorHost(TMainForm &form, LabelsPage &labels) : m_form(form), m_labels(labels) {}
+
+    QWidget *Window() override { return &m_form; }
+    QSqlDatabase ProjectDatabase() const override { return m_form.ProjectDatabase(); }
+    void HideWhileEditorRuns() override
+    {
+        m_form.hide();
+        QCoreApplication::processEvents();
+    }
+    void ShowAfterEditor() override
+    {
+        m_form.SetFirstShowDone(true);
+        m_form.show();
+    }
+    void ReloadAfterEditor() override
+    {
+        const int main = m_labels.PressedMainButton();
+        const int total = m_labels.PressedTotalButton();
+        m_form.ReleaseProject();
+        m_form.LoadProjectIntoWindow();
+        m_labels.PressMainButton(main);
+        m_labels.PressTotalButton(total);
+        m_labels.DrawPreviews(m_labels.LabelHeight());
+    }
+
+private:
+    TMainForm &m_form;
+    LabelsPage &m_labels;
+};
 
 namespace {
 
@@ -167,6 +202,15 @@ void TMainForm::BuildWindow()
 
     m_pages = Named<QTabWidget>(central, "Pages");
     m_labelsPage = new LabelsPage(*this);
+    connect(m_labelsPage, &LabelsPage::TemplateEditRequested, this, [this](bool totalBlock) {
+        const BusyState::Hold busy(Busy());
+        WindowEditorHost host(*this, *m_labelsPage);
+        ButtonChangeMainLabelClick(
+            host, EditorPaths::For(m_edition, Paths().makerFolder),
+            totalBlock ? EditorTemplateBlock::Total : EditorTemplateBlock::Main,
+            totalBlock ? m_labelsPage->PressedTotalButton() : m_labelsPage->PressedMainButton(),
+            m_labelsPage->LabelHeight());
+    });
     m_goodsPage = new GoodsPage(*this);
     m_keysPage = new KeysPage(*this);
     m_settingsPage = new SettingsPage(*this);
@@ -347,7 +391,8 @@ int TMainForm::LoadProjectIntoWindow()
     if (IsDesignEdition(m_edition)) {
         m_labelsPage->SelectLabelSize(ReadSetting(db, QStringLiteral("MainLabelSize"), QStringLiteral("30"))
                                       + QStringLiteral("x58"));
-        // The hand-over to the label editor follows here (label editor link).
+        HandOverEditorFilesAtLoad(db, EditorPaths::For(m_edition, Paths().makerFolder),
+                                  m_labelsPage->LabelHeight());
     }
 
     if (!ProjectHasGoods()) {
