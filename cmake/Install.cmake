@@ -30,6 +30,9 @@ function(lumora_install_helper _target)
 endfunction()
 
 install(TARGETS lumora lumora-cli scalesim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The stand-in label editor where the default "Etikon" path of "Driver.ini"
+# points: the folder "Etikon" beside the window program.
+install(TARGETS etikon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/Etikon)
 
 # Data the build writes beside the programs.
 if(TARGET font_sheets)
