@@ -27,12 +27,13 @@ QByteArray ReadFile(const QString &path)
 bool WriteLabelDatabase(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
+    QFile::remove(path);
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("labels"));
         db.setDatabaseName(path);
         QSqlQuery query(db);
-        ok = db.open() && query.exec(QStringLiteral("CREATE TABLE Labels (ID INTEGER)"));
+        ok = db.open() && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (ID INTEGER)"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("labels"));

@@ -127,7 +127,7 @@ void TestLabelEditorWindow::editorRoundTrip()
     const QString driverIni = Home() + "/data/Tarvik/Ondrel/Driver.ini";
     QByteArray body = "#!/bin/sh\necho \"$@\" > '" + log.toUtf8() + "'\n"
                       "grep '^AppFolder=' '" + driverIni.toUtf8() + "' >> '" + log.toUtf8() + "'\n"
-                      "app=$(sed -n 's/^AppFolder=//p' '" + driverIni.toUtf8() + "')\n";
+                      "app=$(sed -n 's/^AppFolder=//p' '" + driverIni.toUtf8() + "' | tr -d '\\r')\n";
     if (mode == "apply")
         body += "exec '" + qgetenv("LUMORA_BUILD_DIR") + "/Etikon/Etikon' --apply '" + edits.toUtf8()
                 + "' \"$@\"\n";
@@ -162,7 +162,7 @@ void TestLabelEditorWindow::editorRoundTrip()
     if (mode != "missing") {
         QCOMPARE(hides.hides, 1);
         const QString editorFolder = Home() + "/data/Tarvik/" + editionFolder + "Editor/";
-        QCOMPARE(QString::fromUtf8(ReadFile(log)),
+        QCOMPARE(QString::fromUtf8(ReadFile(log)).remove(QLatin1Char('\r')),
                  "-H:40 -ID:4 -0\nAppFolder=" + editorFolder + "\n");
     }
     if (mode == "missing") {

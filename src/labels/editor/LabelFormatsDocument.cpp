@@ -38,8 +38,8 @@ bool LabelFormatsDocument::Load(const QString &path, QString &error)
     for (int i = 0; i < formats.records.size(); ++i) {
         const LabelFormatRecord &record = formats.records.at(i);
         if (i == 0 || record.formatNumber != formats.records.at(i - 1).formatNumber)
-            m_templates.append({});
-        m_templates.last().append({record, bytes.mid(offset, record.EncodedSize())});
+            m_templates.append(QList<Entry>());
+        m_templates.last().append(Entry{record, bytes.mid(offset, record.EncodedSize())});
         offset += record.EncodedSize();
     }
     m_modified = false;
@@ -211,7 +211,7 @@ int LabelFormatsDocument::AddElement(int t, int valueCode, QString &error)
         record.value = HostCodePage().Encode(QStringLiteral("Текст"));
     if (!CheckLimits(record, error))
         return -1;
-    m_templates[t].append({record, QByteArray()});
+    m_templates[t].append(Entry{record, QByteArray()});
     m_modified = true;
     return int(m_templates.at(t).size()) - 1;
 }
