@@ -55,13 +55,14 @@ EtikonWindow::EtikonWindow(LabelFormatsDocument &document, QString formatsPath, 
     listTemplates = Named<QListWidget>(central, "ListTemplates");
     for (int t = 0; t < m_document.TemplateCount(); ++t)
         listTemplates->addItem(m_document.TemplateName(t));
-    listTemplates->setMaximumWidth(240);
+    listTemplates->setMaximumWidth(220);
     layout->addWidget(listTemplates);
 
     auto *scroll = Named<QScrollArea>(central, "ScrollCanvas");
     canvas = Named<TemplateCanvas>(scroll, "Canvas", m_document);
     scroll->setWidget(canvas);
     scroll->setWidgetResizable(false);
+    scroll->setMinimumWidth(240);
     layout->addWidget(scroll, 1);
 
     auto *panel = new QWidget(central);

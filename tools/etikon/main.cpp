@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <QFile>
 #include <QTextStream>
 
@@ -54,6 +55,8 @@ int RunWindow(const EtikonStart &start, const EtikonFiles &files)
     document.SetLabelHeight(start.request.labelHeight);
     EtikonWindow window(document, files.formatsPath,
                         document.TemplateIndexOf(start.request.templateId));
+    // Without a window manager "maximised" means nothing: take the screen.
+    window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
     return QApplication::exec() == 0 ? kEtikonOk : kEtikonFailed;
 }
