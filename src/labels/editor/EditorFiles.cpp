@@ -1,5 +1,6 @@
 #include "labels/editor/EditorFiles.h"
 
+#include "app/FileWriting.h"
 #include "project/ProjectFiles.h"
 
 #include <QDir>
