@@ -203,6 +203,19 @@ QWidget *LabelsPage::BuildTemplatesSettings()
                                         QStringLiteral("Тестовый товар"));
     layout->addWidget(checkSampleGoods);
     layout->addStretch();
+
+    auto *helpRow = new QHBoxLayout;
+    auto *buttonExamples = Named<QPushButton>(panelTemplatesSettings, "ButtonExamples",
+                                              QStringLiteral("Примеры дизайна этикеток"));
+    auto *buttonHelpLabels = Named<QPushButton>(panelTemplatesSettings, "ButtonHelpLabels",
+                                                QStringLiteral("Справка"));
+    connect(buttonExamples, &QPushButton::clicked, this, [this] { m_context.ShowLabelExamples(); });
+    connect(buttonHelpLabels, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Labels")); });
+    helpRow->addWidget(buttonExamples);
+    helpRow->addStretch();
+    helpRow->addWidget(buttonHelpLabels);
+    layout->addLayout(helpRow);
     return panelTemplatesSettings;
 }
 

@@ -24,6 +24,7 @@ private slots:
 
     void firstRequestWritesSecondOnlyShows();
     void scalesPageHasNoCompanions();
+    void labelsPageHelp();
     void secondRequestKeepsTheShownPage();
     void unwritableFolderIsReportedAndRetried();
     void plainEditionShowsItsPagesInside();
@@ -95,6 +96,14 @@ void TestHelpWindows::scalesPageHasNoCompanions()
     QVERIFY(QFileInfo::exists(HelpFolder() + QStringLiteral("Scales.htm")));
     QVERIFY(!QFileInfo::exists(HelpFolder() + QStringLiteral("Scales.files")));
     QCOMPARE(ShownFile(), HelpFolder() + QStringLiteral("Scales.htm"));
+}
+
+void TestHelpWindows::labelsPageHelp()
+{
+    Start();
+    Click("ButtonHelpLabels");
+    QCOMPARE(ShownFile(), HelpFolder() + QStringLiteral("Labels.htm"));
+    QVERIFY(QFileInfo::exists(HelpFolder() + QStringLiteral("Labels.files/image002.gif")));
 }
 
 void TestHelpWindows::secondRequestKeepsTheShownPage()
@@ -216,7 +225,7 @@ void TestHelpWindows::howItWorksWalk()
 void TestHelpWindows::examplesMode()
 {
     Start();
-    Form()->ShowLabelExamples();
+    Click("ButtonExamples");
     THowToForm *howTo = HowTo();
     QVERIFY(howTo->isVisible());
     QCOMPARE(Find<QLabel>("LabelCaption")->text(), QStringLiteral("   Примеры дизайна этикеток"));
@@ -254,7 +263,7 @@ void TestHelpWindows::dotClick()
     QFETCH(bool, forwardEnabled);
     Start();
     if (examples)
-        Form()->ShowLabelExamples();
+        Click("ButtonExamples");
     else
         Click("ButtonHowItWorks");
     const QByteArray name = "Shape" + QByteArray::number(dot);
