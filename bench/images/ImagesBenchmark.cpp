@@ -68,14 +68,14 @@ size_t ReadPlain(sqlite3 *db, const char *sql, std::vector<PlainRow> &rows)
     return rows.size();
 }
 
-size_t ReadAllPlain(sqlite3 *db)
+// The tables the images read, through the plain C API; goodsSql picks the goods rows.
+size_t ReadAllPlain(sqlite3 *db, const std::string &goodsSql)
 {
     size_t total = 0;
-    const std::string goods = "select " + GoodsColumnList().toStdString() + " from Goods";
     const std::string templates = "select FormatNumber, PrintDirection, ValueCode, X, Y, Height, "
                                   "Width, Scale, BarcodePrefix, Value from ";
     for (const std::string &sql :
-         {goods, templates + "MainTemplates", templates + "TotalTemplates",
+         {goodsSql, templates + "MainTemplates", templates + "TotalTemplates",
           std::string("select Name, Value from Settings"), std::string("select Key, GoodsID from Keypad"),
           std::string("select ID, Code from Goods")}) {
         std::vector<PlainRow> rows;
@@ -85,31 +85,63 @@ size_t ReadAllPlain(sqlite3 *db)
     return total;
 }
 
+std::string GoodsSql()
+{
+    return "select " + GoodsColumnList().toStdString() + " from Goods";
+}
+
+// A generated project opened twice, read-only: through Qt SQL for the build
+// and through the plain C API for the baseline.
+class BenchProject
+{
+public:
+    BenchProject(int goods, bool longIngredients, const QString &connection) : m_connection(connection)
+    {
+        const QString path = m_dir.filePath(QStringLiteral("Data.mdb"));
+        m_error = MakeGoodsProject(path, goods, longIngredients);
+        if (!m_error.isEmpty())
+            return;
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_plain, SQLITE_OPEN_READONLY, nullptr) !=
+            SQLITE_OK) {
+            m_error = QStringLiteral("sqlite3 could not open the project");
+            return;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            m_error = QStringLiteral("Qt SQL could not open the project");
+    }
+    ~BenchProject()
+    {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+        sqlite3_close(m_plain);
+    }
+
+    // Empty when both connections are open.
+    QString Error() const { return m_error; }
+    QSqlDatabase Database() const { return QSqlDatabase::database(m_connection, false); }
+    sqlite3 *Plain() const { return m_plain; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_connection;
+    QString m_error;
+    sqlite3 *m_plain = nullptr;
+};
+
 void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
     // Long ingredients: the goods image fills after a few thousand goods;
     // short ones: all 20,000 goods fit.
-    const QString made = MakeGoodsProject(path, kGoods, state.range(0) != 0);
-    if (!made.isEmpty()) {
-        state.SkipWithError(made.toUtf8().constData());
-        return;
-    }
-    sqlite3 *plain = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        state.SkipWithError("sqlite3 could not open the project");
+    const BenchProject project(kGoods, state.range(0) != 0, QStringLiteral("bench"));
+    if (!project.Error().isEmpty()) {
+        state.SkipWithError(project.Error().toUtf8().constData());
         return;
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "bench");
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            state.SkipWithError("Qt SQL could not open the project");
-            return;
-        }
+        const QSqlDatabase db = project.Database();
         const ScaleCharTable table;
         const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
         ScaleImages images;
@@ -118,7 +150,7 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
         int goodsWritten = 0;
         for (auto _ : state) {
             auto start = Clock::now();
-            const size_t plainRows = ReadAllPlain(plain);
+            const size_t plainRows = ReadAllPlain(project.Plain(), GoodsSql());
             const double readTime = std::chrono::duration<double>(Clock::now() - start).count();
 
             start = Clock::now();
@@ -149,10 +181,7 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
             state.counters["goods"] = goodsWritten;
             state.counters["image01_bytes"] = images.Image(ScaleImageId::Goods).Count();
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
-    sqlite3_close(plain);
 }
 
 // The build as `lumora-cli images` runs it (goods read one row at a time,
@@ -162,27 +191,13 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
 void BM_StreamedImagesVsFitFloor(benchmark::State &state)
 {
     const int goodsInProject = int(state.range(0));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
-    const QString made = MakeGoodsProject(path, goodsInProject, true);
-    if (!made.isEmpty()) {
-        state.SkipWithError(made.toUtf8().constData());
-        return;
-    }
-    sqlite3 *plain = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) !=
-        SQLITE_OK) {
-        state.SkipWithError("sqlite3 could not open the project");
+    const BenchProject project(goodsInProject, true, QStringLiteral("streamed"));
+    if (!project.Error().isEmpty()) {
+        state.SkipWithError(project.Error().toUtf8().constData());
         return;
     }
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "streamed");
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            state.SkipWithError("Qt SQL could not open the project");
-            return;
-        }
+        const QSqlDatabase db = project.Database();
         const ScaleCharTable table;
         const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
         ScaleImages images;
@@ -211,20 +226,8 @@ void BM_StreamedImagesVsFitFloor(benchmark::State &state)
             rowsFetched = goods.RowsFetched();
 
             start = Clock::now();
-            size_t plainRows = 0;
-            const std::string fit = "select " + GoodsColumnList().toStdString() +
-                                    " from Goods limit " + std::to_string(rowsFetched);
-            const std::string templates = "select FormatNumber, PrintDirection, ValueCode, X, Y, "
-                                          "Height, Width, Scale, BarcodePrefix, Value from ";
-            for (const std::string &sql :
-                 {fit, templates + "MainTemplates", templates + "TotalTemplates",
-                  std::string("select Name, Value from Settings"),
-                  std::string("select Key, GoodsID from Keypad"),
-                  std::string("select ID, Code from Goods")}) {
-                std::vector<PlainRow> rows;
-                plainRows += ReadPlain(plain, sql.c_str(), rows);
-                benchmark::DoNotOptimize(rows.data());
-            }
+            const size_t plainRows =
+                ReadAllPlain(project.Plain(), GoodsSql() + " limit " + std::to_string(rowsFetched));
             const double floorTime = std::chrono::duration<double>(Clock::now() - start).count();
             if (plainRows < size_t(rowsFetched)) {
                 state.SkipWithError("plain read failed");
@@ -242,10 +245,7 @@ void BM_StreamedImagesVsFitFloor(benchmark::State &state)
             state.counters["goods"] = goodsWritten;
             state.counters["rows_read"] = rowsFetched;
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("streamed"));
-    sqlite3_close(plain);
 }
 
 } // namespace
