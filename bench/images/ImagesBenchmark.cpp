@@ -7,7 +7,7 @@
 
 #include "GoodsProject.h"
 #include "app/ScaleLanguage.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 

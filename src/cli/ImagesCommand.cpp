@@ -4,7 +4,7 @@
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
 #include "terminal/TerminalOption.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ScaleDataFiles.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"

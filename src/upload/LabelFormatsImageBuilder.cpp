@@ -1,9 +1,9 @@
 #include "upload/LabelFormatsImageBuilder.h"
 
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ImageBuffer.h"
 #include "labels/LabelFormatRecord.h"
-#include "upload/TemplateRow.h"
+#include "labels/TemplateRow.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "upload/ProjectScaleData.h"
 
 #include "app/ScaleLanguage.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 #include "upload/UploadCommands.h"

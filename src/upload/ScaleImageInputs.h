@@ -3,7 +3,7 @@
 #include "upload/GoodsRow.h"
 #include "upload/KeypadRow.h"
 #include "upload/SettingsRows.h"
-#include "upload/TemplateRow.h"
+#include "labels/TemplateRow.h"
 
 #include <QDateTime>
 #include <QHash>

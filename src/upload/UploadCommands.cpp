@@ -1,6 +1,6 @@
 #include "upload/UploadCommands.h"
 
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/KeypadRow.h"
 #include "upload/SettingsRows.h"
 

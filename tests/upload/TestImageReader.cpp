@@ -3,7 +3,7 @@
 
 #include "app/ScaleLanguage.h"
 #include "terminal/TerminalOption.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 

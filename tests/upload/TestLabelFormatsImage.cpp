@@ -1,11 +1,11 @@
 #include "ImageBytes.h"
 
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 #include "upload/ImageBuffer.h"
 #include "labels/LabelFormatRecord.h"
 #include "upload/LabelFormatsImageBuilder.h"
 #include "upload/ScaleImageId.h"
-#include "upload/TemplateRow.h"
+#include "labels/TemplateRow.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 
 #include "app/ScaleLanguage.h"
 
