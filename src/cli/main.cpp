@@ -5,6 +5,7 @@
 #include "cli/ExportUsbCommand.h"
 #include "cli/ImagesCommand.h"
 #include "cli/ImportCommand.h"
+#include "cli/PreviewCommand.h"
 #include "cli/UploadCommand.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     dispatcher.Register(std::make_unique<DiscoverCommand>());
     dispatcher.Register(std::make_unique<ImportCommand>());
     dispatcher.Register(std::make_unique<ExportCommand>());
+    dispatcher.Register(std::make_unique<PreviewCommand>());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

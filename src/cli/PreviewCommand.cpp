@@ -1,0 +1,208 @@
+#include "cli/PreviewCommand.h"
+
+#include "app/InstalledData.h"
+#include "app/ScaleLanguage.h"
+#include "cli/ProjectConnection.h"
+#include "labels/LabelGoodsReader.h"
+#include "labels/LabelRenderer.h"
+#include "labels/TemplateElements.h"
+
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+
+struct PreviewOptions {
+    QString project;
+    QString out;
+    qint64 format = -1;
+    bool sample = false;
+    std::optional<qint64> plu;
+    uint32_t lcid = 0x419;
+    QDateTime time; // invalid: now
+};
+
+bool ReadInteger(const QString &text, qint64 &number)
+{
+    bool ok = false;
+    number = text.toLongLong(&ok);
+    return ok;
+}
+
+bool ParseOptions(const QStringList &args, PreviewOptions &options, QString *error)
+{
+    QStringList positional;
+    bool formatGiven = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        QString text;
+        auto value = [&]() {
+            if (i + 1 >= args.size()) {
+                *error = arg + QStringLiteral(" needs a value");
+                return false;
+            }
+            text = args.at(++i);
+            return true;
+        };
+        if (arg == QLatin1String("--format")) {
+            if (!value())
+                return false;
+            if (!ReadInteger(text, options.format)) {
+                *error = QStringLiteral("--format takes a template's FormatNumber");
+                return false;
+            }
+            formatGiven = true;
+        } else if (arg == QLatin1String("--sample")) {
+            options.sample = true;
+        } else if (arg == QLatin1String("--plu")) {
+            qint64 plu = 0;
+            if (!value())
+                return false;
+            if (!ReadInteger(text, plu)) {
+                *error = QStringLiteral("--plu takes a PLU number");
+                return false;
+            }
+            options.plu = plu;
+        } else if (arg == QLatin1String("--lcid")) {
+            if (!value())
+                return false;
+            bool ok = false;
+            options.lcid = text.toUInt(&ok, 16);
+            if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
+                *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
+                return false;
+            }
+        } else if (arg == QLatin1String("--time")) {
+            if (!value())
+                return false;
+            options.time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            if (!options.time.isValid()) {
+                *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
+                return false;
+            }
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral("unknown option ") + arg;
+            return false;
+        } else {
+            positional << arg;
+        }
+    }
+    if (positional.size() != 2) {
+        *error = QStringLiteral("expected PROJECT and OUT.png");
+        return false;
+    }
+    if (!formatGiven) {
+        *error = QStringLiteral("--format is required");
+        return false;
+    }
+    if (options.sample && options.plu) {
+        *error = QStringLiteral("--sample and --plu exclude each other");
+        return false;
+    }
+    options.project = positional.at(0);
+    options.out = positional.at(1);
+    return true;
+}
+
+} // namespace
+
+QString PreviewCommand::Name() const
+{
+    return QStringLiteral("preview");
+}
+
+QString PreviewCommand::Summary() const
+{
+    return QStringLiteral("draw a label template of a project as a PNG picture");
+}
+
+QString PreviewCommand::Help() const
+{
+    return QStringLiteral(
+        "Usage: lumora-cli preview PROJECT OUT.png --format N [--sample | --plu N]\n"
+        "                          [--lcid HEX] [--time YYYY-MM-DDTHH:MM:SS]\n"
+        "\n"
+        "Draws the label template whose FormatNumber is N (main templates first, then\n"
+        "total templates) the way the previews do, at full resolution: 8 dots per mm,\n"
+        "one dot one pixel, 432 pixels wide. Writes it to OUT.png.\n"
+        "\n"
+        "Options:\n"
+        "  --format N     the template's FormatNumber (required)\n"
+        "  --sample       fill the fields from the test good, as the labels page does\n"
+        "                 with \"Тестовый товар\" ticked\n"
+        "  --plu N        fill them from the good with PLU N, as the goods page does\n"
+        "                 with that good current\n"
+        "                 (neither: the fields show their short names, as the labels\n"
+        "                 page does with \"Тестовый товар\" cleared)\n"
+        "  --lcid HEX     language of the font sheets, a hexadecimal language\n"
+        "                 identifier (default 419, Russian)\n"
+        "  --time T       local time of the packing and expiry dates (default: now)\n"
+        "  -h, --help     show this text\n"
+        "\n"
+        "Exit codes: 0 picture written, 1 the project, the template, the good or the\n"
+        "font sheets could not be read or the picture not written, 2 wrong arguments.\n");
+}
+
+int PreviewCommand::Run(const QStringList &args, QTextStream &out, QTextStream &err)
+{
+    PreviewOptions options;
+    QString error;
+    if (!ParseOptions(args, options, &error)) {
+        err << "lumora-cli preview: " << error << "\n"
+            << "Try 'lumora-cli preview --help'.\n";
+        return kExitUsage;
+    }
+
+    std::vector<TemplateRow> rows;
+    LabelValueSources sources;
+    int labelHeight = 0;
+    {
+        ProjectConnection connection(options.project);
+        if (!connection.Open(&error)) {
+            err << "lumora-cli preview: cannot read project \"" << QDir::toNativeSeparators(options.project)
+                << "\": " << error << '\n';
+            return kExitFailed;
+        }
+        const QSqlDatabase db = connection.Database();
+        TemplateTable table = TemplateTable::Main;
+        int button = 0;
+        if (!FindTemplateOfFormat(db, options.format, table, button, labelHeight)) {
+            err << "lumora-cli preview: the project has no template with FormatNumber " << options.format << '\n';
+            return kExitFailed;
+        }
+        if (!ReadTemplateElements(db, table, button, labelHeight, rows, &error)) {
+            err << "lumora-cli preview: cannot read the template: " << error << '\n';
+            return kExitFailed;
+        }
+        sources.shortNames = ReadFieldShortNames(db);
+        sources.sampleGood = ReadSampleGood(db);
+        if (options.plu) {
+            sources.currentGood = ReadGoodByPlu(db, *options.plu);
+            if (!sources.currentGood) {
+                err << "lumora-cli preview: the project has no good with PLU " << *options.plu << '\n';
+                return kExitFailed;
+            }
+        } else {
+            sources.labelsPage = true;
+            sources.sampleChecked = options.sample;
+        }
+    }
+    sources.now = options.time.isValid() ? options.time : QDateTime::currentDateTime();
+    sources.locale = QLocale();
+
+    const ScaleCharTable charTable = ScaleCharTable::ForLcid(options.lcid);
+    LabelRenderer renderer(
+        InstalledDataPath(QStringLiteral("Languages/%1/").arg(LanguageFolderName(options.lcid))), charTable);
+    QImage picture;
+    if (!renderer.DrawLabel(rows, labelHeight, sources, picture, &error)) {
+        err << "lumora-cli preview: " << error << '\n';
+        return kExitFailed;
+    }
+    if (!picture.save(options.out, "PNG")) {
+        err << "lumora-cli preview: cannot write \"" << QDir::toNativeSeparators(options.out) << "\"\n";
+        return kExitFailed;
+    }
+    out << "Wrote " << picture.width() << " x " << picture.height() << " label of template " << options.format
+        << " to " << QDir::toNativeSeparators(options.out) << '\n';
+    return kExitOk;
+}
