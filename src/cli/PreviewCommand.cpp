@@ -1,5 +1,6 @@
 #include "cli/PreviewCommand.h"
 
+#include "app/Clock.h"
 #include "app/InstalledData.h"
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
@@ -7,6 +8,7 @@
 #include "labels/LabelRenderer.h"
 #include "labels/TemplateElements.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 
@@ -29,74 +31,47 @@ bool ReadInteger(const QString &text, qint64 &number)
     return ok;
 }
 
-bool ParseOptions(const QStringList &args, PreviewOptions &options, QString *error)
+bool ReadOptions(const QCommandLineParser &parser, PreviewOptions &options, QString *error)
 {
-    QStringList positional;
-    bool formatGiven = false;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &arg = args.at(i);
-        QString text;
-        auto value = [&]() {
-            if (i + 1 >= args.size()) {
-                *error = arg + QStringLiteral(" needs a value");
-                return false;
-            }
-            text = args.at(++i);
-            return true;
-        };
-        if (arg == QLatin1String("--format")) {
-            if (!value())
-                return false;
-            if (!ReadInteger(text, options.format)) {
-                *error = QStringLiteral("--format takes a template's FormatNumber");
-                return false;
-            }
-            formatGiven = true;
-        } else if (arg == QLatin1String("--sample")) {
-            options.sample = true;
-        } else if (arg == QLatin1String("--plu")) {
-            qint64 plu = 0;
-            if (!value())
-                return false;
-            if (!ReadInteger(text, plu)) {
-                *error = QStringLiteral("--plu takes a PLU number");
-                return false;
-            }
-            options.plu = plu;
-        } else if (arg == QLatin1String("--lcid")) {
-            if (!value())
-                return false;
-            bool ok = false;
-            options.lcid = text.toUInt(&ok, 16);
-            if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
-                *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
-                return false;
-            }
-        } else if (arg == QLatin1String("--time")) {
-            if (!value())
-                return false;
-            options.time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            if (!options.time.isValid()) {
-                *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
-                return false;
-            }
-        } else if (arg.startsWith(QLatin1String("--"))) {
-            *error = QStringLiteral("unknown option ") + arg;
-            return false;
-        } else {
-            positional << arg;
-        }
-    }
-    if (positional.size() != 2) {
-        *error = QStringLiteral("expected PROJECT and OUT.png");
-        return false;
-    }
-    if (!formatGiven) {
+    if (!parser.isSet(QStringLiteral("format"))) {
         *error = QStringLiteral("--format is required");
         return false;
     }
+    if (!ReadInteger(parser.value(QStringLiteral("format")), options.format)) {
+        *error = QStringLiteral("--format takes a template's FormatNumber");
+        return false;
+    }
+    options.sample = parser.isSet(QStringLiteral("sample"));
+    if (parser.isSet(QStringLiteral("plu"))) {
+        qint64 plu = 0;
+        if (!ReadInteger(parser.value(QStringLiteral("plu")), plu)) {
+            *error = QStringLiteral("--plu takes a PLU number");
+            return false;
+        }
+        options.plu = plu;
+    }
     if (options.sample && options.plu) {
         *error = QStringLiteral("--sample and --plu exclude each other");
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("lcid"))) {
+        bool ok = false;
+        options.lcid = parser.value(QStringLiteral("lcid")).toUInt(&ok, 16);
+        if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
+            *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
+            return false;
+        }
+    }
+    if (parser.isSet(QStringLiteral("time"))) {
+        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        if (!options.time.isValid()) {
+            *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
+            return false;
+        }
+    }
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        *error = QStringLiteral("expected PROJECT and OUT.png");
         return false;
     }
     options.project = positional.at(0);
@@ -143,15 +118,21 @@ QString PreviewCommand::Help() const
         "font sheets could not be read or the picture not written, 2 wrong arguments.\n");
 }
 
-int PreviewCommand::Run(const QStringList &args, QTextStream &out, QTextStream &err)
+QList<QCommandLineOption> PreviewCommand::Options() const
+{
+    return {QCommandLineOption(QStringLiteral("format"), QString(), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("sample")),
+            QCommandLineOption(QStringLiteral("plu"), QString(), QStringLiteral("N")),
+            QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
+            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T"))};
+}
+
+int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
 {
     PreviewOptions options;
     QString error;
-    if (!ParseOptions(args, options, &error)) {
-        err << "lumora-cli preview: " << error << "\n"
-            << "Try 'lumora-cli preview --help'.\n";
-        return kExitUsage;
-    }
+    if (!ReadOptions(parser, options, &error))
+        return UsageError(err, error);
 
     std::vector<TemplateRow> rows;
     LabelValueSources sources;
@@ -187,7 +168,7 @@ int PreviewCommand::Run(const QStringList &args, QTextStream &out, QTextStream &
             sources.sampleChecked = options.sample;
         }
     }
-    sources.now = options.time.isValid() ? options.time : QDateTime::currentDateTime();
+    sources.now = options.time.isValid() ? options.time : Clock::CurrentDateTime();
     sources.locale = QLocale();
 
     const ScaleCharTable charTable = ScaleCharTable::ForLcid(options.lcid);

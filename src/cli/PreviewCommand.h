@@ -12,5 +12,6 @@ public:
     QString Name() const override;
     QString Summary() const override;
     QString Help() const override;
-    int Run(const QStringList &args, QTextStream &out, QTextStream &err) override;
+    QList<QCommandLineOption> Options() const override;
+    int Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err) override;
 };
