@@ -12,9 +12,12 @@ set(LUMORA_HELPER_DESTINATION lib/lumora)
 # the same relative path (for example "Languages" or "Help/index.html").
 function(lumora_install_data)
   foreach(_relative ${ARGN})
-    get_filename_component(_parent ${_relative} DIRECTORY)
-    if(IS_DIRECTORY ${CMAKE_BINARY_DIR}/${_relative} OR _relative MATCHES "/$")
-      install(DIRECTORY ${CMAKE_BINARY_DIR}/${_relative}
+    # A folder is installed as itself: without the trailing "/", which would
+    # install only its contents.
+    string(REGEX REPLACE "/$" "" _path ${_relative})
+    get_filename_component(_parent ${_path} DIRECTORY)
+    if(IS_DIRECTORY ${CMAKE_BINARY_DIR}/${_path} OR _relative MATCHES "/$")
+      install(DIRECTORY ${CMAKE_BINARY_DIR}/${_path}
               DESTINATION ${LUMORA_DATA_DESTINATION}/${_parent})
     else()
       install(FILES ${CMAKE_BINARY_DIR}/${_relative}
