@@ -6,7 +6,7 @@
 #include "labels/editor/EditorLabelFormats.h"
 #include "labels/editor/EditorLabelFormatsImport.h"
 #include "project/ProjectImages.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -2,7 +2,7 @@
 
 #include "labels/LabelFormatRecord.h"
 #include "labels/editor/EditorLabelFormats.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "labels/editor/LabelFormatsDocument.h"
 
 #include "labels/editor/EditorLabelFormats.h"
-#include "upload/AnsiCodePage.h"
+#include "labels/AnsiCodePage.h"
 
 #include <QFile>
 #include <QFileInfo>
