@@ -12,9 +12,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-qint64 ElapsedMs(Clock::time_point start)
+// Compared at the clock's full resolution: whole milliseconds would let a
+// limit of 200 ms run on to 200.99 ms and start one more read.
+bool Exceeded(Clock::time_point start, int limitMs)
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    return Clock::now() - start > std::chrono::milliseconds(limitMs);
 }
 
 } // namespace
@@ -81,7 +83,7 @@ int LinkPort::ReadReplyTcp()
         } catch (const LinkIoError &) {
             return 2;
         }
-        if (ElapsedMs(start) > ReplyLimitMs)
+        if (Exceeded(start, ReplyLimitMs))
             return 2;
     }
     return 0;
@@ -97,7 +99,7 @@ bool LinkPort::WaitReplyTcp(int limitMs)
         } catch (const LinkIoError &) {
             break;
         }
-        if (ElapsedMs(start) > limitMs)
+        if (Exceeded(start, limitMs))
             break;
     }
     return !m_localBuf.isEmpty();
@@ -132,12 +134,12 @@ int LinkPort::ReadFrameComBytes(bool logBytes)
     };
     do {
         readOne();
-    } while (ElapsedMs(start) <= ReplyLimitMs && k < Frame::HeaderLength);
+    } while (!Exceeded(start, ReplyLimitMs) && k < Frame::HeaderLength);
     if (k >= Frame::HeaderLength) {
         const int total = Frame::BodyLength(m_localBuf) + Frame::Overhead;
         while (k < total) {
             readOne();
-            if (ElapsedMs(start) > ReplyLimitMs)
+            if (Exceeded(start, ReplyLimitMs))
                 break;
         }
     }
@@ -151,14 +153,14 @@ QByteArray LinkPort::ReadFrameComChunks(int limitMs)
     while (reply.size() < Frame::HeaderLength) {
         const QByteArray chunk =
             m_serial.ReadComChunk(static_cast<int>(Frame::HeaderLength - reply.size()));
-        if (ElapsedMs(start) > limitMs)
+        if (Exceeded(start, limitMs))
             return reply;
         reply += chunk;
     }
     const qsizetype total = Frame::BodyLength(reply) + Frame::Overhead;
     while (reply.size() < total) {
         const QByteArray chunk = m_serial.ReadComChunk(static_cast<int>(total - reply.size()));
-        if (ElapsedMs(start) > limitMs)
+        if (Exceeded(start, limitMs))
             break;
         reply += chunk;
     }

@@ -131,24 +131,29 @@ QByteArray TcpTransport::ReadOnce()
     QByteArray data;
     if (revents == 0)
         return data;
-    char chunk[65536];
+    data.resize(MaxReadBytes);
+    qsizetype got = 0;
     for (;;) {
-        const ssize_t r = recv(m_fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+        if (got == MaxReadBytes)
+            break;
+        const ssize_t r = recv(m_fd, data.data() + got, static_cast<size_t>(MaxReadBytes - got), MSG_DONTWAIT);
         if (r > 0) {
-            data.append(chunk, r);
+            got += r;
             continue;
         }
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return data;
+            break;
         // r == 0: the peer closed; an error: the connection is gone.
         const int error = r < 0 ? errno : 0;
         m_peerClosed = true;
-        if (!data.isEmpty())
-            return data;
+        if (got > 0)
+            break;
         throw LinkIoError(error ? ErrorText("read failed", error) : "connection closed by peer");
     }
+    data.resize(got);
+    return data;
 }
 
 bool TcpTransport::IsConnected()

@@ -18,9 +18,14 @@ public:
     bool Open(const QString &host, int port, int connectTimeoutMs, int readTimeoutMs);
     // Writes all bytes; throws LinkIoError when not connected or on failure.
     void Write(const QByteArray &bytes);
+    // The largest frame a scale can send (a 65,535-byte body and 7 bytes
+    // around it): no reply needs more, so one read never takes more.
+    static constexpr qsizetype MaxReadBytes = 65535 + 7;
+
     // Waits up to the read time-out for data, then returns every byte that has
-    // arrived (possibly none). Throws LinkIoError when the peer has closed or
-    // the socket failed.
+    // arrived (possibly none), but no more than MaxReadBytes: a peer that
+    // never stops sending cannot keep the read going. Throws LinkIoError when
+    // the peer has closed or the socket failed.
     QByteArray ReadOnce();
     // Whether the client holds an open connection (the peer's close counts as
     // soon as it has arrived).

@@ -65,6 +65,8 @@ private slots:
     void completeReplyReturnsAtOnce();
     void silentScaleEndsAfterLimit();
     void silentScaleFailsMode();
+    void floodingPeer_data();
+    void floodingPeer();
 };
 
 void SerialLinkTest::resultCodes_data()
@@ -297,6 +299,58 @@ void SerialLinkTest::silentScaleFailsMode()
     QVERIFY2(timer.elapsed() > LinkPort::ReplyLimitMs, qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(timer.elapsed() <= LinkPort::ReplyLimitMs + SerialTransport::ReadCallMs + 250,
              qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(sim.Stop());
+}
+
+void SerialLinkTest::floodingPeer_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("expected");
+    // F8 55 CE FF FF over and over: every reply announces the largest frame.
+    QTest::newRow("mode handshake") << Step::Connect << -7;
+    QTest::newRow("parameter command") << Step::Parameters << 2;
+    QTest::newRow("file block") << Step::File << 0;
+    QTest::newRow("number query") << Step::Number << 0;
+}
+
+void SerialLinkTest::floodingPeer()
+{
+    QFETCH(Step, step);
+    QFETCH(int, expected);
+    SimProcess sim;
+    const int floodAfter = step == Step::Parameters ? 1 : 0;
+    QVERIFY2(sim.Start({"--serial", "pty", "--flood-after", QString::number(floodAfter)}),
+             qPrintable(sim.Error()));
+    ScaleLink link(OptionsFor(sim));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 number = -1;
+    int result = 999;
+    qsizetype replySize = 0;
+    switch (step) {
+    case Step::Connect:
+        result = link.ConnectToCom(kCom);
+        replySize = link.Port().LocalBuf().size() - 1; // the spare byte
+        break;
+    case Step::Parameters:
+        QCOMPARE(link.ConnectToCom(kCom), 0);
+        result = link.SendParametersToCom(ModeCommand(2));
+        replySize = link.Port().LocalBuf().size() - 1;
+        break;
+    case Step::File:
+        QVERIFY(OpenPort(link));
+        result = link.SendFileCom(1, 0x82, TestImage(1000));
+        break;
+    case Step::Number:
+        QVERIFY(OpenPort(link));
+        result = link.ReadScaleNumberCom(4000, number);
+        QCOMPARE(number, 0xFFFFCE55); // bytes 6 to 9 of the flood
+        break;
+    }
+    QCOMPARE(result, expected);
+    QVERIFY2(timer.elapsed() < LinkPort::ReplyLimitMs + 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(replySize <= 65535 + 7);
+    link.DisconnectCom();
     QVERIFY(sim.Stop());
 }
 

@@ -8,8 +8,11 @@
 #include "link/LinkResult.h"
 #include "link/ScaleLink.h"
 
+#include <QElapsedTimer>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include <arpa/inet.h>
@@ -41,6 +44,73 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// A peer on loopback that sends F8 55 CE FF FF over and over from the moment
+// it accepts until the client goes away. WaitUntilSent tells when that many
+// bytes sit in the socket buffers, without a clock.
+class FloodingPeer
+{
+public:
+    FloodingPeer()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+        listen(m_listen, 1);
+        socklen_t length = sizeof(address);
+        getsockname(m_listen, reinterpret_cast<sockaddr *>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { Flood(); });
+    }
+    ~FloodingPeer()
+    {
+        shutdown(m_listen, SHUT_RDWR); // ends a pending accept
+        m_thread.join();
+        close(m_listen);
+    }
+    QString Connection() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    bool WaitUntilSent(qint64 bytes)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_sent >= bytes || m_done; });
+        return m_sent >= bytes;
+    }
+
+private:
+    void Flood()
+    {
+        const int fd = accept(m_listen, nullptr, nullptr);
+        const int buffer = 1 << 20;
+        if (fd >= 0)
+            setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof(buffer));
+        QByteArray chunk;
+        while (chunk.size() < 64 * 1024)
+            chunk += QByteArray::fromHex("F855CEFFFF");
+        for (;;) {
+            const ssize_t n = fd < 0 ? -1 : send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (n <= 0) {
+                m_done = true;
+                m_changed.notify_all();
+                break;
+            }
+            m_sent += n;
+            m_changed.notify_all();
+        }
+        if (fd >= 0)
+            close(fd);
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_sent = 0;
+    bool m_done = false;
 };
 
 // Opens the TCP client with the link's time-outs, without the mode handshake.
@@ -78,6 +148,9 @@ private slots:
     void resultCodes_data();
     void resultCodes();
     void splitReplyGivesFirstPiece();
+    void floodingPeer_data();
+    void floodingPeer();
+    void lateAnswerMissesPresenceCheck();
     void blockTransfer_data();
     void blockTransfer();
     void parameterCommandsReachScale();
@@ -198,6 +271,65 @@ void TcpLinkTest::splitReplyGivesFirstPiece()
     // piece is the reply, which is not 8 bytes long.
     QCOMPARE(link.SendParametersToLan(ModeCommand(1)), 2);
     QCOMPARE(link.Port().LocalBuf(), QByteArray::fromHex("F855CE"));
+    QVERIFY(sim.Stop());
+}
+
+void TcpLinkTest::floodingPeer_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("mode handshake") << Step::Connect << -7;
+    QTest::newRow("parameter command") << Step::Parameters << 2;
+    QTest::newRow("number query") << Step::Number << 0;
+}
+
+void TcpLinkTest::floodingPeer()
+{
+    QFETCH(Step, step);
+    QFETCH(int, expected);
+    FloodingPeer peer;
+    ScaleLink link;
+    QVERIFY(OpenClient(link, peer.Connection()));
+    // Far more than a frame is already waiting when the reply is read.
+    QVERIFY(peer.WaitUntilSent(256 * 1024));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 number = -1;
+    int result = 999;
+    if (step == Step::Connect) {
+        result = link.SetModeTcp();
+    } else if (step == Step::Parameters) {
+        result = link.SendParametersToLan(ModeCommand(3));
+    } else {
+        result = link.ReadScaleNumberTcp(2000, number);
+        QCOMPARE(number, 0xFFFFCE55); // bytes 6 to 9 of the flood
+    }
+    QCOMPARE(result, expected);
+    // One read takes at most the largest frame, so the reply ends and stays small.
+    QVERIFY(timer.elapsed() < LinkPort::ReplyLimitMs);
+    QVERIFY(!link.Port().LocalBuf().isEmpty());
+    QVERIFY2(link.Port().LocalBuf().size() <= TcpTransport::MaxReadBytes,
+             qPrintable(QString::number(link.Port().LocalBuf().size())));
+    link.DisconnectTcp();
+}
+
+void TcpLinkTest::lateAnswerMissesPresenceCheck()
+{
+    // The check waits twice 200 ms; a scale that answers after 600 ms is not
+    // online, however the reads fall within those milliseconds.
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--delay", "600"}), qPrintable(sim.Error()));
+    LinkOptions options;
+    options.tcpReadTimeoutMs = 200;
+    ScaleLink link(options);
+    for (int round = 0; round < 3; ++round) {
+        qint64 number = -1;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(link.CheckTcpOnline(sim.TcpEndpoint(), number), -1);
+        QCOMPARE(number, 0);
+        QVERIFY2(timer.elapsed() < 600, qPrintable(QString::number(timer.elapsed())));
+    }
     QVERIFY(sim.Stop());
 }
 

@@ -67,6 +67,10 @@ SimReply ScaleSimulator::Handle(const QByteArray &frame)
     m_store.AppendFrame(frame);
     SimReply reply;
     reply.close = m_options.closeAfterFrames == m_frames;
+    if (m_options.floodAfterFrames >= 0 && m_frames > m_options.floodAfterFrames) {
+        reply.flood = true;
+        return reply;
+    }
     if (m_options.silent || m_options.noReplyFrames.contains(m_frames)) {
         reply.send = false;
         return reply;
@@ -194,6 +198,15 @@ QByteArray ScaleSimulator::Block(const QByteArray &frame)
 void ScaleSimulator::Deliver(const SimReply &reply,
                              const std::function<bool(const char *, qsizetype)> &write) const
 {
+    if (reply.flood) {
+        const QByteArray header = QByteArray::fromHex("F855CEFFFF");
+        QByteArray chunk;
+        while (chunk.size() < 4096)
+            chunk += header;
+        while (write(chunk.constData(), chunk.size())) {
+        }
+        return;
+    }
     if (!reply.send || reply.bytes.isEmpty())
         return;
     if (m_options.delayMs > 0)

@@ -15,6 +15,7 @@ struct SimReply {
     QByteArray bytes;
     bool send = true;
     bool close = false;
+    bool flood = false; // instead of bytes: an endless stream
 };
 
 // The scale's side of the protocol, shared by every connection and side.

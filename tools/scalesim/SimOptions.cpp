@@ -59,6 +59,9 @@ Fault switches:
   --probe-byte8 N      byte 8 of the discovery answer (default 0x1C)
   --delay, --truncate-reply, --silent and --no-reply apply to the discovery
   answers too, over UDP and serial alike.
+  --flood-after N      answer the first N frames, then send a header announcing the
+                       largest frame (F8 55 CE FF FF) over and over until the peer
+                       goes away
 
 When ready it prints one line per side, "tcp ADDR:PORT", "serial DEVICE" and
 "udp ADDR:5001", and runs until SIGTERM or SIGINT, then exits 0. It sends
@@ -193,6 +196,9 @@ bool SimOptions::Parse(int argc, char **argv, QString &error, bool &help)
                 error = QStringLiteral("--param-reply-length: at least 8");
                 return false;
             }
+        } else if (arg == QLatin1String("--flood-after")) {
+            if (!nextInt(floodAfterFrames))
+                return false;
         } else {
             error = QStringLiteral("unknown argument: ") + arg;
             return false;

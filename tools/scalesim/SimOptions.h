@@ -37,6 +37,7 @@ struct SimOptions {
     int truncateReplyTo = 0;        // replies cut to this many bytes
     int paramReplyLength = 8;       // frame length of the parameter replies
     int probeByte8 = 0x1C;          // byte 8 of the discovery answer
+    int floodAfterFrames = -1;      // after answering n frames, send bytes without end
 
     // Parses argv; on failure returns false with a message in error. A request
     // for help sets help.
