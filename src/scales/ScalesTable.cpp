@@ -26,14 +26,28 @@ bool ScalesTable::Exec(const QString &sql, const QVariantList &values) const
     return true;
 }
 
-QVector<ScaleRow> ScalesTable::Select(const QString &where) const
+bool ScalesTable::IsUsedValue(const QVariant &value)
 {
-    QVector<ScaleRow> rows;
+    if (value.isNull())
+        return false;
+    if (value.typeId() != QMetaType::QString)
+        return value.toDouble() != 0;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty() || text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    bool isNumber = false;
+    const double number = text.toDouble(&isNumber);
+    return !isNumber || number != 0;
+}
+
+bool ScalesTable::ReadRows(QVector<ScaleRow> &rows, bool usedOnly) const
+{
+    rows.clear();
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("select %1 from Scales %2 order by rowid")
-                        .arg(QLatin1String(kColumns), where))) {
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select %1 from Scales order by rowid").arg(QLatin1String(kColumns)))) {
         m_lastError = query.lastError().text();
-        return rows;
+        return false;
     }
     while (query.next()) {
         ScaleRow row;
@@ -44,20 +58,31 @@ QVector<ScaleRow> ScalesTable::Select(const QString &where) const
         row.connection = query.value(4).toString();
         row.state = query.value(5).toString();
         row.lastDate = query.value(6).toString();
-        row.used = query.value(7).toInt() != 0;
-        rows.append(row);
+        row.used = IsUsedValue(query.value(7));
+        if (row.used || !usedOnly)
+            rows.append(row);
     }
-    return rows;
+    // A damaged page shows up part-way through the rows.
+    if (query.lastError().isValid()) {
+        m_lastError = query.lastError().text();
+        rows.clear();
+        return false;
+    }
+    return true;
 }
 
 QVector<ScaleRow> ScalesTable::Rows() const
 {
-    return Select(QString());
+    QVector<ScaleRow> rows;
+    ReadRows(rows);
+    return rows;
 }
 
 QVector<ScaleRow> ScalesTable::UsedRows() const
 {
-    return Select(QStringLiteral("where Used = 1"));
+    QVector<ScaleRow> rows;
+    ReadRows(rows, true);
+    return rows;
 }
 
 bool ScalesTable::Exists(qint64 rowId) const
@@ -78,11 +103,8 @@ int ScalesTable::MaxId() const
 
 int ScalesTable::CountUsed() const
 {
-    QSqlQuery query(m_db);
-    if (query.exec(QStringLiteral("Select count(*) as NumCount from Scales  where Used = 1"))
-        && query.next())
-        return query.value(0).toInt();
-    return 0;
+    QVector<ScaleRow> rows;
+    return ReadRows(rows, true) ? int(rows.size()) : -1;
 }
 
 bool ScalesTable::ConnectionExists(const QString &connection) const

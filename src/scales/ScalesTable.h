@@ -12,11 +12,17 @@ class ScalesTable
 public:
     explicit ScalesTable(const QSqlDatabase &db) : m_db(db) {}
 
+    // Every row, or only the used ones (any non-zero Used, as the grid ticks
+    // it). False with LastError() when the table cannot be read: that is not
+    // an empty list.
+    bool ReadRows(QVector<ScaleRow> &rows, bool usedOnly = false) const;
+    // The grid's view: empty when the table cannot be read.
     QVector<ScaleRow> Rows() const;
     QVector<ScaleRow> UsedRows() const;
     bool Exists(qint64 rowId) const;
     // "Select max(ID) as cnt from Scales"; an empty table counts as 0.
     int MaxId() const;
+    // -1 when the table cannot be read.
     int CountUsed() const;
     bool ConnectionExists(const QString &connection) const;
 
@@ -38,9 +44,12 @@ public:
 
     QString LastError() const { return m_lastError; }
 
+    // Jet kept -1 for true and older files hold 2 or "True": whatever is not
+    // NULL, zero, empty or "False" counts as ticked.
+    static bool IsUsedValue(const QVariant &value);
+
 private:
     bool Exec(const QString &sql, const QVariantList &values) const;
-    QVector<ScaleRow> Select(const QString &where) const;
 
     QSqlDatabase m_db;
     mutable QString m_lastError;

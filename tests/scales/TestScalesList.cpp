@@ -3,6 +3,7 @@
 #include "project/ProjectImages.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,6 +25,10 @@ private slots:
     void offlineCheckKeepsNumber();
     void mergeMarksRowsAndAddsNewScalesOnce();
     void deleteRemovesOnlyTheGivenRows();
+    void usedIsAnyNonZeroValue_data();
+    void usedIsAnyNonZeroValue();
+    void unreadableTableIsAnError_data();
+    void unreadableTableIsAnError();
 
 private:
     QTemporaryDir m_dir;
@@ -189,6 +194,68 @@ void TestScalesList::deleteRemovesOnlyTheGivenRows()
     QCOMPARE(table.Rows().size(), 1);
     QCOMPARE(table.Rows()[0].name, QStringLiteral("b"));
     QCOMPARE(table.MaxId(), 2);
+}
+
+void TestScalesList::usedIsAnyNonZeroValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("1") << QVariant(1) << true;
+    QTest::newRow("-1, true as Jet keeps it") << QVariant(-1) << true;
+    QTest::newRow("2") << QVariant(2) << true;
+    QTest::newRow("text True") << QVariant(QStringLiteral("True")) << true;
+    QTest::newRow("text 1") << QVariant(QStringLiteral("1")) << true;
+    QTest::newRow("0") << QVariant(0) << false;
+    QTest::newRow("NULL") << QVariant() << false;
+    QTest::newRow("text False") << QVariant(QStringLiteral("false")) << false;
+    QTest::newRow("text 0") << QVariant(QStringLiteral("0")) << false;
+    QTest::newRow("empty text") << QVariant(QStringLiteral("")) << false;
+}
+
+void TestScalesList::usedIsAnyNonZeroValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, used);
+    QSqlQuery query(m_db);
+    QVERIFY(query.prepare(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (1, 'a', 'COM1', ?)")));
+    query.addBindValue(stored.isValid() ? stored : QVariant(QMetaType::fromType<int>()));
+    QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    QVERIFY(query.exec(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (2, 'b', 'COM2', 1)")));
+
+    ScalesTable table(m_db);
+    // The grid's tick and the upload's choice are one reading.
+    QCOMPARE(table.Rows().at(0).used, used);
+    QVector<ScaleRow> usedRows;
+    QVERIFY(table.ReadRows(usedRows, true));
+    QCOMPARE(usedRows.size(), used ? 2 : 1);
+    QCOMPARE(usedRows.last().name, QStringLiteral("b"));
+    QCOMPARE(table.CountUsed(), used ? 2 : 1);
+}
+
+void TestScalesList::unreadableTableIsAnError_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("Used column missing")
+        << "create table Scales (ID INTEGER, Name VARCHAR(250), Number INTEGER, Connection TEXT, "
+           "State TEXT, LastDate TEXT)";
+    QTest::newRow("table missing") << "create table Other (ID INTEGER)";
+}
+
+void TestScalesList::unreadableTableIsAnError()
+{
+    QFETCH(QString, damage);
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("drop table Scales")));
+    QVERIFY(query.exec(damage));
+    query.exec(QStringLiteral("insert into Scales (ID, Name, Connection) values (1, 'a', 'COM1')"));
+
+    ScalesTable table(m_db);
+    QVector<ScaleRow> rows{ScaleRow()};
+    QVERIFY(!table.ReadRows(rows));
+    QVERIFY(rows.isEmpty());
+    QVERIFY(!table.LastError().isEmpty());
+    QVERIFY(!table.ReadRows(rows, true));
+    QCOMPARE(table.CountUsed(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestScalesList)
