@@ -1,5 +1,7 @@
 #include "cli/ProjectConnection.h"
 
+#include "project/ProjectIntegrity.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,7 +48,10 @@ bool ProjectConnection::Open(QString *error)
         *error = probe.lastError().text();
         return false;
     }
-    return true;
+    probe.finish();
+    // A damaged file must not turn into scale data that looks right.
+    *error = CheckProjectIntegrity(db);
+    return error->isEmpty();
 }
 
 QSqlDatabase ProjectConnection::Database() const

@@ -5,7 +5,8 @@
 
 // A read-only connection to a project file for one command; closed and
 // removed when it goes out of scope. Opening fails for a missing file, a
-// file that is not an SQLite database, or an unreadable one.
+// file that is not an SQLite database, an unreadable one, or one that fails
+// SQLite's quick_check (cut short, a damaged page or index).
 class ProjectConnection
 {
 public:

@@ -1,11 +1,13 @@
 #include "project/ProjectCompaction.h"
 
 #include "app/FileAccess.h"
+#include "project/ProjectIntegrity.h"
 
 #include <QAtomicInt>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,6 +37,9 @@ QString VacuumInto(const QString &source, const QString &target)
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
             error = db.lastError().text();
+        } else if (error = CheckProjectIntegrity(db); !error.isEmpty()) {
+            // A copy would carry the damage on in a file that looks new.
+            db.close();
         } else {
             QSqlQuery query(db);
             query.prepare(QStringLiteral("VACUUM INTO ?"));
@@ -51,14 +56,26 @@ QString VacuumInto(const QString &source, const QString &target)
 
 } // namespace
 
+void RemoveLeftoverCompactionCopies(const QString &folder)
+{
+    // The copy and the engine's side files of a compaction that was killed.
+    static const QRegularExpression leftover(QStringLiteral("^mdb[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({QStringLiteral("mdb*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (leftover.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
 QString CompactProjectDatabase(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("unable to open database file: ") + path;
-
     QString folder = QFileInfo(path).path();
     if (folder.isEmpty())
         folder = QDir::currentPath();
+    RemoveLeftoverCompactionCopies(folder);
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("unable to open database file: ") + path;
+
     QTemporaryFile temporary(folder + QStringLiteral("/mdbXXXXXX"));
     temporary.setAutoRemove(false);
     if (!temporary.open())

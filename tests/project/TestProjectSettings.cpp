@@ -1,3 +1,4 @@
+#include "DamagedProject.h"
 #include "ProjectTestDb.h"
 
 #include "project/ProjectCompaction.h"
@@ -28,6 +29,9 @@ private slots:
     void ensureScalesTable();
     void compactionKeepsContentAndReplacesFile();
     void compactionErrors();
+    void damagedProjectIsNotCompacted_data();
+    void damagedProjectIsNotCompacted();
+    void leftoverCompactionCopiesAreRemoved();
 };
 
 void TestProjectSettings::readSetting_data()
@@ -257,6 +261,57 @@ void TestProjectSettings::compactionErrors()
     QVERIFY(back.readAll().startsWith("this is not a database"));
     // No temporary file stays behind.
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("notes.mdb")});
+}
+
+void TestProjectSettings::damagedProjectIsNotCompacted_data()
+{
+    QTest::addColumn<ProjectDamage>("damage");
+    QTest::newRow("cut short by 100 bytes") << ProjectDamage::CutShort100;
+    QTest::newRow("cut short by 1000 bytes") << ProjectDamage::CutShort1000;
+    QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
+    QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
+    QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+}
+
+void TestProjectSettings::damagedProjectIsNotCompacted()
+{
+    QFETCH(ProjectDamage, damage);
+    QTemporaryDir dir;
+    const QString intact = dir.filePath(QStringLiteral("intact.mdb"));
+    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), intact));
+    QVERIFY(DamagedProject::Make(intact, path, damage));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    // A copy would look like a fresh file and carry the damage on.
+    const QString error = CompactProjectDatabase(path);
+    QVERIFY2(error.contains(QStringLiteral("malformed")), qPrintable(error));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList({QStringLiteral("Data.mdb"), QStringLiteral("intact.mdb")}));
+}
+
+void TestProjectSettings::leftoverCompactionCopiesAreRemoved()
+{
+    // What killed compactions leave: the copy and its journal.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("Base"), path));
+    const QStringList leftovers{"mdbAb12Cd", "mdbAb12Cd-journal", "mdbzz9999", "mdbQ1w2E3-wal"};
+    const QStringList kept{"Data.mdb", "Log.txt", "mdb", "mdbshort", "mdbAb12Cd.bak", "mdbAb12Cd-journal2"};
+    for (const QString &name : leftovers + kept.mid(1)) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    QCOMPARE(CompactProjectDatabase(path), QString());
+    QStringList expected = kept;
+    expected.sort();
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TestProjectSettings)

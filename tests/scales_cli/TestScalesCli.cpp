@@ -3,6 +3,7 @@
 #include "link/SimProcess.h"
 #include "scales/ClosedEndpoint.h"
 
+#include "project/DamagedProject.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
@@ -46,6 +47,10 @@ private slots:
     void exportWritesEveryTarget();
     void wrongArgumentsExitTwo_data();
     void wrongArgumentsExitTwo();
+    void damagedProjectIsRefused_data();
+    void damagedProjectIsRefused();
+    void floodingScaleEndsTheUpload_data();
+    void floodingScaleEndsTheUpload();
 
 private:
     CliRun Cli(const QStringList &args);
@@ -351,6 +356,75 @@ void TestScalesCli::wrongArgumentsExitTwo()
 {
     QFETCH(QStringList, args);
     QCOMPARE(Cli(args).exitCode, 2);
+}
+
+void TestScalesCli::damagedProjectIsRefused_data()
+{
+    QTest::addColumn<ProjectDamage>("damage");
+    QTest::addColumn<QString>("command");
+    const QList<QPair<const char *, ProjectDamage>> damages{
+        {"cut short by 100 bytes", ProjectDamage::CutShort100},
+        {"cut short by 1000 bytes", ProjectDamage::CutShort1000},
+        {"cut short by 3000 bytes", ProjectDamage::CutShort3000},
+        {"Goods page overwritten", ProjectDamage::GoodsPageOverwritten},
+        {"index pointing nowhere", ProjectDamage::IndexPointsNowhere},
+    };
+    for (const QString command : {"images", "upload", "export-usb"})
+        for (const auto &[name, damage] : damages)
+            QTest::addRow("%s, %s", qPrintable(command), name) << damage << command;
+}
+
+void TestScalesCli::damagedProjectIsRefused()
+{
+    QFETCH(ProjectDamage, damage);
+    QFETCH(QString, command);
+    const QString damaged = m_home->filePath(QStringLiteral("damaged.mdb"));
+    QVERIFY(DamagedProject::Make(m_project, damaged, damage));
+    const QString out = m_home->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+
+    QStringList args{command, damaged};
+    if (command == QLatin1String("images"))
+        args << out;
+    else if (command == QLatin1String("upload"))
+        args << "--scale" << scale.TcpEndpoint();
+    else
+        args << "--to" << out;
+    const CliRun run = Cli(args);
+    QCOMPARE(run.exitCode, 1);
+    // The engine's own words, and nothing built or sent.
+    QVERIFY2(run.err.contains(QStringLiteral("malformed")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("успешно")));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+    const QDir data(m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration")));
+    QCOMPARE(data.entryList({QStringLiteral("*.dat")}, QDir::Files), QStringList());
+    QVERIFY(scale.ReceivedFrames().isEmpty());
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesCli::floodingScaleEndsTheUpload_data()
+{
+    QTest::addColumn<bool>("serial");
+    QTest::newRow("TCP") << false;
+    QTest::newRow("pseudo-terminal") << true;
+}
+
+void TestScalesCli::floodingScaleEndsTheUpload()
+{
+    // The scale accepts the exchange mode, then sends without end.
+    QFETCH(bool, serial);
+    SimProcess scale;
+    QVERIFY2(scale.Start({serial ? "--serial" : "--tcp", serial ? "pty" : "127.0.0.1:0", "--flood-after", "1"}),
+             qPrintable(scale.Error()));
+    const QStringList target = serial ? QStringList{"--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()}
+                                      : QStringList{"--scale", scale.TcpEndpoint()};
+    const CliRun run = Cli(QStringList{"upload", m_project} + target);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("успешно")));
+    QVERIFY(scale.Stop());
 }
 
 QTEST_GUILESS_MAIN(TestScalesCli)

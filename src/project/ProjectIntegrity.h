@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// SQLite's quick_check over an open project: a file cut short or with a
+// damaged page opens and may even answer its first queries, yet reads wrong
+// rows further on. Returns an empty text when the file is whole, else the
+// engine's own text.
+QString CheckProjectIntegrity(const QSqlDatabase &db);
