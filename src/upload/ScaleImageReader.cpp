@@ -11,6 +11,8 @@ namespace ScaleImageReader {
 namespace {
 
 const QDateTime kZeroDate(QDate(1899, 12, 30), QTime(0, 0));
+const double kFirstDay = -657434; // 100-01-01
+const double kLastDay = 2958465;  // 9999-12-31
 
 qint64 Int(const QVariant &v)
 {
@@ -36,7 +38,12 @@ QDateTime DateTime(const QVariant &v)
         return QDateTime();
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
         v.typeId() == QMetaType::Int) {
-        const qint64 ms = qint64(v.toDouble() * 86400000.0 + (v.toDouble() >= 0 ? 0.5 : -0.5));
+        // Jet's own range, years 100 to 9999; beyond it (or NaN) the value is
+        // as unreadable as a text that is no date.
+        const double days = v.toDouble();
+        if (!(days >= kFirstDay && days < kLastDay + 1))
+            return QDateTime();
+        const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
         return kZeroDate.addMSecs(ms);
     }
     const QString text = v.toString().trimmed();

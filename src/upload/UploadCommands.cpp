@@ -4,9 +4,14 @@
 #include "upload/KeypadRow.h"
 #include "upload/SettingsRows.h"
 
+#include <algorithm>
+
 namespace {
 
 const int kKeyCodeLength = 15;
+// In 64-key mode the first 8 rows belong to the small keyboard.
+const size_t kFirstOneKeyRow = 8;
+const size_t kOneKeyCount = 64;
 
 int ToIntOr(const std::optional<QString> &value, int fallback)
 {
@@ -76,9 +81,12 @@ UploadCommands UploadCommands::Build(const SettingsRows &settings, const std::ve
             commands.quickKeys8.append(KeyCode(keyAt(row), goodsCodes, hostCodePage));
         return commands;
     }
+    // Rows past the keyboard's 64 keys would be numbered 91 and on, which no
+    // key has (and past 255 would wrap in the byte), so they are not sent.
+    const size_t lastRow = std::min<size_t>(keypad.size(), kFirstOneKeyRow + kOneKeyCount);
     int group = 1;
     int position = 1;
-    for (size_t row = 8; row < keypad.size(); ++row) {
+    for (size_t row = kFirstOneKeyRow; row < lastRow; ++row) {
         const int number = group * 10 + position;
         commands.oneKeyNumbers.append(number);
         commands.oneKeys.append(QByteArray(1, char(0xB1)) + char(number)

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 const QString kGoodsColumns = QStringLiteral(
@@ -26,6 +28,8 @@ private slots:
     void init();
     void cleanup();
     void goodsColumnsAndNulls();
+    void bestBeforeDayCounts_data();
+    void bestBeforeDayCounts();
     void tablesInKeyOrder();
     void goodsOfCallersQuery();
     void settingsNullAndMissing();
@@ -93,6 +97,31 @@ void TestImageReader::goodsColumnsAndNulls()
     QCOMPARE(sparse.bestBefore, QDateTime(QDate(2024, 3, 5), QTime(1, 2, 3)));
     QVERIFY(!sparse.mainLabelFormatNumber.has_value());
     QVERIFY(!sparse.totalLabelFormatNumber.has_value());
+}
+
+void TestImageReader::bestBeforeDayCounts_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QDateTime>("expected"); // invalid: no date
+    QTest::newRow("noon of day 45356") << QVariant(45356.5) << QDateTime(QDate(2024, 3, 5), QTime(12, 0));
+    QTest::newRow("whole day count") << QVariant(qint64(2)) << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    QTest::newRow("last day of 9999") << QVariant(2958465.0) << QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    QTest::newRow("1e300") << QVariant(1e300) << QDateTime();
+    QTest::newRow("-1e300") << QVariant(-1e300) << QDateTime();
+    QTest::newRow("past year 9999") << QVariant(2958466.0) << QDateTime();
+    QTest::newRow("largest integer") << QVariant(std::numeric_limits<qint64>::max()) << QDateTime();
+}
+
+void TestImageReader::bestBeforeDayCounts()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QDateTime, expected);
+    m_project->Insert(QStringLiteral("Goods"), QStringLiteral("ID, BestBefore"), {1, stored});
+    std::vector<GoodsRow> goods;
+    QString error;
+    QVERIFY2(ScaleImageReader::ReadAllGoods(m_project->Db(), goods, &error), qPrintable(error));
+    QCOMPARE(goods.size(), size_t(1));
+    QCOMPARE(goods[0].bestBefore, expected);
 }
 
 void TestImageReader::tablesInKeyOrder()

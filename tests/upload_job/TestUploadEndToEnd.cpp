@@ -119,6 +119,7 @@ private slots:
     void unreachableFirstScaleStopsTheRun();
     void refusedLabelFormatsFileSendsNoCommands();
     void operatingModeRefusedOnceIsRetried();
+    void keys64SendsOneCommandPerKey_data();
     void keys64SendsOneCommandPerKey();
     void progressMovesBlockByBlockAndNamesTheScale();
 
@@ -250,8 +251,19 @@ void TestUploadEndToEnd::operatingModeRefusedOnceIsRetried()
     QVERIFY(scale.Stop());
 }
 
+void TestUploadEndToEnd::keys64SendsOneCommandPerKey_data()
+{
+    QTest::addColumn<int>("extraRows");
+    QTest::newRow("the project's 72 rows") << 0;
+    // Rows past the 64 keys would be numbered 91, 92 ... and wrap past 255.
+    QTest::newRow("200 rows more than the keyboard has") << 200;
+}
+
 void TestUploadEndToEnd::keys64SendsOneCommandPerKey()
 {
+    QFETCH(int, extraRows);
+    for (int i = 0; i < extraRows; ++i)
+        QVERIFY(m_project->Exec("insert into Keypad (Key, GoodsID) values (?, 3)", {100 + i}));
     SimProcess scale;
     QVERIFY2(scale.Start({"--serial", "pty"}), qPrintable(scale.Error()));
     LinkOptions options;
