@@ -110,7 +110,9 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     }
 
     ScalesTable table(db);
-    const QVector<UploadTarget> targets = UploadTargets::Choose(table, scales);
+    QVector<UploadTarget> targets;
+    if (!UploadTargets::Choose(table, scales, targets))
+        return Failure(err, table.LastError());
     if (targets.isEmpty()) {
         // The window reports success here; on the command line that would
         // hide a project that reaches no scale at all.
@@ -122,6 +124,7 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     QMap<qint64, QString> numbers;
     for (const ScaleRow &row : table.Rows())
         numbers.insert(row.rowId, QString::number(row.number));
+    bool allStamped = true;
 
     CliProgress progress(err, int(targets.size()) * UploadJob::PartsPerScale(choices.keys64));
     const QMap<QString, QString> serialPorts = settings.link.serialPorts;
@@ -135,9 +138,13 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     };
     reports.stepDone = [&progress](const UploadTarget &target) { progress.Step(target); };
     // Runs on this thread only: the one writer of the project file.
-    reports.scaleDone = [&](const ParallelUpload::Outcome &outcome) {
-        if (outcome.result == 0)
-            UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime());
+    reports.scaleDone = [&](const ParallelUpload::Outcome &served) {
+        ParallelUpload::Outcome outcome = served;
+        if (outcome.result == 0 && !UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime())) {
+            outcome.result = UploadJob::LastDateNotWritten;
+            outcome.message = UploadJob::LastDateNotWrittenText(outcome.target, table.LastError());
+            allStamped = false;
+        }
         progress.Finish();
         if (outcome.result != 0)
             err << outcome.message << "\n";
@@ -149,7 +156,8 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         [&linkOptions] { return std::make_unique<ScaleUploadLink>(linkOptions); },
         ProjectScaleData::SentFiles(*images), commands, targets, parallel, reports);
     progress.Finish();
-    const UserMessage final = UploadJob::FinalMessage(allServed ? 0 : -1);
+    const bool done = allServed && allStamped;
+    const UserMessage final = UploadJob::FinalMessage(done ? 0 : -1);
     (final.error ? err : out) << final.text << "\n";
-    return allServed ? kExitOk : kExitFailed;
+    return done ? kExitOk : kExitFailed;
 }

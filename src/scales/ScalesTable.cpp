@@ -78,13 +78,6 @@ QVector<ScaleRow> ScalesTable::Rows() const
     return rows;
 }
 
-QVector<ScaleRow> ScalesTable::UsedRows() const
-{
-    QVector<ScaleRow> rows;
-    ReadRows(rows, true);
-    return rows;
-}
-
 bool ScalesTable::Exists(qint64 rowId) const
 {
     QSqlQuery query(m_db);
@@ -99,12 +92,6 @@ int ScalesTable::MaxId() const
     if (query.exec(QStringLiteral("Select max(ID) as cnt from Scales")) && query.next())
         return query.value(0).toInt(); // NULL on an empty table gives 0
     return 0;
-}
-
-int ScalesTable::CountUsed() const
-{
-    QVector<ScaleRow> rows;
-    return ReadRows(rows, true) ? int(rows.size()) : -1;
 }
 
 bool ScalesTable::ConnectionExists(const QString &connection) const

@@ -18,12 +18,9 @@ public:
     bool ReadRows(QVector<ScaleRow> &rows, bool usedOnly = false) const;
     // The grid's view: empty when the table cannot be read.
     QVector<ScaleRow> Rows() const;
-    QVector<ScaleRow> UsedRows() const;
     bool Exists(qint64 rowId) const;
     // "Select max(ID) as cnt from Scales"; an empty table counts as 0.
     int MaxId() const;
-    // -1 when the table cannot be read.
-    int CountUsed() const;
     bool ConnectionExists(const QString &connection) const;
 
     // Saves the add/edit panel: a new row when editRowId < 0, else that row.

@@ -627,9 +627,13 @@ void ScalesPage::ButtonSaveToScalesClick()
 {
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
-    const int usedScales = table.CountUsed();
+    QVector<UploadTarget> targets;
+    if (!UploadTargets::Choose(table, {}, targets)) {
+        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка выгрузки данных"));
+        return;
+    }
     const bool keys64 = m_context.Keys64Chosen();
-    UploadProgress progress(usedScales * UploadJob::PartsPerScale(keys64));
+    UploadProgress progress(int(targets.size()) * UploadJob::PartsPerScale(keys64));
     progressBar->setRange(0, progress.Maximum());
     progressBar->setValue(0);
     progressBar->show();
@@ -680,7 +684,6 @@ void ScalesPage::ButtonSaveToScalesClick()
     int lastResult = 0;
     if (built) {
         ShowScalesBusy();
-        const QVector<UploadTarget> targets = UploadTargets::Choose(table);
         const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
         const LinkOptions options = CurrentLinkOptions();
         RunOffWindowThread([&] {
@@ -706,12 +709,14 @@ void ScalesPage::ButtonSaveToScalesClick()
             callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
             callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
                 const QDateTime served = Clock::CurrentDateTime();
-                OnWindowThread(this, [this, &busy, db, rowId, served] {
+                return OnWindowThreadAndWait(this, [this, &busy, db, rowId, served] {
                     if (!busy.ProjectStillLoaded())
-                        return;
+                        return QString();
                     ScalesTable table(db);
-                    UploadTargets::StampServed(table, rowId, served);
+                    if (!UploadTargets::StampServed(table, rowId, served))
+                        return table.LastError();
                     m_model->ReloadRow(rowId);
+                    return QString();
                 });
             };
             ScaleUploadLink link(options);

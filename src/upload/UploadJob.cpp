@@ -44,9 +44,13 @@ public:
         }
         const int result = SendAll(images, commands);
         m_link.Disconnect();
-        if (result == 0 && m_callbacks.scaleServed)
-            m_callbacks.scaleServed(target.rowId);
-        return result;
+        if (result != 0 || !m_callbacks.scaleServed)
+            return result;
+        const QString notWritten = m_callbacks.scaleServed(target.rowId);
+        if (notWritten.isEmpty())
+            return 0;
+        Fail(UploadJob::LastDateNotWrittenText(target, notWritten));
+        return UploadJob::LastDateNotWritten;
     }
 
 private:
@@ -135,6 +139,12 @@ UserMessage UploadJob::FinalMessage(int lastResult)
                 true};
     return {QStringLiteral("Процесс завершен"), QStringLiteral("Выгрузка данных произведена успешно"),
             false};
+}
+
+QString UploadJob::LastDateNotWrittenText(const UploadTarget &target, const QString &engineText)
+{
+    return QStringLiteral("Весы \"%1 (%2)\" получили данные, но дата выгрузки не записана в проект: %3")
+        .arg(target.name, target.connection, engineText);
 }
 
 QString UploadJob::DateText(const QDateTime &when)

@@ -26,8 +26,14 @@ public:
         std::function<void(int sent, int count)> blocksSent; // within the file being sent
         std::function<void(const UploadTarget &)> scaleStarted; // before its connect
         std::function<void(const UserMessage &)> failed;     // the step's or the connect message
-        std::function<void(qint64 rowId)> scaleServed;       // stamp LastDate
+        // Stamps LastDate; returns an empty text, or why the stamp could not
+        // be written (which ends the run like a failed step).
+        std::function<QString(qint64 rowId)> scaleServed;
     };
+
+    // The last result when a scale got everything but its LastDate could
+    // not be written.
+    static constexpr int LastDateNotWritten = -100;
 
     // images: transfer type -> whole image. Returns the last link result.
     static int Run(UploadLink &link, const QMap<int, QByteArray> &images,
@@ -37,6 +43,8 @@ public:
     // Progress parts per scale: 13 with the 8-key keyboard, 76 with 64 keys.
     static int PartsPerScale(bool keys64) { return keys64 ? 76 : 13; }
     static UserMessage FinalMessage(int lastResult);
+    // What the user is told when a served scale's LastDate was not written.
+    static QString LastDateNotWrittenText(const UploadTarget &target, const QString &engineText);
     // LastDate: the local short date, a space and the local time.
     static QString DateText(const QDateTime &when);
 };

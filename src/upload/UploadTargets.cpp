@@ -5,15 +5,17 @@
 
 namespace UploadTargets {
 
-QVector<UploadTarget> Choose(const ScalesTable &table, const QStringList &connections)
+bool Choose(const ScalesTable &table, const QStringList &connections, QVector<UploadTarget> &targets)
 {
-    QVector<UploadTarget> targets;
+    targets.clear();
+    QVector<ScaleRow> rows;
+    if (!table.ReadRows(rows, connections.isEmpty()))
+        return false;
     if (connections.isEmpty()) {
-        for (const ScaleRow &row : table.UsedRows())
+        for (const ScaleRow &row : rows)
             targets.append({row.rowId, row.name, row.connection});
-        return targets;
+        return true;
     }
-    const QVector<ScaleRow> rows = table.Rows();
     for (const QString &connection : connections) {
         UploadTarget target{-1, connection, connection};
         for (const ScaleRow &row : rows)
@@ -23,7 +25,7 @@ QVector<UploadTarget> Choose(const ScalesTable &table, const QStringList &connec
             }
         targets.append(target);
     }
-    return targets;
+    return true;
 }
 
 bool StampServed(ScalesTable &table, qint64 rowId, const QDateTime &when)

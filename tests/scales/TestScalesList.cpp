@@ -8,6 +8,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// The rows an upload serves, or -1 when the table cannot be read.
+int UsedCount(const ScalesTable &table)
+{
+    QVector<ScaleRow> rows;
+    return table.ReadRows(rows, true) ? int(rows.size()) : -1;
+}
+
+} // namespace
+
 class TestScalesList : public QObject
 {
     Q_OBJECT
@@ -123,7 +134,7 @@ void TestScalesList::savedRowsFollowThePanelRules()
     QCOMPARE(rows[1].name, QStringLiteral("Склад"));
     QCOMPARE(rows[1].number, 77);
     QCOMPARE(rows[1].state, QStringLiteral("В сети"));
-    QCOMPARE(table.CountUsed(), 2);
+    QCOMPARE(UsedCount(table), 2);
 }
 
 void TestScalesList::editingGivesNewIdAndKeepsUsed()
@@ -139,7 +150,7 @@ void TestScalesList::editingGivesNewIdAndKeepsUsed()
     QCOMPARE(rows[0].name, QStringLiteral("Весы-0"));
     QCOMPARE(rows[0].state, QStringLiteral("Не в сети"));
     QVERIFY(!rows[0].used);
-    QCOMPARE(table.CountUsed(), 1);
+    QCOMPARE(UsedCount(table), 1);
 }
 
 void TestScalesList::duplicatesCompareTheTextAsTyped()
@@ -229,7 +240,6 @@ void TestScalesList::usedIsAnyNonZeroValue()
     QVERIFY(table.ReadRows(usedRows, true));
     QCOMPARE(usedRows.size(), used ? 2 : 1);
     QCOMPARE(usedRows.last().name, QStringLiteral("b"));
-    QCOMPARE(table.CountUsed(), used ? 2 : 1);
 }
 
 void TestScalesList::unreadableTableIsAnError_data()
@@ -255,7 +265,7 @@ void TestScalesList::unreadableTableIsAnError()
     QVERIFY(rows.isEmpty());
     QVERIFY(!table.LastError().isEmpty());
     QVERIFY(!table.ReadRows(rows, true));
-    QCOMPARE(table.CountUsed(), -1);
+    QCOMPARE(UsedCount(table), -1);
 }
 
 QTEST_GUILESS_MAIN(TestScalesList)

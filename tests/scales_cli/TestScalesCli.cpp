@@ -51,6 +51,9 @@ private slots:
     void damagedProjectIsRefused();
     void floodingScaleEndsTheUpload_data();
     void floodingScaleEndsTheUpload();
+    void unwrittenLastDateFailsTheUpload_data();
+    void unwrittenLastDateFailsTheUpload();
+    void unreadableScalesTableFailsTheUpload();
 
 private:
     CliRun Cli(const QStringList &args);
@@ -424,6 +427,74 @@ void TestScalesCli::floodingScaleEndsTheUpload()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")), qPrintable(run.err));
     QVERIFY(!run.out.contains(QStringLiteral("успешно")));
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesCli::unwrittenLastDateFailsTheUpload_data()
+{
+    QTest::addColumn<bool>("immutable"); // else locked by another connection
+    QTest::addColumn<QString>("engineText");
+    QTest::newRow("immutable file") << true << "readonly database";
+    QTest::newRow("locked by another program") << false << "database is locked";
+}
+
+void TestScalesCli::unwrittenLastDateFailsTheUpload()
+{
+    QFETCH(bool, immutable);
+    QFETCH(QString, engineText);
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {scale.TcpEndpoint()}));
+
+    // The flag outlives the test unless taken off again, whatever happens.
+    struct Immutable {
+        QString path;
+        bool set = false;
+        ~Immutable() { if (set) QProcess::execute(QStringLiteral("chattr"), {"-i", path}); }
+    } flag{m_project};
+    QSqlDatabase other;
+    const QString lockName = QStringLiteral("lock");
+    if (immutable) {
+        flag.set = QProcess::execute(QStringLiteral("chattr"), {"+i", m_project}) == 0;
+        if (!flag.set)
+            QSKIP("chattr +i is refused here (needs root and a file system with the flag)");
+    } else {
+        other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
+        other.setDatabaseName(m_project);
+        QVERIFY(other.open());
+        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE"))); // readers go on, writers wait
+    }
+    const CliRun run = Cli({"upload", m_project});
+    if (!immutable) {
+        QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(lockName);
+    }
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!scale.StoredFile(1).isEmpty()); // the scale itself was served
+    QVERIFY2(run.err.contains(QStringLiteral("Весы \"Касса (%1)\" получили данные, но дата выгрузки не записана в проект: ")
+                                  .arg(scale.TcpEndpoint())),
+             qPrintable(run.err));
+    QVERIFY2(run.err.contains(engineText), qPrintable(run.err));
+    QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
+    QVERIFY(!run.out.contains(QStringLiteral("успешно")));
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesCli::unreadableScalesTableFailsTheUpload()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    QVERIFY(Exec("drop table Scales"));
+    QVERIFY(Exec("create table Scales (ID INTEGER, Name VARCHAR(250), Number INTEGER, Connection TEXT, "
+                 "State TEXT, LastDate TEXT)"));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection) values (1, 'Касса', ?)", {scale.TcpEndpoint()}));
+    const CliRun run = Cli({"upload", m_project});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Used")), qPrintable(run.err));
+    QVERIFY(!run.out.contains(QStringLiteral("успешно")));
+    QVERIFY(scale.ReceivedFrames().isEmpty());
     QVERIFY(scale.Stop());
 }
 

@@ -52,8 +52,11 @@ RunResult Upload(UploadFixture &project, const LinkOptions &options, UploadProgr
         qFatal("build: %s", qPrintable(error));
 
     ScalesTable table(db);
+    QVector<ScaleRow> rows;
+    if (!table.ReadRows(rows, true))
+        qFatal("scales: %s", qPrintable(table.LastError()));
     QVector<UploadTarget> targets;
-    for (const ScaleRow &row : table.UsedRows())
+    for (const ScaleRow &row : rows)
         targets.append({row.rowId, row.name, row.connection});
     UploadJob::Callbacks callbacks;
     const auto record = [&run, progress] {
@@ -81,7 +84,8 @@ RunResult Upload(UploadFixture &project, const LinkOptions &options, UploadProgr
     }
     callbacks.failed = [&run](const UserMessage &m) { run.messages << m.text; };
     callbacks.scaleServed = [&table](qint64 rowId) {
-        table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime()));
+        return table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime())) ? QString()
+                                                                                         : table.LastError();
     };
     ScaleUploadLink link(options);
     run.lastResult = UploadJob::Run(link, ProjectScaleData::SentFiles(*run.images), commands, targets, callbacks);

@@ -68,7 +68,8 @@ UploadCommands Commands(bool keys64, bool hasMode = true)
     return commands;
 }
 
-Outcome RunJob(RecordingLink &link, const UploadCommands &commands)
+// stampError: what writing LastDate of row 7 answers (empty: written).
+Outcome RunJob(RecordingLink &link, const UploadCommands &commands, const QString &stampError = QString())
 {
     Outcome outcome;
     UploadJob::Callbacks callbacks;
@@ -78,7 +79,12 @@ Outcome RunJob(RecordingLink &link, const UploadCommands &commands)
         QVERIFY(m.error);
         outcome.messages << m.text;
     };
-    callbacks.scaleServed = [&](qint64 row) { outcome.served << row; };
+    callbacks.scaleServed = [&](qint64 row) {
+        if (row == 7 && !stampError.isEmpty())
+            return stampError;
+        outcome.served << row;
+        return QString();
+    };
     const QVector<UploadTarget> targets{{7, QStringLiteral("Весы-1"), QStringLiteral("127.0.0.1:4001")},
                                         {9, QStringLiteral("Склад"), QStringLiteral("COM5")}};
     outcome.result = UploadJob::Run(link, Images(), commands, targets, callbacks);
@@ -109,6 +115,7 @@ private slots:
     void keys64SendsOneCommandPerKey();
     void failingKeyNamesItsNumber();
     void finalMessages();
+    void unwrittenLastDateEndsTheRun();
 };
 
 void TestUploadSequence::servesEveryScaleInOrder()
@@ -214,6 +221,22 @@ void TestUploadSequence::finalMessages()
     QCOMPARE(done.text, QStringLiteral("Выгрузка данных произведена успешно"));
     QCOMPARE(done.caption, QStringLiteral("Процесс завершен"));
     QVERIFY(!done.error);
+}
+
+void TestUploadSequence::unwrittenLastDateEndsTheRun()
+{
+    // The first scale got everything, but the project refused its LastDate.
+    RecordingLink link;
+    const Outcome outcome = RunJob(link, Commands(false), QStringLiteral("attempt to write a readonly database"));
+    QCOMPARE(link.calls.first(), QStringLiteral("connect 127.0.0.1:4001"));
+    QCOMPARE(link.calls.last(), QStringLiteral("disconnect"));
+    QVERIFY(!link.calls.contains(QStringLiteral("connect COM5")));
+    QCOMPARE(outcome.result, UploadJob::LastDateNotWritten);
+    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Весы \"Весы-1 (127.0.0.1:4001)\" получили данные, "
+                                                          "но дата выгрузки не записана в проект: "
+                                                          "attempt to write a readonly database")});
+    QVERIFY(outcome.served.isEmpty());
+    QVERIFY(UploadJob::FinalMessage(outcome.result).error);
 }
 
 QTEST_GUILESS_MAIN(TestUploadSequence)
