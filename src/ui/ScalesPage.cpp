@@ -458,25 +458,23 @@ bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
     if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
         return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
     if (watched == panelAddScalesCaption) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const QPoint pagePos = panelAddScales->mapToParent(panelAddScalesCaption->mapToParent(
-            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove
-                ? mouse->position().toPoint()
-                : QPoint()));
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (mouse->button() == Qt::LeftButton)
-                PanelAddScalesCaptionMouseDown(pagePos);
-            return true;
-        case QEvent::MouseMove:
-            PanelAddScalesCaptionMouseMove(pagePos);
-            return true;
-        case QEvent::MouseButtonRelease:
+        // Every other event of the caption (paint, enter, resize ...) is no
+        // mouse event: only these three are cast.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+            return QWidget::eventFilter(watched, event);
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (type == QEvent::MouseButtonRelease) {
             PanelAddScalesCaptionMouseUp();
             return true;
-        default:
-            break;
         }
+        const QPoint pagePos =
+            panelAddScales->mapToParent(panelAddScalesCaption->mapToParent(mouse->position().toPoint()));
+        if (type == QEvent::MouseMove)
+            PanelAddScalesCaptionMouseMove(pagePos);
+        else if (mouse->button() == Qt::LeftButton)
+            PanelAddScalesCaptionMouseDown(pagePos);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

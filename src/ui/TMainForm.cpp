@@ -6,6 +6,7 @@
 #include "goods/GoodsStore.h"
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
+#include "project/ProjectIntegrity.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -346,6 +347,13 @@ int TMainForm::LoadProjectIntoWindow()
             db.close();
             return CannotConnect;
         }
+    }
+    // A file cut short or with a damaged page still opens and answers its
+    // first queries, then shows and uploads wrong rows.
+    m_lastLoadError = CheckProjectIntegrity(db);
+    if (!m_lastLoadError.isEmpty()) {
+        db.close();
+        return CannotConnect;
     }
 
     if (!OpenTable(QStringLiteral("System")))

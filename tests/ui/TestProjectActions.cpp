@@ -2,6 +2,7 @@
 // and the project the window shows afterwards.
 #include "WindowTestBase.h"
 
+#include "project/DamagedProject.h"
 #include "project/ProjectImages.h"
 #include "project/ProjectSettings.h"
 
@@ -50,6 +51,8 @@ private slots:
     void openProject();
     void openUnusableFile_data();
     void openUnusableFile();
+    void openDamagedProject_data();
+    void openDamagedProject();
     void openReadOnlyProject();
     void openVanishedFileKeepsProject();
     void dialogsStartInDocumentsThenTheLastFolder();
@@ -310,6 +313,40 @@ void TestProjectActions::openUnusableFile()
     QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"), QStringLiteral("2"));
     QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
     QCOMPARE(form->LoadProjectIntoWindow(), 0);
+}
+
+void TestProjectActions::openDamagedProject_data()
+{
+    QTest::addColumn<ProjectDamage>("damage");
+    QTest::newRow("cut short by 100 bytes") << ProjectDamage::CutShort100;
+    QTest::newRow("cut short by 1000 bytes") << ProjectDamage::CutShort1000;
+    QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
+    QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
+    QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+}
+
+void TestProjectActions::openDamagedProject()
+{
+    // Each of these opens and answers its first queries.
+    QFETCH(ProjectDamage, damage);
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    const QString intact = Home() + QStringLiteral("/intact.mdb");
+    const QString chosen = Home() + QStringLiteral("/damaged.mdb");
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), intact));
+    QVERIFY(DamagedProject::Make(intact, chosen, damage));
+    const QByteArray chosenBytes = Bytes(chosen);
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    Dialogs::QueueFileName(chosen);
+    Click("ButtonOpen");
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 2);
+    QCOMPARE(messages.at(1).text, QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
+    QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
+    // A new empty project in its place; the chosen file is left as it was.
+    const QString path = form->Paths().projectDatabasePath;
+    QCOMPARE(GoodsIn(path), 0);
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
+    QCOMPARE(Bytes(chosen), chosenBytes);
 }
 
 void TestProjectActions::openReadOnlyProject()

@@ -2,9 +2,11 @@
 // window creation does with them.
 #include "WindowTestBase.h"
 
+#include "project/DamagedProject.h"
 #include "project/ProjectImages.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -49,6 +51,8 @@ private slots:
     void failures_data();
     void failures();
     void failedLoadAtStartOpensWindowWithMessage();
+    void damagedWorkingProjectAtStart_data();
+    void damagedWorkingProjectAtStart();
     void barcodeListsRefilledByEveryLoad();
     void projectCannotBeCreatedAtStart();
 };
@@ -173,6 +177,44 @@ void TestProjectLoad::failedLoadAtStartOpensWindowWithMessage()
     QCOMPARE(form->Pages()->currentWidget()->objectName(), QStringLiteral("SheetScales"));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
+}
+
+void TestProjectLoad::damagedWorkingProjectAtStart_data()
+{
+    QTest::addColumn<ProjectDamage>("damage");
+    QTest::newRow("cut short by 100 bytes") << ProjectDamage::CutShort100;
+    QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
+    QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
+    QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+}
+
+void TestProjectLoad::damagedWorkingProjectAtStart()
+{
+    QFETCH(ProjectDamage, damage);
+    const QString folder = DataFolder(QStringLiteral("LumoraDesignIntegration"), true);
+    const QString intact = Home() + QStringLiteral("/intact.mdb");
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), intact));
+    QVERIFY(DamagedProject::Make(intact, folder + "Data.mdb", damage));
+    QFile file(folder + "Data.mdb");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray damaged = file.readAll();
+    file.close();
+
+    TMainForm *form = StartWindow();
+    // The compaction refuses the file, then the load does, each in the
+    // engine's words; the window still opens.
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 2);
+    for (const Dialogs::MessageRecord &message : messages)
+        QVERIFY2(message.text.contains(QStringLiteral("malformed")), qPrintable(message.text));
+    QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
+    QCOMPARE(Find<QComboBox>("ComboSearch")->count(), 0);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    // Nothing was carried into a new file, and no copy was left behind.
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), damaged);
+    QCOMPARE(QDir(folder).entryList({QStringLiteral("mdb*")}, QDir::Files), QStringList());
 }
 
 void TestProjectLoad::barcodeListsRefilledByEveryLoad()
