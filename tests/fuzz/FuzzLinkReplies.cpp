@@ -101,7 +101,8 @@ int ReplyTcp(int op, const QByteArray &reply)
         break;
     default:
         result = link.SendFileTcp(5, 0x82, QByteArray(3000, 'x'));
-        Require(result == 0 || result == 2 || (result <= -2 && result >= -7));
+        // 1: the peer had gone before a block's reply was read.
+        Require(result == 0 || result == 1 || result == 2 || (result <= -2 && result >= -7));
         break;
     }
     Require(link.Port().LocalBuf().size() <= TcpTransport::MaxReadBytes);
