@@ -43,6 +43,10 @@ bool ScalesTable::IsUsedValue(const QVariant &value)
 bool ScalesTable::ReadRows(QVector<ScaleRow> &rows, bool usedOnly) const
 {
     rows.clear();
+    // Projects of the editions without a direct upload have no such table:
+    // no scales, which is not an error.
+    if (!m_db.tables().contains(QStringLiteral("Scales"), Qt::CaseInsensitive))
+        return true;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     if (!query.exec(QStringLiteral("select %1 from Scales order by rowid").arg(QLatin1String(kColumns)))) {

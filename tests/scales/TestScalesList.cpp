@@ -248,7 +248,6 @@ void TestScalesList::unreadableTableIsAnError_data()
     QTest::newRow("Used column missing")
         << "create table Scales (ID INTEGER, Name VARCHAR(250), Number INTEGER, Connection TEXT, "
            "State TEXT, LastDate TEXT)";
-    QTest::newRow("table missing") << "create table Other (ID INTEGER)";
 }
 
 void TestScalesList::unreadableTableIsAnError()
