@@ -54,6 +54,7 @@ private slots:
     void busyJobRefusesOpenAndSparesReplacedProject();
     void flashButtonWritesEveryRemovableMedium();
     void uploadProgressMovesWithinFilesAndStaysLive();
+    void timerSetDuringUploadFiresBeforeItEnds();
 
 private:
     QString Db() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
@@ -616,6 +617,49 @@ void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()
     QVERIFY(Find<QTabWidget>("Pages")->tabBar()->isEnabled());
     QVERIFY(Form()->SheetGoods()->isEnabled());
     QVERIFY(Find<QWidget>("GridScales")->isEnabled());
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::timerSetDuringUploadFiresBeforeItEnds()
+{
+    // A goods file of some dozen blocks, each reply a little late: the run
+    // outlasts the window's next turn of its event loop by many blocks.
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--delay", "2"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    QSqlQuery insert(Form()->ProjectDatabase());
+    QVERIFY(insert.exec(
+        "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 1399) "
+        "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    TakeMessages();
+
+    auto *bar = Find<QProgressBar>("ProgressBar");
+    const int end = 13 * 100; // the last step of one scale
+    bool timerSet = false;
+    int firedAt = -1;
+    bool lockedWhenFired = false;
+    int messagesWhenFired = -1;
+    connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
+        if (timerSet || value <= 100 || value >= 200)
+            return; // not yet within the goods file
+        timerSet = true;
+        // Zero interval: due at the event loop's next turn, no waiting on the clock.
+        QTimer::singleShot(0, this, [&] {
+            firedAt = bar->value();
+            lockedWhenFired = !Find<QTabWidget>("Pages")->tabBar()->isEnabled();
+            messagesWhenFired = int(TakeMessages().size());
+        });
+    });
+    Click("ButtonSaveToScales");
+    QCOMPARE(OnlyMessage().text, QStringLiteral("Выгрузка данных произведена успешно"));
+
+    QVERIFY(timerSet);
+    QVERIFY2(firedAt > 100 && firedAt < end, qPrintable(QString::number(firedAt)));
+    QVERIFY(lockedWhenFired);
+    QCOMPARE(messagesWhenFired, 0);
     QVERIFY(scale.Stop());
 }
 
