@@ -8,10 +8,12 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -38,6 +40,8 @@ private slots:
     void sharedNameGivesFirstGood();
     void pointerOverNamesLeavesChoiceToOpenList();
     void nameListDropsDownWithoutMeasuring();
+    void typedLettersChooseFirstNameBeginningWithThem_data();
+    void typedLettersChooseFirstNameBeginningWithThem();
     void largeKeyboardNumbering();
     void switchingKeyboardsKeepsBothAssignments();
     void unknownQuantityShowsEightKeys();
@@ -274,6 +278,68 @@ void TestTerminalPages::nameListDropsDownWithoutMeasuring()
     names->showPopup();
     QVERIFY(names->view()->isVisible());
     names->hidePopup();
+}
+
+void TestTerminalPages::typedLettersChooseFirstNameBeginningWithThem_data()
+{
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<bool>("pointerEntered");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("plu");
+    // Demonstration names in table order: Колбаса, Сыр, Филе, Сёмга, Окорок, Конфеты, Печенье.
+    QTest::newRow("closed, one letter, either case") << false << false << QStringLiteral("с") << 2;
+    QTest::newRow("closed, letters narrow the match") << false << false << QStringLiteral("Сё") << 4;
+    QTest::newRow("closed, three letters") << false << false << QStringLiteral("кон") << 6;
+    QTest::newRow("closed after the pointer was there") << false << true << QStringLiteral("п") << 7;
+    QTest::newRow("open list, then Enter") << true << true << QStringLiteral("фи") << 3;
+    QTest::newRow("no name begins so") << false << false << QStringLiteral("я") << -1;
+}
+
+// The list is choice only: letters typed on it choose the first name that
+// begins with them (the catalogue's names, not a narrowed list).
+void TestTerminalPages::typedLettersChooseFirstNameBeginningWithThem()
+{
+    QFETCH(bool, open);
+    QFETCH(bool, pointerEntered);
+    QFETCH(QString, typed);
+    QFETCH(int, plu);
+    // All letters of one test fall within one search, however slow the machine.
+    const int interval = QApplication::keyboardInputInterval();
+    QApplication::setKeyboardInputInterval(600000);
+    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    QComboBox *names = Names(8);
+    QCOMPARE(names->currentIndex(), -1);
+    if (pointerEntered) {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(names, &enter);
+    }
+    names->setFocus();
+    if (open) {
+        names->showPopup();
+        QTRY_VERIFY(names->view()->isVisible());
+    }
+    QWidget *target = open ? static_cast<QWidget *>(names->view()) : names;
+    for (QChar letter : typed) {
+        // Key events that carry the text: QTest's clicks know ASCII only.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(letter));
+        QApplication::sendEvent(target, &release);
+    }
+    if (open) {
+        QTest::keyClick(names->view(), Qt::Key_Return);
+        QTRY_VERIFY(!names->view()->isVisible());
+    }
+
+    QCOMPARE(Plu(8)->text(), plu > 0 ? QString::number(plu) : QString());
+    QCOMPARE(KeyGoods(8), plu);
+    if (plu > 0)
+        QCOMPARE(names->currentText(),
+                 Query(QStringLiteral("select VisibleName from Goods where PLU = %1").arg(plu)).toString());
+    else
+        QCOMPARE(names->currentIndex(), -1);
 }
 
 void TestTerminalPages::pointerOverNamesLeavesChoiceToOpenList()
