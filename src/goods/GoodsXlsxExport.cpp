@@ -2,6 +2,7 @@
 
 #include "goods/ExportedGood.h"
 #include "goods/FileReplacement.h"
+#include "goods/GoodsSheetColumns.h"
 
 #include <QFile>
 #include <QLocale>
@@ -13,21 +14,6 @@
 
 namespace {
 
-struct ColumnLayout
-{
-    const char *title;
-    double width;
-};
-
-const ColumnLayout kColumns[] = {
-    {"PLU", 10},
-    {"Наименование", 39},
-    {"Состав", 70},
-    {"Цена", 13},
-    {"Срок годности", 10},
-    {"Шаблон основной этикетки", 15},
-    {"Шаблон итоговой этикетки", 15},
-};
 constexpr lxw_col_t kPluColumn = 0;
 constexpr lxw_col_t kPriceColumn = 3;
 
@@ -82,10 +68,12 @@ public:
 
     void WriteHeader()
     {
-        for (lxw_col_t c = 0; c < 7; ++c) {
+        const auto &columns = GoodsSheetColumns();
+        for (lxw_col_t c = 0; c < columns.size(); ++c) {
             const bool numeric = c == kPluColumn || c == kPriceColumn;
-            worksheet_set_column(m_sheet, c, c, kColumns[c].width, numeric ? m_number : nullptr);
-            worksheet_write_string(m_sheet, 0, c, kColumns[c].title, numeric ? m_numberHeader : m_header);
+            worksheet_set_column(m_sheet, c, c, columns[c].width, numeric ? m_number : nullptr);
+            worksheet_write_string(m_sheet, 0, c, columns[c].title.toUtf8().constData(),
+                                   numeric ? m_numberHeader : m_header);
         }
     }
 

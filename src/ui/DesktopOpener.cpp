@@ -10,13 +10,18 @@ QList<QUrl> &Recorded()
     static QList<QUrl> urls;
     return urls;
 }
+bool &TestResult()
+{
+    static bool opened = true;
+    return opened;
+}
 } // namespace
 
 bool DesktopOpener::Open(const QUrl &url)
 {
     if (Dialogs::TestMode()) {
         Recorded().append(url);
-        return true;
+        return TestResult();
     }
     return QDesktopServices::openUrl(url);
 }
@@ -26,7 +31,13 @@ QList<QUrl> DesktopOpener::Opened()
     return Recorded();
 }
 
+void DesktopOpener::SetTestResult(bool opened)
+{
+    TestResult() = opened;
+}
+
 void DesktopOpener::Reset()
 {
     Recorded().clear();
+    TestResult() = true;
 }

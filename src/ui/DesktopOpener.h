@@ -12,5 +12,7 @@ public:
     static bool Open(const QUrl &url);
 
     static QList<QUrl> Opened();
+    // Test seam: what Open answers in test mode (true until Reset).
+    static void SetTestResult(bool opened);
     static void Reset();
 };

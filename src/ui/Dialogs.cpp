@@ -54,10 +54,11 @@ QMessageBox::Icon BoxIcon(Dialogs::Icon icon)
 }
 
 QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QString &filter,
-                      const QString &defaultSuffix, const QString &proposedName)
+                      const QString &defaultSuffix, const QString &proposedName,
+                      const QString &startFolder = QString())
 {
     TestState &state = State();
-    const QString folder = DialogFolder::Start();
+    const QString folder = startFolder.isEmpty() ? DialogFolder::Start() : startFolder;
     if (state.on) {
         state.files.append({save, title, filter, defaultSuffix, proposedName, folder});
         const QString chosen = state.fileNames.isEmpty() ? QString() : state.fileNames.dequeue();
@@ -119,9 +120,9 @@ void Dialogs::Error(QWidget *parent, const QString &text, const QString &caption
 }
 
 QString Dialogs::OpenFileName(QWidget *parent, const QString &title, const QString &filter,
-                              const QString &defaultSuffix)
+                              const QString &defaultSuffix, const QString &startFolder)
 {
-    return RunFileDialog(parent, false, title, filter, defaultSuffix, QString());
+    return RunFileDialog(parent, false, title, filter, defaultSuffix, QString(), startFolder);
 }
 
 QString Dialogs::SaveFileName(QWidget *parent, const QString &title, const QString &filter,

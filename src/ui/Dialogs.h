@@ -41,9 +41,10 @@ public:
 
     // filter in Qt's form ("Файл базы (*.mdb)"); defaultSuffix without the dot.
     // Return the chosen path, or an empty text when cancelled. The dialogs
-    // start in the folder of the last file chosen, else the documents folder.
+    // start in the folder of the last file chosen, else the documents folder;
+    // a startFolder given overrides that.
     static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter,
-                                const QString &defaultSuffix);
+                                const QString &defaultSuffix, const QString &startFolder = QString());
     static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix, const QString &proposedName);
 

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 #include "ui/GoodsAddPanel.h"
 #include "ui/GoodsGridModel.h"
+#include "ui/GoodsOffice.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
 
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -101,6 +103,27 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
         if (panelAddGoods->isVisible())
             m_context.SchedulePreviewRefresh(delayMs);
     });
+    BuildOfficeMenus();
+}
+
+void GoodsPage::BuildOfficeMenus()
+{
+    m_office = new GoodsOffice(m_context, this);
+    auto *importMenu = Named<QMenu>(buttonGoodsImportExcel, "MenuImport");
+    QAction *excel1 = importMenu->addAction(QStringLiteral("из Excel"));
+    excel1->setObjectName(QStringLiteral("Excel1"));
+    buttonGoodsImportExcel->setMenu(importMenu);
+    connect(excel1, &QAction::triggered, this, &GoodsPage::Excel1Click);
+
+    auto *exportMenu = Named<QMenu>(buttonGoodsExportExcel, "MenuExport");
+    QAction *exportExcel = exportMenu->addAction(QStringLiteral("в Excel"));
+    exportExcel->setObjectName(QStringLiteral("ExportExcel"));
+    QAction *exportWord = exportMenu->addAction(QStringLiteral("в Word"));
+    exportWord->setObjectName(QStringLiteral("ExportWord"));
+    buttonGoodsExportExcel->setMenu(exportMenu);
+    buttonGoodsExportExcel->setToolTip(QStringLiteral("Экспортировать товары в Excel"));
+    connect(exportExcel, &QAction::triggered, this, &GoodsPage::ExportExcelClick);
+    connect(exportWord, &QAction::triggered, this, &GoodsPage::ExportWordClick);
 }
 
 void GoodsPage::BuildToolbar(QWidget *parent)
@@ -531,4 +554,62 @@ void GoodsPage::ButtonGoodsDeleteClick()
         m_context.DisableGoodsControls();
         m_context.ShowEmptyCatalogueLabels();
     }
+}
+
+void GoodsPage::SetOfficeControlsEnabled(bool enabled)
+{
+    if (enabled)
+        m_context.EnableGoodsControls();
+    else
+        m_context.DisableGoodsControls();
+    buttonGoodsAdd->setEnabled(enabled);
+    buttonGoodsImportExcel->setEnabled(enabled);
+}
+
+void GoodsPage::Excel1Click()
+{
+    const QString path = m_office->ChooseImportFile();
+    if (path.isEmpty())
+        return;
+    SetOfficeControlsEnabled(false);
+    // The whole catalogue is replaced, not only the goods a search shows.
+    ClearSearch();
+    const GoodsOffice::ImportOutcome outcome = m_office->Import(path);
+    SetOfficeControlsEnabled(true);
+    if (outcome == GoodsOffice::ImportOutcome::Replaced)
+        GoodsReplaced();
+}
+
+// After an import: the key rows show the new names, the first good is current.
+void GoodsPage::GoodsReplaced()
+{
+    const bool any = HasGoods();
+    ShowButtonColumn(any);
+    gridGoods->setUpdatesEnabled(false);
+    m_context.BuildQuickCallKeys();
+    gridGoods->clearSelection();
+    MoveToFirstGood();
+    gridGoods->setUpdatesEnabled(true);
+    m_currentId = CurrentId();
+    if (any) {
+        m_context.EnableGoodsControls();
+        m_context.SchedulePreviewRefresh(100);
+    } else {
+        m_context.DisableGoodsControls();
+        m_context.ShowEmptyCatalogueLabels();
+    }
+}
+
+void GoodsPage::ExportExcelClick()
+{
+    SetOfficeControlsEnabled(false);
+    m_office->ExportToExcel();
+    SetOfficeControlsEnabled(true);
+}
+
+void GoodsPage::ExportWordClick()
+{
+    SetOfficeControlsEnabled(false);
+    m_office->ExportToWord();
+    SetOfficeControlsEnabled(true);
 }

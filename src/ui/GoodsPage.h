@@ -18,6 +18,7 @@ class QModelIndex;
 class QPushButton;
 class QTableView;
 class PageContext;
+class GoodsOffice;
 
 // The goods page ("Товары"): the goods grid over the goods list, its toolbar,
 // the search bar, the add/edit panel and the place of the preview column.
@@ -67,6 +68,7 @@ private:
     void BuildToolbar(QWidget *parent);
     void BuildSearchBar(QWidget *parent);
     void FitColumnTitles();
+    void BuildOfficeMenus();
     QList<QWidget *> GoodsControls() const;
     GoodsStore Store() const;
     std::optional<qint64> CurrentId() const;
@@ -87,6 +89,12 @@ private:
     void PanelAddGoodsOkCancelClickOk();
     void PanelAddGoodsOkCancelClickCancel();
     void ButtonGoodsDeleteClick();
+    void Excel1Click();
+    void ExportExcelClick();
+    void ExportWordClick();
+    // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".
+    void SetOfficeControlsEnabled(bool enabled);
+    void GoodsReplaced();
 
     QFrame *panelGoodsSheet = nullptr;
     QFrame *toolbarGoods = nullptr;
@@ -112,4 +120,5 @@ private:
     // The current good, kept across changes of the list.
     std::optional<qint64> m_currentId;
     bool m_listChanging = false;
+    GoodsOffice *m_office = nullptr;
 };

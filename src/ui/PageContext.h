@@ -62,6 +62,8 @@ public:
     // Choices of other pages that the scale data depends on.
     virtual bool Keys64Chosen() const = 0;
     virtual bool TradeIndicationChosen() const = 0;
+    // The label height (30, 40, 60) chosen on the labels page.
+    virtual int SelectedLabelHeight() const = 0;
 
     // Writes the help page of that name out when needed and shows it.
     virtual void ShowHelpPage(const QString &pageName) = 0;

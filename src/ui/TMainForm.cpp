@@ -129,6 +129,11 @@ bool TMainForm::TradeIndicationChosen() const
     return m_settingsPage->TradeIndicationChosen();
 }
 
+int TMainForm::SelectedLabelHeight() const
+{
+    return m_labelsPage->LabelHeight();
+}
+
 void TMainForm::BuildQuickCallKeys()
 {
     m_keysPage->BuildQuickCallKeys();

@@ -75,6 +75,7 @@ public:
     void ShowEmptyCatalogueLabels() override { PagesPageChange(); }
     bool Keys64Chosen() const override;
     bool TradeIndicationChosen() const override;
+    int SelectedLabelHeight() const override;
     void ShowHelpPage(const QString &pageName) override;
     void ShowLabelExamples() override;
     // The help window and the presentation, made at first use.

@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -37,4 +39,16 @@ inline bool RunOfficePython(const QString &script, const QStringList &args, QByt
     }
     *output = process.readAllStandardOutput();
     return true;
+}
+
+// What openpyxl or python-docx read from a written file (kind "xlsx" or
+// "docx"); empty, with a warning, when they cannot.
+inline QJsonObject ReadOfficeFile(const QString &kind, const QString &path)
+{
+    QByteArray output;
+    if (!RunOfficePython(QStringLiteral("read_office.py"), {kind, path}, &output)) {
+        qWarning("%s", output.constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(output).object();
 }

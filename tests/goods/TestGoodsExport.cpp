@@ -37,7 +37,6 @@ private slots:
 
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
-    QJsonObject ReadBack(const QString &kind, const QString &path);
     void Exec(const QString &sql, const QVariantList &values = {});
     QStringList Goods(const QString &columns);
 
@@ -116,16 +115,6 @@ void TestGoodsExport::cleanup()
     m_dir.reset();
 }
 
-QJsonObject TestGoodsExport::ReadBack(const QString &kind, const QString &path)
-{
-    QByteArray output;
-    if (!RunOfficePython(QStringLiteral("read_office.py"), {kind, path}, &output)) {
-        qWarning("%s", output.constData());
-        return {};
-    }
-    return QJsonDocument::fromJson(output).object();
-}
-
 void TestGoodsExport::spreadsheetCells_data()
 {
     QTest::addColumn<QString>("ref");
@@ -161,7 +150,7 @@ void TestGoodsExport::spreadsheetCells()
         const QString out = Path(QStringLiteral("goods.xlsx"));
         QString error;
         QVERIFY2(WriteGoodsXlsx(m_db, GoodsView(), out, &error), qPrintable(error));
-        m_cellsBook = ReadBack(QStringLiteral("xlsx"), out);
+        m_cellsBook = ReadOfficeFile(QStringLiteral("xlsx"), out);
     }
     QJsonObject cell;
     for (const QJsonValue &c : m_cellsBook.value(QStringLiteral("cells")).toArray()) {
@@ -180,7 +169,7 @@ void TestGoodsExport::spreadsheetLayout()
     const QString out = Path(QStringLiteral("goods.xlsx"));
     QString error;
     QVERIFY2(WriteGoodsXlsx(m_db, GoodsView(), out, &error), qPrintable(error));
-    const QJsonObject book = ReadBack(QStringLiteral("xlsx"), out);
+    const QJsonObject book = ReadOfficeFile(QStringLiteral("xlsx"), out);
     QCOMPARE(book[QStringLiteral("sheets")].toArray(), QJsonArray{QStringLiteral("Лист1")});
     // Stored widths carry the spreadsheet's cell padding.
     const QJsonObject widths = book[QStringLiteral("widths")].toObject();
@@ -219,7 +208,7 @@ void TestGoodsExport::documentLayout()
     const QString out = Path(QStringLiteral("keys.docx"));
     QString error;
     QVERIFY2(WriteGoodsDocx(m_db, GoodsView(), 8, out, &error), qPrintable(error));
-    const QJsonObject document = ReadBack(QStringLiteral("docx"), out);
+    const QJsonObject document = ReadOfficeFile(QStringLiteral("docx"), out);
     QCOMPARE(document[QStringLiteral("tables")].toInt(), 1);
     QCOMPARE(document[QStringLiteral("style")].toString(), QStringLiteral("Table Grid"));
     QCOMPARE(document[QStringLiteral("styleId")].toString(), QStringLiteral("TableGrid"));
@@ -260,7 +249,7 @@ void TestGoodsExport::documentKeys()
     const QString out = Path(QStringLiteral("keys.docx"));
     QString error;
     QVERIFY2(WriteGoodsDocx(m_db, GoodsView(), keys, out, &error), qPrintable(error));
-    const QJsonArray table = ReadBack(QStringLiteral("docx"), out)[QStringLiteral("rows")].toArray();
+    const QJsonArray table = ReadOfficeFile(QStringLiteral("docx"), out)[QStringLiteral("rows")].toArray();
     QStringList actual;
     for (int r = 1; r < table.size(); ++r) {
         QStringList cells;

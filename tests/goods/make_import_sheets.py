@@ -21,6 +21,7 @@ BOOKS = {
     "negative_price.xlsx": ("B3", [[1, "a", "", 5, 1, 1, 1]] * 11 + [[2, "b", "", -5, 1, 1, 1]]),
     "price_too_high.xlsx": ("A1", [[1, "a", "", "1000000", 1, 1, 1]]),
     # "boom" makes the test's trigger refuse the insert after the first good.
+    "titles_only.xlsx": ("A1", []),
     "write_fails.xlsx": ("A1", [[1, "fine", "", 1, 1, 1, 1], [2, "boom", "", 1, 1, 1, 1]]),
 }
 
@@ -36,7 +37,7 @@ def main():
         book = openpyxl.Workbook()
         sheet = book.active
         top, left = cell_position(first)
-        width = max(len(r) for r in rows)
+        width = max((len(r) for r in rows), default=len(TITLE))
         for c, title in enumerate(TITLE[:width]):
             sheet.cell(row=top, column=left + c, value=title)
         for r, values in enumerate(rows, start=1):

@@ -6,12 +6,15 @@
 #include "project/ProjectImages.h"
 #include "ui/Dialogs.h"
 #include "ui/HelpWindows.h"
+#include "ui/TGoodsFormatForm.h"
 #include "ui/THelpForm.h"
 #include "ui/TMainForm.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QEventLoop>
@@ -95,6 +98,27 @@ int main(int argc, char **argv)
         press("PanelAddGoodsOkCancelCancel");
         press("ButtonGoodsAddCancel");
     }
+
+    // The goods page's "Импорт" and "Экспорт" menus, opened under their buttons.
+    for (const char *name : {"MenuImport", "MenuExport"}) {
+        auto *menu = form.findChild<QMenu *>(QString::fromLatin1(name));
+        if (!menu || !menu->parentWidget())
+            continue;
+        QWidget *button = menu->parentWidget();
+        menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+        Wait(100);
+        QPixmap page = form.grab();
+        QPainter(&page).drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
+        page.save(out + QStringLiteral("goods-") + QString::fromLatin1(name).toLower() + QStringLiteral(".png"));
+        menu->hide();
+    }
+    // The spreadsheet layout window the import shows first.
+    TGoodsFormatForm formatForm(&form);
+    formatForm.adjustSize();
+    formatForm.show();
+    Wait(100);
+    Save(&formatForm, out + QStringLiteral("goods-format.png"));
+    formatForm.hide();
 
     form.ShowHelpPage(QStringLiteral("Manual"));
     Wait(100);

@@ -1,0 +1,165 @@
+#include "ui/GoodsOffice.h"
+
+#include "app/Log.h"
+#include "app/ProgramSettings.h"
+#include "goods/GoodsDocxExport.h"
+#include "goods/GoodsExportTexts.h"
+#include "goods/GoodsImport.h"
+#include "goods/GoodsImportTexts.h"
+#include "goods/GoodsView.h"
+#include "goods/GoodsXlsxExport.h"
+#include "project/ProjectSettings.h"
+#include "ui/BusyState.h"
+#include "ui/DesktopOpener.h"
+#include "ui/Dialogs.h"
+#include "ui/OffWindowThread.h"
+#include "ui/PageContext.h"
+#include "ui/TGoodsFormatForm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+using ExportWriter = std::function<bool(const QString &path, QString *error)>;
+
+// The temporary folder, or empty when it is missing (Qt then answers an
+// empty path, and a file named from it would land in the working directory).
+QString TemporaryFolder()
+{
+    const QString folder = QDir::tempPath();
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+// A new, empty file in the temporary folder that the export then replaces.
+QString NewTemporaryFile(const QString &stem, const QString &suffix, QString *error)
+{
+    const QString folder = TemporaryFolder();
+    if (folder.isEmpty()) {
+        *error = QStringLiteral("папка временных файлов не найдена");
+        return {};
+    }
+    QTemporaryFile file(QDir(folder).filePath(stem + QStringLiteral("-XXXXXX.") + suffix));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        *error = file.errorString();
+        return {};
+    }
+    return file.fileName();
+}
+
+// The temporary folder as the user set it, for a message about it.
+QString ConfiguredTemporaryFolder()
+{
+    const QString set = qEnvironmentVariable("TMPDIR");
+    return set.isEmpty() ? QDir::tempPath() : set;
+}
+
+void ExportAndOpen(PageContext &context, const QString &stem, const QString &suffix,
+                   const QString &caption, const ExportWriter &write)
+{
+    const BusyState::Hold busy(context.Busy());
+    QString error;
+    const QString path = NewTemporaryFile(stem, suffix, &error);
+    if (path.isEmpty()) {
+        Dialogs::Error(context.Window(),
+                       GoodsExportTexts::WriteFailed(ConfiguredTemporaryFolder(), error), caption);
+        return;
+    }
+    if (!write(path, &error)) {
+        QFile::remove(path); // no half file, and no empty one either
+        Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, error), caption);
+        return;
+    }
+    if (!DesktopOpener::Open(QUrl::fromLocalFile(path)))
+        Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
+}
+
+} // namespace
+
+GoodsOffice::GoodsOffice(PageContext &context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+}
+
+TGoodsFormatForm *GoodsOffice::FormatForm()
+{
+    // One window for the run, so its check box keeps its state.
+    if (!m_formatForm)
+        m_formatForm = new TGoodsFormatForm(m_context.Window());
+    return m_formatForm;
+}
+
+QString GoodsOffice::ChooseImportFile()
+{
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const QString name = QStringLiteral("HideGoodsFormatWindow");
+    // Only "1" hides the window; a project without the row always shows it.
+    if (ReadSetting(db, name, QStringLiteral("0")) != QLatin1String("1")
+        && FormatForm()->ShowAndAskToHide())
+        WriteSetting(db, name, QStringLiteral("1"));
+
+    // The first import on a machine starts in the documents folder, later
+    // ones where the last dialog was left.
+    QString folder;
+    ProgramSettings &settings = m_context.Settings();
+    if (settings.FirstStart() == 1) {
+        settings.SetFirstStart(0);
+        const QString documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (QFileInfo(documents).isDir())
+            folder = documents;
+    }
+    return Dialogs::OpenFileName(m_context.Window(), GoodsImportTexts::FileDialogTitle(),
+                                 GoodsImportTexts::FileDialogFilter(), QString(), folder);
+}
+
+GoodsOffice::ImportOutcome GoodsOffice::Import(const QString &path)
+{
+    const BusyState::Hold busy(m_context.Busy());
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const TemplateChoices templates = TemplateChoices::Load(db, m_context.SelectedLabelHeight());
+    PreparedGoodsImport prepared;
+    RunOffWindowThread([&] { prepared = PrepareGoodsImport(path, templates); });
+    if (!busy.ProjectStillLoaded())
+        return ImportOutcome::ProjectGone;
+    if (!prepared.result.note.isEmpty())
+        WriteLog(QStringLiteral("Import of %1: %2")
+                     .arg(QDir::toNativeSeparators(path), prepared.result.note));
+    const GoodsImportResult result = ApplyGoodsImport(db, prepared);
+    if (!result.ok) {
+        Dialogs::Error(m_context.Window(), result.message, GoodsImportTexts::Caption());
+        return ImportOutcome::Failed;
+    }
+    QString error;
+    if (!m_context.Goods().Load(db, &error))
+        Dialogs::Error(m_context.Window(), error, GoodsImportTexts::Caption());
+    return ImportOutcome::Replaced;
+}
+
+void GoodsOffice::ExportToExcel()
+{
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const GoodsView &view = m_context.Goods();
+    ExportAndOpen(m_context, QStringLiteral("Товары"), QStringLiteral("xlsx"),
+                  GoodsExportTexts::ExcelCaption(), [&](const QString &path, QString *error) {
+                      return WriteGoodsXlsx(db, view, path, error);
+                  });
+}
+
+void GoodsOffice::ExportToWord()
+{
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const GoodsView &view = m_context.Goods();
+    const int keys = m_context.Keys64Chosen() ? 64 : 8;
+    ExportAndOpen(m_context, QStringLiteral("Кнопки"), QStringLiteral("docx"),
+                  GoodsExportTexts::WordCaption(), [&](const QString &path, QString *error) {
+                      return WriteGoodsDocx(db, view, keys, path, error);
+                  });
+}

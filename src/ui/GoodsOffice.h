@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class PageContext;
+class TGoodsFormatForm;
+
+// The goods page's office files: the import "из Excel" and the exports "в
+// Excel" and "в Word". The page locks and unlocks its own controls around
+// these; this class does the talking to the user and the files.
+class GoodsOffice : public QObject
+{
+    Q_OBJECT
+public:
+    explicit GoodsOffice(PageContext &context, QObject *parent = nullptr);
+
+    // Before the file is chosen: the layout window (unless the project says
+    // not to show it), then the file dialog. Empty when the user cancels.
+    QString ChooseImportFile();
+
+    enum class ImportOutcome {
+        Replaced,    // the catalogue holds the file's goods; the goods list was read again
+        Failed,      // the user was told why; the catalogue is as it was
+        ProjectGone, // another project was loaded meanwhile; nothing was written
+    };
+    ImportOutcome Import(const QString &path);
+
+    // Writes the goods the list shows into a new file in the temporary
+    // folder and opens it with the desktop's program.
+    void ExportToExcel();
+    void ExportToWord();
+
+private:
+    TGoodsFormatForm *FormatForm();
+
+    PageContext &m_context;
+    TGoodsFormatForm *m_formatForm = nullptr;
+};
