@@ -1,13 +1,13 @@
-# lumora_library(NAME <name> DIR <folder under src> [LIBS ...])
+# lumora_library(NAME <name> [LIBS ...] [PRIVATE_LIBS ...])
 # One static library per subsystem folder; its sources are every .cpp/.h in the folder.
+# LIBS are the ones its headers expose; PRIVATE_LIBS only its sources use.
 function(lumora_library)
-  cmake_parse_arguments(L "" "NAME" "LIBS" ${ARGN})
+  cmake_parse_arguments(L "" "NAME" "LIBS;PRIVATE_LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${L_NAME} STATIC ${_src})
   target_include_directories(${L_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  target_compile_definitions(${L_NAME} PUBLIC LUMORA_VERSION_TEXT="${LUMORA_VERSION_TEXT}")
-  target_link_libraries(${L_NAME} PUBLIC ${L_LIBS})
+  target_link_libraries(${L_NAME} PUBLIC ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
 endfunction()
 
 # lumora_qtest(NAME <test> SOURCES ... LIBS ... [ENV ...] [TIMEOUT s] [LOCALES])
