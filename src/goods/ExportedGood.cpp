@@ -5,8 +5,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-bool ForEachExportedGood(const QSqlDatabase &db, const GoodsView &view,
-                         const std::function<void(const ExportedGood &)> &visit, QString *error)
+bool ReadExportedGoods(const QSqlDatabase &db, const GoodsView &view,
+                       std::vector<ExportedGood> *goods, QString *error)
 {
     QSqlQuery query = view.Select(db, QStringLiteral(
         "ID, PLU, Name, VisibleName, Ingredients, Price, ShelfLife, MainLabelFormatNumber, "
@@ -26,7 +26,7 @@ bool ForEachExportedGood(const QSqlDatabase &db, const GoodsView &view,
         good.shelfLife = query.value(6).toString();
         good.mainLabelFormatNumber = query.value(7);
         good.totalLabelFormatNumber = query.value(8);
-        visit(good);
+        goods->push_back(std::move(good));
     }
     if (query.lastError().isValid()) {
         *error = query.lastError().text();

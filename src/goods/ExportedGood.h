@@ -4,7 +4,7 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
+#include <vector>
 
 class GoodsView;
 
@@ -22,6 +22,7 @@ struct ExportedGood
     QVariant totalLabelFormatNumber;
 };
 
-// Walks the goods as the view lists them; false with the database's error.
-bool ForEachExportedGood(const QSqlDatabase &db, const GoodsView &view,
-                         const std::function<void(const ExportedGood &)> &visit, QString *error);
+// Reads the goods as the view lists them; false with the database's error.
+// The exports read on the database's thread and may write on another.
+bool ReadExportedGoods(const QSqlDatabase &db, const GoodsView &view,
+                       std::vector<ExportedGood> *goods, QString *error);

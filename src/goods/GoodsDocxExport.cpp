@@ -55,10 +55,11 @@ QString Row(const QStringList &cells, bool header)
     return row + QStringLiteral("</w:tr>");
 }
 
-// The keys of the chosen keyboard each good sits on, from one read of Keypad:
+} // namespace
+
 // 1 to 8 for the 8-key keyboard, 11 and above for the 64-key one.
-bool ReadKeyLists(const QSqlDatabase &db, int keysQuantity, QHash<int, QStringList> *lists,
-                  QString *error)
+bool ReadGoodsKeyLists(const QSqlDatabase &db, int keysQuantity, GoodsKeyLists *lists,
+                       QString *error)
 {
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("select Key, GoodsID from Keypad order by Key"))) {
@@ -76,15 +77,18 @@ bool ReadKeyLists(const QSqlDatabase &db, int keysQuantity, QHash<int, QStringLi
     return true;
 }
 
-} // namespace
-
 bool WriteGoodsDocx(const QSqlDatabase &db, const GoodsView &view, int keysQuantity,
                     const QString &path, QString *error)
 {
-    QHash<int, QStringList> keyLists;
-    if (!ReadKeyLists(db, keysQuantity, &keyLists, error))
-        return false;
+    GoodsKeyLists keyLists;
+    std::vector<ExportedGood> goods;
+    return ReadGoodsKeyLists(db, keysQuantity, &keyLists, error) &&
+           ReadExportedGoods(db, view, &goods, error) && WriteGoodsDocx(goods, keyLists, path, error);
+}
 
+bool WriteGoodsDocx(const std::vector<ExportedGood> &goods, const GoodsKeyLists &keyLists,
+                    const QString &path, QString *error)
+{
     QString table = QStringLiteral(
         "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"%1\" w:type=\"dxa\"/>"
         "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
@@ -96,18 +100,13 @@ bool WriteGoodsDocx(const QSqlDatabase &db, const GoodsView &view, int keysQuant
     table += Row({QStringLiteral("PLU"), QStringLiteral("Кнопка\nбыстрого\nвызова"),
                   QStringLiteral("Наименование")},
                  true);
-    const bool read = ForEachExportedGood(
-        db, view,
-        [&](const ExportedGood &good) {
-            const QString name = good.visibleName.isNull() ? QStringLiteral("-")
-                                                           : good.visibleName.toString();
-            table += Row({QString::number(good.plu), keyLists.value(good.id).join(QLatin1String(", ")),
-                          name},
-                         false);
-        },
-        error);
-    if (!read)
-        return false;
+    for (const ExportedGood &good : goods) {
+        const QString name = good.visibleName.isNull() ? QStringLiteral("-")
+                                                       : good.visibleName.toString();
+        table += Row({QString::number(good.plu), keyLists.value(good.id).join(QLatin1String(", ")),
+                      name},
+                     false);
+    }
     table += QStringLiteral("</w:tbl>");
     // A document body must not end with a table.
     const QByteArray body = (table + QStringLiteral("<w:p/>")).toUtf8();

@@ -139,6 +139,12 @@ private:
 bool WriteGoodsXlsx(const QSqlDatabase &db, const GoodsView &view, const QString &path,
                     QString *error)
 {
+    std::vector<ExportedGood> goods;
+    return ReadExportedGoods(db, view, &goods, error) && WriteGoodsXlsx(goods, path, error);
+}
+
+bool WriteGoodsXlsx(const std::vector<ExportedGood> &goods, const QString &path, QString *error)
+{
     FileReplacement file(path);
     if (!file.Prepare(error))
         return false;
@@ -150,12 +156,10 @@ bool WriteGoodsXlsx(const QSqlDatabase &db, const GoodsView &view, const QString
     }
     XlsxWriter writer(book);
     writer.WriteHeader();
-    const bool read = ForEachExportedGood(
-        db, view, [&writer](const ExportedGood &good) { writer.WriteGood(good); }, error);
+    for (const ExportedGood &good : goods)
+        writer.WriteGood(good);
     writer.SelectNextRow();
     const lxw_error closed = workbook_close(book);
-    if (!read)
-        return false;
     if (closed != LXW_NO_ERROR) {
         *error = QString::fromUtf8(lxw_strerror(closed));
         return false;

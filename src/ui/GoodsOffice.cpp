@@ -2,6 +2,7 @@
 
 #include "app/Log.h"
 #include "app/ProgramSettings.h"
+#include "goods/ExportedGood.h"
 #include "goods/GoodsDocxExport.h"
 #include "goods/GoodsExportTexts.h"
 #include "goods/GoodsImport.h"
@@ -27,7 +28,13 @@
 
 namespace {
 
-using ExportWriter = std::function<bool(const QString &path, QString *error)>;
+// An export in two halves: what it needs of the project, read on the
+// window's thread, and the file written from that on a thread of its own.
+struct ExportJob
+{
+    std::function<bool(QString *error)> read;
+    std::function<bool(const QString &path, QString *error)> write;
+};
 
 // The temporary folder, or empty when it is missing (Qt then answers an
 // empty path, and a file named from it would land in the working directory).
@@ -62,7 +69,7 @@ QString ConfiguredTemporaryFolder()
 }
 
 void ExportAndOpen(PageContext &context, const QString &stem, const QString &suffix,
-                   const QString &caption, const ExportWriter &write)
+                   const QString &caption, const ExportJob &job)
 {
     const BusyState::Hold busy(context.Busy());
     QString error;
@@ -72,7 +79,10 @@ void ExportAndOpen(PageContext &context, const QString &stem, const QString &suf
                        GoodsExportTexts::WriteFailed(ConfiguredTemporaryFolder(), error), caption);
         return;
     }
-    if (!write(path, &error)) {
+    bool written = job.read(&error);
+    if (written)
+        RunOffWindowThread([&] { written = job.write(path, &error); });
+    if (!written) {
         QFile::remove(path); // no half file, and no empty one either
         Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, error), caption);
         return;
@@ -147,10 +157,14 @@ void GoodsOffice::ExportToExcel()
 {
     const QSqlDatabase db = m_context.ProjectDatabase();
     const GoodsView &view = m_context.Goods();
+    std::vector<ExportedGood> goods;
+    ExportJob job;
+    job.read = [&](QString *error) { return ReadExportedGoods(db, view, &goods, error); };
+    job.write = [&](const QString &path, QString *error) {
+        return WriteGoodsXlsx(goods, path, error);
+    };
     ExportAndOpen(m_context, QStringLiteral("Товары"), QStringLiteral("xlsx"),
-                  GoodsExportTexts::ExcelCaption(), [&](const QString &path, QString *error) {
-                      return WriteGoodsXlsx(db, view, path, error);
-                  });
+                  GoodsExportTexts::ExcelCaption(), job);
 }
 
 void GoodsOffice::ExportToWord()
@@ -158,8 +172,16 @@ void GoodsOffice::ExportToWord()
     const QSqlDatabase db = m_context.ProjectDatabase();
     const GoodsView &view = m_context.Goods();
     const int keys = m_context.Keys64Chosen() ? 64 : 8;
+    std::vector<ExportedGood> goods;
+    GoodsKeyLists keyLists;
+    ExportJob job;
+    job.read = [&](QString *error) {
+        return ReadGoodsKeyLists(db, keys, &keyLists, error)
+               && ReadExportedGoods(db, view, &goods, error);
+    };
+    job.write = [&](const QString &path, QString *error) {
+        return WriteGoodsDocx(goods, keyLists, path, error);
+    };
     ExportAndOpen(m_context, QStringLiteral("Кнопки"), QStringLiteral("docx"),
-                  GoodsExportTexts::WordCaption(), [&](const QString &path, QString *error) {
-                      return WriteGoodsDocx(db, view, keys, path, error);
-                  });
+                  GoodsExportTexts::WordCaption(), job);
 }

@@ -420,7 +420,8 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning_data()
 }
 
 // While the work runs the goods controls, "Добавить" and "Импорт" are off
-// (besides the window's busy lock); they come back afterwards.
+// (besides the window's busy lock) and the window still answers; the controls
+// come back afterwards.
 void TestGoodsOfficeWindow::controlsOffWhileRunning()
 {
     QFETCH(QString, action);
@@ -433,10 +434,14 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning()
         "EditSearch"};
     QStringList onWhileBusy;
     int busyTimes = 0;
+    bool servedWhileBusy = false;
     connect(&Form()->Busy(), &BusyState::BusyChanged, this, [&](bool busy) {
         if (!busy)
             return;
         ++busyTimes;
+        // The window keeps handling events while the file is read or written.
+        QMetaObject::invokeMethod(
+            this, [&] { servedWhileBusy = Form()->Busy().IsBusy(); }, Qt::QueuedConnection);
         for (const char *name : names) {
             if (Find<QWidget>(name)->isEnabledTo(Form()->SheetGoods()))
                 onWhileBusy << QString::fromLatin1(name);
@@ -447,6 +452,7 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning()
     QCOMPARE(TakeMessages().size(), 0);
     QCOMPARE(busyTimes, 1);
     QCOMPARE(onWhileBusy, QStringList());
+    QVERIFY(servedWhileBusy);
     VerifyControlsBack();
 }
 
