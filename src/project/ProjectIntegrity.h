@@ -8,3 +8,7 @@
 // rows further on. Returns an empty text when the file is whole, else the
 // engine's own text.
 QString CheckProjectIntegrity(const QSqlDatabase &db);
+
+// The same over the file at path, on a read-only connection of its own, so
+// it may run on any thread.
+QString CheckProjectFileIntegrity(const QString &path);

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-void RunOffWindowThread(const std::function<void()> &work)
+void RunOffWindowThread(const std::function<void()> &work, QEventLoop::ProcessEventsFlags flags)
 {
     QEventLoop loop;
     std::unique_ptr<QThread> thread(QThread::create(work));
@@ -13,6 +13,6 @@ void RunOffWindowThread(const std::function<void()> &work)
     // all run when the loop ends.
     QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     thread->start();
-    loop.exec();
+    loop.exec(flags);
     thread->wait();
 }

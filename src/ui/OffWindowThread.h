@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QMetaObject>
 #include <QObject>
 
@@ -8,7 +9,9 @@
 // Runs work on a thread of its own and returns when it has finished. The
 // window keeps painting and handling events meanwhile; the caller disables
 // every control that could start a second such run before calling.
-void RunOffWindowThread(const std::function<void()> &work);
+// ExcludeUserInputEvents instead keeps clicks and keys queued until it returns.
+void RunOffWindowThread(const std::function<void()> &work,
+                        QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // From the worker: runs call on context's (the window's) thread, in order.
 template <typename Call>

@@ -7,6 +7,7 @@
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
 #include "project/ProjectIntegrity.h"
+#include "ui/OffWindowThread.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -354,8 +355,24 @@ int TMainForm::LoadProjectIntoWindow()
         }
     }
     // A file cut short or with a damaged page still opens and answers its
-    // first queries, then shows and uploads wrong rows.
-    m_lastLoadError = CheckProjectIntegrity(db);
+    // first queries, then shows and uploads wrong rows. The check reads the
+    // whole file (about a third of a second for 100,000 goods), so it runs off
+    // the window's thread; the window paints meanwhile but takes no input and
+    // defers its preview refresh and a close until the load is over.
+    m_loadingProject = true;
+    QString problem;
+    RunOffWindowThread([&problem, path] { problem = CheckProjectFileIntegrity(path); },
+                       QEventLoop::ExcludeUserInputEvents);
+    m_loadingProject = false;
+    m_lastLoadError = problem;
+    if (m_refreshDeferredByLoad) {
+        m_refreshDeferredByLoad = false;
+        m_startupTimer->Start(0);
+    }
+    if (m_closeDeferredByLoad) {
+        m_closeDeferredByLoad = false;
+        QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
+    }
     if (!m_lastLoadError.isEmpty()) {
         db.close();
         return CannotConnect;
@@ -492,6 +509,10 @@ void TMainForm::ApplyGoodsLabelChoice(const GoodsLabelChoice &choice)
 void TMainForm::StartupTimerTimer()
 {
     m_startupTimer->Stop();
+    if (m_loadingProject) {
+        m_refreshDeferredByLoad = true;
+        return;
+    }
     const bool addPanelShown = m_goodsPage->AddPanelShown();
     const int height = m_labelsPage->LabelHeight();
     // On the goods page the previews follow the current good's label choice.
@@ -599,6 +620,11 @@ void TMainForm::closeEvent(QCloseEvent *event)
 {
     // The window stays open while a job still works for it. A search has
     // nothing to keep: it is ended, and the window closes once it has let go.
+    if (m_loadingProject) {
+        m_closeDeferredByLoad = true;
+        event->ignore();
+        return;
+    }
     if (m_busy->IsBusy()) {
         if (m_scalesPage->EndSearchForClose())
             QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);

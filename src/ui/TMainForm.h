@@ -168,4 +168,8 @@ private:
     bool m_searchFocusPending = false;
     bool m_firstShowDone = false;
     bool m_closed = false;
+    // True while a load waits for the integrity check off the window's thread.
+    bool m_loadingProject = false;
+    bool m_refreshDeferredByLoad = false;
+    bool m_closeDeferredByLoad = false;
 };

@@ -51,6 +51,7 @@ private slots:
     void startupTickComesOnce();
     void refreshBurstGivesOneRefresh();
     void refreshGivesSearchFocusBack();
+    void tickAndCloseDuringLoadWaitForIt();
     void wheelOnSettingsPage();
     void wheelOnKeysPage();
     void wheelOnLabelColumn_data();
@@ -125,6 +126,39 @@ void TestWindowBehaviour::refreshGivesSearchFocusBack()
     QVERIFY(!form->SearchFocusPending());
     QTRY_VERIFY(search->hasFocus());
     QCOMPARE(search->cursorPosition(), 3);
+}
+
+// The load's integrity check runs off the window's thread while the window
+// keeps handling its own events; a refresh tick or a close arriving then must
+// not act on a half-loaded project.
+void TestWindowBehaviour::tickAndCloseDuringLoadWaitForIt()
+{
+    ManualClock clock;
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
+    QSignalSpy loaded(form, &TMainForm::ProjectLoaded);
+    int refreshesDuringLoad = -1;
+    bool closedDuringLoad = true;
+    // Posted before the load starts, so it runs inside the load's wait.
+    QMetaObject::invokeMethod(
+        form,
+        [&] {
+            clock.Advance(1000); // the start-up tick falls due
+            closedDuringLoad = form->close();
+            refreshesDuringLoad = refreshed.count();
+        },
+        Qt::QueuedConnection);
+    form->ReleaseProject();
+    QCOMPARE(form->LoadProjectIntoWindow(), int(TMainForm::Loaded));
+    QCOMPARE(refreshesDuringLoad, 0);
+    QVERIFY(!closedDuringLoad);
+    QCOMPARE(loaded.count(), 1);
+    QVERIFY(form->isVisible());
+    // Both run once the load is over.
+    clock.Advance(0);
+    QCOMPARE(refreshed.count(), 1);
+    QTRY_VERIFY(!form->isVisible());
 }
 
 void TestWindowBehaviour::wheelOnSettingsPage()
