@@ -435,6 +435,9 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
 QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) const
 {
     QSqlQuery query(db);
+    // Walkers read each row once; a scrollable query would keep a copy of
+    // every row read, megabytes for a large catalogue.
+    query.setForwardOnly(true);
     if (!Searching() && m_order == GoodsOrder::None) {
         query.exec(QStringLiteral("select ") + columns +
                    QStringLiteral(" from Goods order by Goods.ID"));

@@ -82,7 +82,7 @@ public:
     QList<qint64> ShownIds() const;
 
     // "select <columns> from Goods" narrowed to the shown goods, in list
-    // order; the full rows for the walkers. Check isActive()/lastError().
+    // order; the full rows for the walkers, forward only. Check isActive()/lastError().
     QSqlQuery Select(const QSqlDatabase &db, const QString &columns = QStringLiteral("*")) const;
 
 signals:

@@ -143,6 +143,7 @@ void TestGoodsView::searchAndOrder()
     // Every walker sees the list's goods in the list's order.
     QSqlQuery full = view.Select(m_project->db());
     QVERIFY2(full.isActive(), qPrintable(full.lastError().text()));
+    QVERIFY(full.isForwardOnly()); // no copy of the rows kept behind the walker
     QCOMPARE(PluList(full), plus);
 
     QSqlQuery keyRows = view.Select(m_project->db(), QStringLiteral("PLU, VisibleName"));
