@@ -65,6 +65,9 @@ private:
     // Opens the add panel, types the fields and presses "Сохранить".
     void AddEthernet(const QString &ip, const QString &port, const QString &name = QString());
     void SetSerialPort(const QString &com, const QString &device);
+    // The demonstration project with `goods` more goods (PLU 1000 on), and
+    // the simulator added as an Ethernet scale.
+    void StartWithGoodsAndScale(const SimProcess &scale, int goods, const QString &name = QString());
     Dialogs::MessageRecord OnlyMessage();
 };
 
@@ -106,6 +109,21 @@ void TestScalesPage::AddEthernet(const QString &ip, const QString &port, const Q
     Find<QLineEdit>("EditScalesPort")->setText(port);
     Find<QLineEdit>("EditScalesName")->setText(name);
     Click("ButtonPanelAddScalesOk");
+}
+
+void TestScalesPage::StartWithGoodsAndScale(const SimProcess &scale, int goods, const QString &name)
+{
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    QSqlQuery insert(Form()->ProjectDatabase());
+    QVERIFY(insert.exec(
+        QStringLiteral("with recursive n(i) as (select 1000 union all select i + 1 from n where i < %1) "
+                       "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+                       "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, "
+                       "i, '0' from n")
+            .arg(999 + goods)));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1], name);
+    TakeMessages();
 }
 
 Dialogs::MessageRecord TestScalesPage::OnlyMessage()
@@ -564,15 +582,9 @@ void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()
     // 3,000 goods make a goods file of some hundred blocks; the scale answers slowly.
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--delay", "3"}), qPrintable(scale.Error()));
-    Start(QStringLiteral("DemoDevaDaruDudozev"));
-    QSqlQuery insert(Form()->ProjectDatabase());
-    QVERIFY(insert.exec(
-        "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
-        "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
-        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
-    const QStringList endpoint = scale.TcpEndpoint().split(':');
-    AddEthernet(endpoint[0], endpoint[1], QStringLiteral("Касса"));
-    TakeMessages();
+    StartWithGoodsAndScale(scale, 3000, QStringLiteral("Касса"));
+    if (QTest::currentTestFailed())
+        return;
 
     struct Sample
     {
@@ -626,15 +638,9 @@ void TestScalesPage::timerSetDuringUploadFiresBeforeItEnds()
     // outlasts the window's next turn of its event loop by many blocks.
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--delay", "2"}), qPrintable(scale.Error()));
-    Start(QStringLiteral("DemoDevaDaruDudozev"));
-    QSqlQuery insert(Form()->ProjectDatabase());
-    QVERIFY(insert.exec(
-        "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 1399) "
-        "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
-        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
-    const QStringList endpoint = scale.TcpEndpoint().split(':');
-    AddEthernet(endpoint[0], endpoint[1]);
-    TakeMessages();
+    StartWithGoodsAndScale(scale, 400);
+    if (QTest::currentTestFailed())
+        return;
 
     auto *bar = Find<QProgressBar>("ProgressBar");
     const int end = 13 * 100; // the last step of one scale
