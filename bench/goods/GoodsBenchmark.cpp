@@ -1,31 +1,32 @@
 // The goods page with 100,000 goods (long ingredients), offscreen: (a) one
 // more letter typed into the search box ("Наименование") until the grid has
-// repainted, (b) a click on the "Цена" title until the grid has repainted.
+// repainted, (b) a click on the "Цена" title until the grid has repainted,
+// (c) the scroll bar dragged to a far row until repainted; last, the run's
+// peak memory against the project file's size.
 // Baselines in the same run: the same search and the same order as one
-// statement stepped to its end with the plain SQLite C API. Figures are
-// medians of process CPU time (and of wall time) per iteration.
+// statement stepped to its end with the plain SQLite C API (SQLite's LIKE
+// folds only ASCII, so the search's baseline folds Cyrillic case itself).
+// Figures are medians of process CPU time (and of wall time) per iteration.
 
-#include "GoodsProject.h"
-#include "app/AppPaths.h"
-#include "ui/Dialogs.h"
+#include "BenchTiming.h"
+#include "BenchWindow.h"
 #include "ui/TMainForm.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <memory>
-#include <vector>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -33,59 +34,6 @@ constexpr int kGoods = 100000;
 
 TMainForm *window = nullptr;
 sqlite3 *plain = nullptr;
-
-struct Sample {
-    double cpu = 0;
-    double wall = 0;
-};
-
-double ProcessCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-template <typename Step> Sample Measure(Step step)
-{
-    const double cpu = ProcessCpuSeconds();
-    const auto wall = std::chrono::steady_clock::now();
-    step();
-    return {ProcessCpuSeconds() - cpu,
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count()};
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-struct Figures {
-    std::vector<double> cpu, wall, baselineCpu, baselineWall;
-
-    void Add(benchmark::State &state, const Sample &step, const Sample &baseline)
-    {
-        state.SetIterationTime(step.cpu);
-        cpu.push_back(step.cpu);
-        wall.push_back(step.wall);
-        baselineCpu.push_back(baseline.cpu);
-        baselineWall.push_back(baseline.wall);
-    }
-
-    void Report(benchmark::State &state) const
-    {
-        const double baseline = Median(baselineCpu);
-        state.counters["cpu_ms"] = 1000 * Median(cpu);
-        state.counters["wall_ms"] = 1000 * Median(wall);
-        state.counters["sqlite_cpu_ms"] = 1000 * baseline;
-        state.counters["sqlite_wall_ms"] = 1000 * Median(baselineWall);
-        state.counters["ratio"] = baseline > 0 ? Median(cpu) / baseline : 0;
-    }
-};
 
 // Steps the statement to its end, reading every column of every row.
 size_t StepToEnd(sqlite3_stmt *statement)
@@ -99,6 +47,37 @@ size_t StepToEnd(sqlite3_stmt *statement)
     }
     sqlite3_reset(statement);
     return rows;
+}
+
+// fold(text): the text with ASCII and Russian letters in lower case, the
+// way the list's search compares them.
+void FoldFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const auto *text = sqlite3_value_text(values[0]);
+    if (!text) {
+        sqlite3_result_null(context);
+        return;
+    }
+    std::string folded(reinterpret_cast<const char *>(text), size_t(sqlite3_value_bytes(values[0])));
+    for (size_t i = 0; i < folded.size(); ++i) {
+        auto &c = reinterpret_cast<unsigned char &>(folded[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = c + 32;
+        } else if (c == 0xD0 && i + 1 < folded.size()) {
+            auto &next = reinterpret_cast<unsigned char &>(folded[i + 1]);
+            if (next >= 0x90 && next <= 0x9F) { // А..П
+                next = next + 0x20;
+            } else if (next >= 0xA0 && next <= 0xAF) { // Р..Я
+                c = 0xD1;
+                next = next - 0x20;
+            } else if (next == 0x81) { // Ё
+                c = 0xD1;
+                next = 0x91;
+            }
+            ++i;
+        }
+    }
+    sqlite3_result_text(context, folded.data(), int(folded.size()), SQLITE_TRANSIENT);
 }
 
 sqlite3_stmt *Prepare(const char *sql)
@@ -141,7 +120,7 @@ void BM_SearchOneMoreLetter(benchmark::State &state)
     const QString letter = second ? QStringLiteral("ы") : QStringLiteral("с");
     const QByteArray pattern = (QStringLiteral("%") + before + letter + QStringLiteral("%")).toUtf8();
     sqlite3_stmt *statement = Prepare("select ID, PLU, VisibleName, VisibleIngredients, Price, "
-                                      "ShelfLife from Goods where VisibleName like ?1 escape '\\'");
+                                      "ShelfLife from Goods where fold(VisibleName) like ?1 escape '\\'");
     if (!statement) {
         state.SkipWithError("baseline statement");
         return;
@@ -208,43 +187,75 @@ void BM_ClickPriceTitle(benchmark::State &state)
     figures.Report(state);
 }
 
+// The scroll bar dragged to a far position until the grid has repainted
+// there; baseline: the rows of one screen read from that position by ID.
+void BM_ScrollFar(benchmark::State &state)
+{
+    sqlite3_stmt *statement = Prepare("select ID, PLU, VisibleName, VisibleIngredients, Price, "
+                                      "ShelfLife from Goods where ID >= ?1 order by ID limit 40");
+    if (!statement) {
+        state.SkipWithError("baseline statement");
+        return;
+    }
+    QScrollBar *bar = Grid()->verticalScrollBar();
+    std::mt19937 random(14);
+    Figures figures;
+    for (auto _ : state) {
+        const int to = int(random() % unsigned(bar->maximum() + 1));
+        const Sample scrolled = Measure([&] {
+            bar->setValue(to);
+            Repaint();
+        });
+        sqlite3_bind_int(statement, 1, to + 1);
+        size_t rows = 0;
+        const Sample baseline = Measure([&] { rows = StepToEnd(statement); });
+        if (rows == 0 || Grid()->rowAt(0) < 0) {
+            state.SkipWithError("nothing shown");
+            break;
+        }
+        figures.Add(state, scrolled, baseline);
+    }
+    sqlite3_finalize(statement);
+    figures.Report(state);
+}
+
+// Last: the peak resident memory of the whole run (window, 100,000 goods,
+// every search, order and scroll above) against the project file's size.
+void BM_PeakMemory(benchmark::State &state, const QString &projectPath)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PeakRssBytes());
+    const double peak = double(PeakRssBytes()) / (1024 * 1024);
+    const double file = double(QFileInfo(projectPath).size()) / (1024 * 1024);
+    state.counters["peak_rss_mb"] = peak;
+    state.counters["project_file_mb"] = file;
+    state.counters["over_file_mb"] = peak - file;
+}
+
 BENCHMARK(BM_SearchOneMoreLetter)->ArgName("second_letter")->Arg(0)->Arg(1)->Iterations(15)
     ->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPriceTitle)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFar)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
+    const auto account = PrepareBenchAccount();
     QApplication app(argc, argv);
-    Dialogs::SetTestMode(true);
-
-    const AppPaths paths = AppPaths::For(Edition::DesignIntegration, QCoreApplication::applicationDirPath() + "/");
-    CreateFolder(paths.makerFolder);
-    CreateFolder(paths.dataFolder);
-    const QString made = MakeGoodsProject(paths.projectDatabasePath, kGoods, true);
-    if (!made.isEmpty()) {
-        qCritical("%s", qPrintable(made));
+    const BenchWindow bench(kGoods);
+    if (!bench.Error().isEmpty()) {
+        qCritical("%s", qPrintable(bench.Error()));
         return 1;
     }
-    if (sqlite3_open_v2(paths.projectDatabasePath.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY,
-                        nullptr) != SQLITE_OK) {
+    plain = OpenPlainReadOnly(bench.ProjectPath());
+    if (!plain ||
+        sqlite3_create_function(plain, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                FoldFunction, nullptr, nullptr) != SQLITE_OK) {
         qCritical("sqlite3 cannot open the project");
         return 1;
     }
-    auto form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora"), QStringLiteral("-2")});
-    window = form.get();
-    window->resize(900, 600);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window)) {
-        qCritical("window never exposed");
-        return 1;
-    }
+    window = bench.Form();
     window->Pages()->setCurrentWidget(window->SheetGoods());
     QCoreApplication::processEvents();
     if (Grid()->model()->rowCount() != kGoods) {
@@ -252,12 +263,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset();
+    benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory, bench.ProjectPath())->Iterations(1);
+    const int result = RunBenchmarks(argc, argv);
     sqlite3_close(plain);
-    return 0;
+    return result;
 }

@@ -3,7 +3,8 @@
 // same columns of the same rows into memory with the plain SQLite C API.
 // Two projects: short ingredients, where every good fits the goods image, and
 // long ones, where the image fills after some thousand goods (the reading
-// still covers all 20,000).
+// still covers all 20,000). Also the streamed build against reading only the
+// goods that fit, and its peak memory at 20,000 and at 100,000 goods.
 
 #include "GoodsProject.h"
 #include "app/ScaleLanguage.h"
@@ -15,12 +16,17 @@ using ScaleImageReader::GoodsColumnList;
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 
 #include <QCoreApplication>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -122,6 +128,7 @@ public:
     // Empty when both connections are open.
     QString Error() const { return m_error; }
     QSqlDatabase Database() const { return QSqlDatabase::database(m_connection, false); }
+    QString Path() const { return m_dir.filePath(QStringLiteral("Data.mdb")); }
     sqlite3 *Plain() const { return m_plain; }
 
 private:
@@ -184,6 +191,29 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
     }
 }
 
+struct StreamedBuild {
+    int goodsWritten = 0;
+    int rowsFetched = 0;
+};
+
+// Every image built the way `lumora-cli images` builds them: goods read one
+// row at a time, stopping at a full goods image. error is set on failure.
+StreamedBuild BuildStreamed(const QSqlDatabase &db, const ScaleCharTable &table,
+                            const AnsiCodePage &hostCodePage, ScaleImages &images, QString *error)
+{
+    ScaleImageInputs inputs;
+    ScaleImageReader::GoodsReader goods;
+    if (!goods.OpenAll(db, error) || !ScaleImageReader::ReadProjectParts(db, inputs, error))
+        return {};
+    inputs.buildTime = QDateTime::currentDateTime();
+    const ScaleImagesBuildResult result = BuildAllImages(inputs, goods, table, hostCodePage, images);
+    if (!result.Ok() || !goods.Error().isEmpty()) {
+        *error = goods.Error().isEmpty() ? QStringLiteral("build failed") : goods.Error();
+        return {};
+    }
+    return {result.goodsWritten, goods.RowsFetched()};
+}
+
 // The build as `lumora-cli images` runs it (goods read one row at a time,
 // stopping at a full goods image) against the floor: the plain C API reading
 // only the goods rows that fit plus the other tables. Long ingredients, so
@@ -207,23 +237,15 @@ void BM_StreamedImagesVsFitFloor(benchmark::State &state)
         int rowsFetched = 0;
         for (auto _ : state) {
             auto start = Clock::now();
-            ScaleImageInputs inputs;
-            ScaleImageReader::GoodsReader goods;
             QString error;
-            if (!goods.OpenAll(db, &error) || !ScaleImageReader::ReadProjectParts(db, inputs, &error)) {
+            const StreamedBuild build = BuildStreamed(db, table, hostCodePage, images, &error);
+            const double buildTime = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!error.isEmpty()) {
                 state.SkipWithError(error.toUtf8().constData());
                 break;
             }
-            inputs.buildTime = QDateTime::currentDateTime();
-            const ScaleImagesBuildResult result =
-                BuildAllImages(inputs, goods, table, hostCodePage, images);
-            const double buildTime = std::chrono::duration<double>(Clock::now() - start).count();
-            if (!result.Ok() || !goods.Error().isEmpty()) {
-                state.SkipWithError("build failed");
-                break;
-            }
-            goodsWritten = result.goodsWritten;
-            rowsFetched = goods.RowsFetched();
+            goodsWritten = build.goodsWritten;
+            rowsFetched = build.rowsFetched;
 
             start = Clock::now();
             const size_t plainRows =
@@ -248,7 +270,95 @@ void BM_StreamedImagesVsFitFloor(benchmark::State &state)
     }
 }
 
+const char kPeakChild[] = "--peak-rss-child";
+
+long PeakRssKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// In a process of its own: opens the project, builds every image streamed,
+// prints the peak resident memory (KB) after opening and after the build.
+int PeakRssChild(const QString &path)
+{
+    long opened = 0;
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return 1;
+        const ScaleCharTable table;
+        ScaleImages images;
+        opened = PeakRssKb();
+        BuildStreamed(db, table, AnsiCodePage::Windows1251(), images, &error);
+    }
+    if (!error.isEmpty())
+        return 1;
+    std::printf("%ld %ld\n", opened, PeakRssKb());
+    return 0;
+}
+
+struct ChildPeak {
+    double openedMb = 0;
+    double builtMb = 0;
+};
+
+bool RunPeakChild(const QString &path, ChildPeak &peak)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kPeakChild), path});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() != 2)
+        return false;
+    peak = {fields[0].toDouble() / 1024, fields[1].toDouble() / 1024};
+    return peak.builtMb > 0;
+}
+
+// Peak memory of the streamed build, each in a fresh process, for 20,000 and
+// for 100,000 goods with long ingredients (the same goods fit in both).
+// ratio: peak at 100,000 / peak at 20,000; flat means close to 1.
+void BM_StreamedPeakMemory(benchmark::State &state)
+{
+    const BenchProject small(20000, true, QStringLiteral("peak-small"));
+    const BenchProject large(100000, true, QStringLiteral("peak-large"));
+    if (!small.Error().isEmpty() || !large.Error().isEmpty()) {
+        state.SkipWithError("project generation failed");
+        return;
+    }
+    std::vector<double> smallPeaks, largePeaks, smallRises, largeRises;
+    for (auto _ : state) {
+        ChildPeak smallPeak, largePeak;
+        if (!RunPeakChild(small.Path(), smallPeak) || !RunPeakChild(large.Path(), largePeak)) {
+            state.SkipWithError("the measuring process failed");
+            break;
+        }
+        smallPeaks.push_back(smallPeak.builtMb);
+        largePeaks.push_back(largePeak.builtMb);
+        smallRises.push_back(smallPeak.builtMb - smallPeak.openedMb);
+        largeRises.push_back(largePeak.builtMb - largePeak.openedMb);
+    }
+    if (smallPeaks.empty())
+        return;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["peak_20k_mb"] = median(smallPeaks);
+    state.counters["peak_100k_mb"] = median(largePeaks);
+    state.counters["build_rise_20k_mb"] = median(smallRises);
+    state.counters["build_rise_100k_mb"] = median(largeRises);
+    state.counters["ratio"] = median(largePeaks) / median(smallPeaks);
+}
+
 } // namespace
+
+BENCHMARK(BM_StreamedPeakMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StreamedImagesVsFitFloor)
     ->ArgName("goods")
@@ -269,6 +379,8 @@ BENCHMARK(BM_BuildAllImagesVsSqliteRead)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], kPeakChild) == 0)
+        return PeakRssChild(QString::fromLocal8Bit(argv[2]));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

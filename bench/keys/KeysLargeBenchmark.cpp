@@ -1,0 +1,164 @@
+// The keys page over 100,000 goods (long ingredients), offscreen, 900 x 600:
+// (a) a click on a key's name list until the open list has painted, (b) one
+// digit typed into a key's PLU box until its name list shows the good,
+// (c) a letter typed on a closed name list that no name begins with (a pass
+// over every name). Baseline in the same run for each: the good's name read
+// by one indexed select with the plain SQLite C API. Medians of wall time
+// (the step's CPU time reported too).
+
+#include "BenchTiming.h"
+#include "BenchWindow.h"
+#include "ui/TMainForm.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kGoods = 100000;
+
+TMainForm *window = nullptr;
+sqlite3 *plain = nullptr;
+sqlite3_stmt *nameOfId = nullptr;
+
+template <typename T> T *KeyWidget(const char *name)
+{
+    QWidget *frame = window->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame8"));
+    return frame ? frame->findChild<T *>(QString::fromLatin1(name)) : nullptr;
+}
+
+// The baseline: one good's name by its ID (= PLU), through the primary key.
+Sample IndexedSelect(int id)
+{
+    return Measure([id] {
+        sqlite3_bind_int(nameOfId, 1, id);
+        if (sqlite3_step(nameOfId) == SQLITE_ROW)
+            benchmark::DoNotOptimize(sqlite3_column_text(nameOfId, 0));
+        sqlite3_reset(nameOfId);
+    });
+}
+
+void BM_NameListClickToShown(benchmark::State &state)
+{
+    auto *names = KeyWidget<QComboBox>("ComboName");
+    Figures figures;
+    figures.byWall = true;
+    std::mt19937 random(14);
+    for (auto _ : state) {
+        const Sample shown = Measure([names] {
+            QTest::mouseClick(names, Qt::LeftButton);
+            QCoreApplication::sendPostedEvents();
+            names->view()->viewport()->repaint();
+        });
+        const bool open = names->view()->isVisible();
+        names->hidePopup();
+        QCoreApplication::processEvents();
+        if (!open) {
+            state.SkipWithError("the list did not open");
+            break;
+        }
+        figures.Add(state, shown, IndexedSelect(1 + int(random() % kGoods)));
+    }
+    figures.Report(state);
+}
+
+void BM_PluKeystrokeToName(benchmark::State &state)
+{
+    auto *plu = KeyWidget<QLineEdit>("EditPLU");
+    auto *names = KeyWidget<QComboBox>("ComboName");
+    std::mt19937 random(14);
+    Figures figures;
+    figures.byWall = true;
+    for (auto _ : state) {
+        // Four digits in the box, then the fifth typed: a good of 1000..99999.
+        const int prefix = 100 + int(random() % 9900);
+        const int digit = int(random() % 10);
+        plu->setText(QString::number(prefix));
+        plu->setFocus();
+        QCoreApplication::processEvents();
+        const Sample typed = Measure([&] {
+            QTest::keyClick(plu, Qt::Key(Qt::Key_0 + digit));
+            QCoreApplication::sendPostedEvents();
+            names->repaint();
+        });
+        const int good = prefix * 10 + digit;
+        if (names->currentText().isEmpty() || !names->currentText().endsWith(QString::number(good))) {
+            state.SkipWithError("the name was not shown");
+            break;
+        }
+        figures.Add(state, typed, IndexedSelect(good));
+    }
+    figures.Report(state);
+}
+
+void BM_NameListLetterWithoutMatch(benchmark::State &state)
+{
+    auto *names = KeyWidget<QComboBox>("ComboName");
+    QApplication::setKeyboardInputInterval(0); // every letter starts a new search
+    names->setFocus();
+    std::mt19937 random(14);
+    Figures figures;
+    figures.byWall = true;
+    for (auto _ : state) {
+        const int before = names->currentIndex();
+        const Sample typed = Measure([names] {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("я"));
+            QCoreApplication::sendEvent(names, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QStringLiteral("я"));
+            QCoreApplication::sendEvent(names, &release);
+            names->repaint();
+        });
+        if (names->currentIndex() != before) {
+            state.SkipWithError("a name begins with the letter");
+            break;
+        }
+        figures.Add(state, typed, IndexedSelect(1 + int(random() % kGoods)));
+    }
+    figures.Report(state);
+}
+
+BENCHMARK(BM_NameListClickToShown)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PluKeystrokeToName)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameListLetterWithoutMatch)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto account = PrepareBenchAccount();
+    QApplication app(argc, argv);
+    const BenchWindow bench(kGoods);
+    if (!bench.Error().isEmpty()) {
+        qCritical("%s", qPrintable(bench.Error()));
+        return 1;
+    }
+    plain = OpenPlainReadOnly(bench.ProjectPath());
+    if (!plain ||
+        sqlite3_prepare_v2(plain, "select VisibleName from Goods where ID = ?1", -1, &nameOfId,
+                           nullptr) != SQLITE_OK) {
+        qCritical("sqlite3 cannot read the project");
+        return 1;
+    }
+    window = bench.Form();
+    window->Pages()->setCurrentWidget(window->SheetKeys());
+    QCoreApplication::processEvents();
+    auto *names = KeyWidget<QComboBox>("ComboName");
+    if (!names || names->count() != kGoods || !KeyWidget<QLineEdit>("EditPLU")) {
+        qCritical("key 8's name list holds %d goods", names ? names->count() : -1);
+        return 1;
+    }
+
+    const int result = RunBenchmarks(argc, argv);
+    sqlite3_finalize(nameOfId);
+    sqlite3_close(plain);
+    return result;
+}

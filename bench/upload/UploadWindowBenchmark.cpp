@@ -1,0 +1,143 @@
+// "Выгрузить в весы" pressed in the window over 100,000 goods (long
+// ingredients; the goods image fills after some thousand of them), offscreen,
+// to one scalesim over loopback TCP. A 5 ms heartbeat timer runs on the
+// window's thread throughout: the longest gap between two of its ticks is
+// how long the window went without processing events. Baseline in the same
+// run: the longest gap of the same heartbeat over an idle window for as long
+// as the upload took. Memory: resident memory sampled at every tick, its peak
+// above the level just before the press.
+
+#include "BenchTiming.h"
+#include "BenchWindow.h"
+#include "RawScaleClient.h"
+#include "ui/Dialogs.h"
+#include "ui/TMainForm.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr int kGoods = 100000;
+
+TMainForm *window = nullptr;
+
+// Ticks every 5 ms on the window's thread while it lives.
+class Heartbeat
+{
+public:
+    Heartbeat()
+    {
+        m_ticks.push_back(SteadyClock::now());
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_ticks.push_back(SteadyClock::now());
+            m_peakRss = std::max(m_peakRss, CurrentRssBytes());
+        });
+        m_timer.start(5);
+    }
+    // The longest gap in seconds, counting the end as a last tick.
+    double LongestGap() const
+    {
+        double longest = 0;
+        std::vector<SteadyClock::time_point> ticks = m_ticks;
+        ticks.push_back(SteadyClock::now());
+        for (size_t i = 1; i < ticks.size(); ++i)
+            longest = std::max(longest, std::chrono::duration<double>(ticks[i] - ticks[i - 1]).count());
+        return longest;
+    }
+    qint64 PeakRss() const { return m_peakRss; }
+
+private:
+    QTimer m_timer;
+    std::vector<SteadyClock::time_point> m_ticks;
+    qint64 m_peakRss = 0;
+};
+
+void BM_UploadFromWindow(benchmark::State &state)
+{
+    auto *upload = window->SheetScales()->findChild<QPushButton *>(QStringLiteral("ButtonSaveToScales"));
+    if (!upload || !upload->isEnabled()) {
+        state.SkipWithError("no scale to upload to");
+        return;
+    }
+    std::vector<double> gaps, idleGaps, runs, rises;
+    for (auto _ : state) {
+        Dialogs::Reset();
+        QCoreApplication::processEvents();
+        const qint64 before = CurrentRssBytes();
+        const auto start = SteadyClock::now();
+        double gap = 0;
+        qint64 peak = 0;
+        {
+            const Heartbeat heartbeat;
+            QTest::mouseClick(upload, Qt::LeftButton);
+            gap = heartbeat.LongestGap();
+            peak = heartbeat.PeakRss();
+        }
+        const double run = std::chrono::duration<double>(SteadyClock::now() - start).count();
+        const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
+        if (shown.size() != 1 || shown.first().text != QStringLiteral("Выгрузка данных произведена успешно")) {
+            state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.first().text));
+            break;
+        }
+        double idleGap = 0;
+        {
+            const Heartbeat heartbeat;
+            QEventLoop idle;
+            QTimer::singleShot(int(run * 1000), &idle, &QEventLoop::quit);
+            idle.exec();
+            idleGap = heartbeat.LongestGap();
+        }
+        state.SetIterationTime(run);
+        gaps.push_back(gap);
+        idleGaps.push_back(idleGap);
+        runs.push_back(run);
+        rises.push_back(double(std::max<qint64>(0, peak - before)) / (1024 * 1024));
+    }
+    if (gaps.empty())
+        return;
+    state.counters["upload_ms"] = 1000 * Median(runs);
+    state.counters["longest_gap_ms"] = 1000 * *std::max_element(gaps.begin(), gaps.end());
+    state.counters["idle_gap_ms"] = 1000 * *std::max_element(idleGaps.begin(), idleGaps.end());
+    state.counters["gap_ratio"] = Median(gaps) / Median(idleGaps);
+    state.counters["rss_rise_mb"] = *std::max_element(rises.begin(), rises.end());
+    state.counters["peak_rss_mb"] = double(PeakRssBytes()) / (1024 * 1024);
+}
+
+BENCHMARK(BM_UploadFromWindow)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const auto account = PrepareBenchAccount();
+    QApplication app(argc, argv);
+    const BenchSimulator scale;
+    if (scale.Endpoint().isEmpty()) {
+        qCritical("scalesim did not start");
+        return 1;
+    }
+    const BenchWindow bench(kGoods, {QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, "
+                                                    "Used) values (1, 'Касса', 0, '%1', 'В сети', 1)")
+                                         .arg(scale.Endpoint())});
+    if (!bench.Error().isEmpty()) {
+        qCritical("%s", qPrintable(bench.Error()));
+        return 1;
+    }
+    window = bench.Form();
+    window->Pages()->setCurrentWidget(window->SheetScales());
+    QCoreApplication::processEvents();
+
+    return RunBenchmarks(argc, argv);
+}
