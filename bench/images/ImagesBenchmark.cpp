@@ -74,7 +74,8 @@ size_t ReadPlain(sqlite3 *db, const char *sql, std::vector<PlainRow> &rows)
     return rows.size();
 }
 
-// The tables the images read, through the plain C API; goodsSql picks the goods rows.
+// The tables the images read, through the plain C API; goodsSql picks the goods rows
+// (the codes are those of the goods on keys).
 size_t ReadAllPlain(sqlite3 *db, const std::string &goodsSql)
 {
     size_t total = 0;
@@ -83,7 +84,7 @@ size_t ReadAllPlain(sqlite3 *db, const std::string &goodsSql)
     for (const std::string &sql :
          {goodsSql, templates + "MainTemplates", templates + "TotalTemplates",
           std::string("select Name, Value from Settings"), std::string("select Key, GoodsID from Keypad"),
-          std::string("select ID, Code from Goods")}) {
+          std::string("select ID, Code from Goods where ID in (select GoodsID from Keypad)")}) {
         std::vector<PlainRow> rows;
         total += ReadPlain(db, sql.c_str(), rows);
         benchmark::DoNotOptimize(rows.data());

@@ -21,7 +21,7 @@ struct ScaleImageInputs {
     std::vector<TemplateRow> totalTemplates;
     SettingsRows settings;
     std::vector<KeypadRow> keypad;
-    // Goods.Code by Goods.ID over the whole table, for the quick-call keys.
+    // Goods.Code by Goods.ID of the goods on the quick-call keys.
     QHash<qint64, QString> goodsCodes;
     // The trade indication type is selected on the settings page.
     bool tradeIndication = false;

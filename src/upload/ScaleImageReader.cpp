@@ -249,16 +249,30 @@ int GoodsReader::CountRest()
     return rest;
 }
 
-bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error)
+bool ReadGoodsCodes(const QSqlDatabase &db, const std::vector<KeypadRow> &keys,
+                    QHash<qint64, QString> &codes, QString *error)
 {
     QSqlQuery query(db);
-    if (!Run(query, QStringLiteral("select ID, Code from Goods"), error))
+    query.setForwardOnly(true);
+    if (!query.prepare(QStringLiteral("select Code from Goods where ID = ?"))) {
+        SetError(error, query.lastError().text());
         return false;
-    while (query.next()) {
-        if (!query.value(0).isNull())
-            codes.insert(query.value(0).toLongLong(), Text(query.value(1)));
     }
-    return Finished(query, error);
+    for (const KeypadRow &key : keys) {
+        if (!key.goodsId || codes.contains(*key.goodsId))
+            continue;
+        query.bindValue(0, *key.goodsId);
+        if (!query.exec()) {
+            SetError(error, query.lastError().text());
+            return false;
+        }
+        if (query.next())
+            codes.insert(*key.goodsId, Text(query.value(0)));
+        if (!Finished(query, error))
+            return false;
+        query.finish();
+    }
+    return true;
 }
 
 bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<TemplateRow> &rows,
@@ -319,7 +333,7 @@ bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString 
     return ReadTemplates(db, QStringLiteral("MainTemplates"), inputs.mainTemplates, error) &&
            ReadTemplates(db, QStringLiteral("TotalTemplates"), inputs.totalTemplates, error) &&
            ReadSettings(db, inputs.settings, error) && ReadKeypad(db, inputs.keypad, error) &&
-           ReadGoodsCodes(db, inputs.goodsCodes, error);
+           ReadGoodsCodes(db, inputs.keypad, inputs.goodsCodes, error);
 }
 
 } // namespace ScaleImageReader

@@ -21,8 +21,10 @@ bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString 
 // The goods of an executed query that selects at least the columns of
 // GoodsColumnList(), in its order (the goods page passes its current view).
 bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error);
-// Goods.Code by Goods.ID over the whole table.
-bool ReadGoodsCodes(const QSqlDatabase &db, QHash<qint64, QString> &codes, QString *error);
+// Goods.Code by Goods.ID for the goods on the keys, the only codes looked up:
+// a keyed read each, so a large catalogue costs nothing here.
+bool ReadGoodsCodes(const QSqlDatabase &db, const std::vector<KeypadRow> &keys,
+                    QHash<qint64, QString> &codes, QString *error);
 // "MainTemplates" or "TotalTemplates" in table order.
 bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<TemplateRow> &rows,
                    QString *error);

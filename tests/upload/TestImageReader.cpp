@@ -152,7 +152,8 @@ void TestImageReader::tablesInKeyOrder()
     QCOMPARE(inputs.mainTemplates.size(), size_t(2));
     QCOMPARE(inputs.mainTemplates[0].value, QStringLiteral("a"));
     QVERIFY(inputs.totalTemplates.empty());
-    QCOMPARE(inputs.goodsCodes.size(), 3);
+    // Only the good on a key has its code read.
+    QCOMPARE(inputs.goodsCodes.keys(), QList<qint64>{3});
 }
 
 void TestImageReader::goodsOfCallersQuery()
