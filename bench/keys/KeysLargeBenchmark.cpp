@@ -47,23 +47,41 @@ Sample IndexedSelect(int id)
     });
 }
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 void BM_NameListClickToShown(benchmark::State &state)
 {
     auto *names = KeyWidget<QComboBox>("ComboName");
+    PaintCounter painted;
+    names->view()->viewport()->installEventFilter(&painted);
     Figures figures;
     figures.byWall = true;
     std::mt19937 random(14);
     for (auto _ : state) {
+        painted.paints = 0;
         const Sample shown = Measure([names] {
             QTest::mouseClick(names, Qt::LeftButton);
-            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
             names->view()->viewport()->repaint();
         });
-        const bool open = names->view()->isVisible();
+        const bool open = names->view()->isVisible() && painted.paints > 0;
         names->hidePopup();
         QCoreApplication::processEvents();
         if (!open) {
-            state.SkipWithError("the list did not open");
+            state.SkipWithError("the list did not open and paint");
             break;
         }
         figures.Add(state, shown, IndexedSelect(1 + int(random() % kGoods)));
