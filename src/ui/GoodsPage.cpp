@@ -2,6 +2,7 @@
 
 #include "goods/GoodsView.h"
 #include "goods/PriceText.h"
+#include "labels/LabelValueSources.h"
 #include "ui/Dialogs.h"
 #include "ui/GoodsAddPanel.h"
 #include "ui/GoodsGridModel.h"
@@ -612,4 +613,22 @@ void GoodsPage::ExportWordClick()
     SetOfficeControlsEnabled(false);
     m_office->ExportToWord();
     SetOfficeControlsEnabled(true);
+}
+
+std::optional<PanelValues> GoodsPage::PreviewPanelValues() const
+{
+    // Shown on its page, whichever page is current.
+    if (panelAddGoods->isHidden())
+        return std::nullopt;
+    const GoodsPanelContent boxes = panelAddGoods->Boxes();
+    return PanelValues{boxes.plu, boxes.price, boxes.shelfLife, boxes.nameLines.join(QLatin1Char('|')),
+                       boxes.ingredientsLines.join(QLatin1Char('|')), boxes.centred};
+}
+
+void GoodsPage::SetLockedForLabelSize(bool locked)
+{
+    for (QWidget *control : {static_cast<QWidget *>(buttonHelpGoods), static_cast<QWidget *>(toolbarGoods),
+                             static_cast<QWidget *>(panelSearch)})
+        control->setEnabled(!locked);
+    gridGoods->setEnabled(!locked && HasGoods());
 }

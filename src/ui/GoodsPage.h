@@ -19,6 +19,7 @@ class QPushButton;
 class QTableView;
 class PageContext;
 class GoodsOffice;
+struct PanelValues;
 
 // The goods page ("Товары"): the goods grid over the goods list, its toolbar,
 // the search bar, the add/edit panel and the place of the preview column.
@@ -60,6 +61,14 @@ public:
     // choice is shown; column 5 opens the good for editing. Only while this
     // page is the current one.
     void GridGoodsCellClick(int column);
+
+    // The add panel's boxes while it is shown (the previews draw from them).
+    std::optional<PanelValues> PreviewPanelValues() const;
+    // ID of the grid's current good; empty when no good is current.
+    std::optional<qint64> CurrentGoodId() const { return CurrentId(); }
+    // The label size panel locks the goods toolbar, grid and search until
+    // "Продолжить"; the grid comes back only when goods exist.
+    void SetLockedForLabelSize(bool locked);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

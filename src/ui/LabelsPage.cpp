@@ -1,23 +1,41 @@
 #include "ui/LabelsPage.h"
 
+#include "app/AppPaths.h"
+#include "app/Clock.h"
+#include "app/Log.h"
+#include "app/ScaleLanguage.h"
+#include "labels/LabelCanvas.h"
+#include "labels/LabelGoodsReader.h"
+#include "labels/TemplateElements.h"
+#include "labels/TemplateFormatNumber.h"
+#include "labels/TemplateSettings.h"
+#include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
+#include "ui/Dialogs.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
+#include "ui/TZoomForm.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
+
+// A preview shows the label at 4 pixels per mm: half the 432-dot canvas.
+constexpr int kPreviewWidth = LabelCanvas::kWidth / 2;
 
 QFrame *Panel(QWidget *parent, const char *name)
 {
@@ -33,164 +51,209 @@ void SetCaptionColour(QPushButton *button, bool pressed)
                                   : QStringLiteral("QPushButton { color: black; }"));
 }
 
+QString OneOrZero(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
 } // namespace
 
-LabelsPage::LabelsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+LabelsPage::LabelsPage(PageContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context), m_renderer(QString(), ActiveScaleCharTable())
 {
-    auto *layout = new QHBoxLayout(this);
-    m_layout = layout;
+    m_main.table = TemplateTable::Main;
+    m_main.buttonSetting = "MainLabelButton";
+    m_main.sizeSetting = "MainLabelSize";
+    m_main.prefixSetting = "MainLabelPrefix";
+    m_total.table = TemplateTable::Total;
+    m_total.buttonSetting = "TotalLabelButton";
+    m_total.sizeSetting = "TotalLabelSize";
+    m_total.prefixSetting = "TotalLabelPrefix";
+
+    m_layout = new QHBoxLayout(this);
 
     scrollBoxLabels = Named<QScrollArea>(this, "ScrollBoxLabels");
     scrollBoxLabels->setWidgetResizable(true);
-    scrollBoxLabels->setMinimumWidth(470);
+    scrollBoxLabels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     panelLabels = Named<QWidget>(scrollBoxLabels, "PanelLabels");
     auto *labelsLayout = new QVBoxLayout(panelLabels);
 
     panelLabelSize = Panel(panelLabels, "PanelLabelSize");
     auto *sizeLayout = new QHBoxLayout(panelLabelSize);
     sizeLayout->addWidget(new QLabel(QStringLiteral("Размер этикетки:"), panelLabelSize));
-    labelSize = Named<QLabel>(panelLabelSize, "LabelSize", QStringLiteral("40x58"));
+    labelSize = Named<QLabel>(panelLabelSize, "LabelSize", QStringLiteral("30x58"));
     buttonLabelSize = Named<QPushButton>(panelLabelSize, "ButtonLabelSize", QStringLiteral("Изменить"));
     sizeLayout->addWidget(labelSize);
     sizeLayout->addWidget(buttonLabelSize);
     sizeLayout->addStretch();
     labelsLayout->addWidget(panelLabelSize);
 
-    panelMainLabel = BuildLabelBlock(true);
-    panelTotalLabel = BuildLabelBlock(false);
-    labelsLayout->addWidget(panelMainLabel);
-    labelsLayout->addWidget(panelTotalLabel);
+    labelsLayout->addWidget(BuildLabelBlock(m_main, true));
+    labelsLayout->addWidget(BuildLabelBlock(m_total, false));
     labelsLayout->addStretch();
     scrollBoxLabels->setWidget(panelLabels);
+    // The column is as wide as its widest row, with room for the scroll bar.
+    scrollBoxLabels->setMinimumWidth(panelLabels->sizeHint().width()
+                                     + scrollBoxLabels->verticalScrollBar()->sizeHint().width() + 4);
 
-    layout->addWidget(scrollBoxLabels);
-    layout->addWidget(BuildTemplatesSettings(), 1);
+    m_layout->addWidget(scrollBoxLabels);
+    m_layout->addWidget(BuildTemplatesSettings(), 1);
 
-    // The size panel floats over the page, placed by whoever shows it.
+    // The size panel floats over the page.
     panelNewSize = BuildNewSizePanel();
     panelNewSize->hide();
 
     PressMainButton(0);
     PressTotalButton(0);
+
+    connect(buttonLabelSize, &QPushButton::clicked, this, &LabelsPage::ButtonLabelSizeClick);
+    connect(comboLabelSize, &QComboBox::activated, this, &LabelsPage::ComboLabelSizeChange);
+    connect(buttonStartWorking, &QPushButton::clicked, this, &LabelsPage::ButtonStartWorkingClick);
+    connect(m_main.barcode, &QComboBox::activated, this, &LabelsPage::ComboMainBarcodeChange);
+    connect(m_total.barcode, &QComboBox::activated, this, &LabelsPage::ComboTotalBarcodeChange);
+    // Only the user's edits write back: filling the boxes from a template does not.
+    connect(m_main.prefix, &QLineEdit::textEdited, this, &LabelsPage::EditMainBarcodePrefixChange);
+    connect(m_total.prefix, &QLineEdit::textEdited, this, &LabelsPage::EditTotalBarcodePrefixChange);
+    for (QLineEdit *line : m_main.advertizing)
+        connect(line, &QLineEdit::textEdited, this, &LabelsPage::EditMainAdvertizing1Change);
+    for (QLineEdit *line : m_total.advertizing)
+        connect(line, &QLineEdit::textEdited, this, &LabelsPage::EditTotalAdvertizing1Change);
+    connect(checkNoPrintTotal, &QCheckBox::clicked, this, &LabelsPage::CheckNoPrintTotalClick);
+    connect(checkNoPrintTotalPlus, &QCheckBox::clicked, this, &LabelsPage::CheckNoPrintTotalClick);
+    connect(checkSampleGoods, &QCheckBox::clicked, this, &LabelsPage::CheckSampleGoodsClick);
+    connect(m_main.zoom, &QPushButton::clicked, this, &LabelsPage::ButtonMainLabelZoomClick);
+    connect(m_total.zoom, &QPushButton::clicked, this, &LabelsPage::ButtonTotalLabelZoomClick);
 }
 
-QFrame *LabelsPage::BuildLabelBlock(bool main)
+QFrame *LabelsPage::BuildLabelBlock(Block &block, bool main)
 {
-    QFrame *block = Panel(panelLabels, main ? "PanelMainLabel" : "PanelTotalLabel");
-    auto *layout = new QVBoxLayout(block);
-    auto *title = Named<QLabel>(block, main ? "LabelMainBlockTitle" : "LabelTotalBlockTitle",
+    block.panelLabel = Panel(panelLabels, main ? "PanelMainLabel" : "PanelTotalLabel");
+    block.panelLabel->setFocusPolicy(Qt::ClickFocus);
+    auto *layout = new QVBoxLayout(block.panelLabel);
+    block.title = Named<QLabel>(block.panelLabel, main ? "LabelMainBlockTitle" : "LabelTotalBlockTitle",
                                 main ? QStringLiteral("   Шаблоны основных этикеток")
                                      : QStringLiteral("   Шаблоны итоговых этикеток"));
-    layout->addWidget(title);
+    layout->addWidget(block.title);
 
     auto *buttonRow = new QHBoxLayout;
-    auto *group = new QButtonGroup(block);
-    group->setExclusive(true);
-    std::array<QPushButton *, 6> &buttons = main ? mainButtons : totalButtons;
     const QString prefix = main ? QStringLiteral("ButtonMainLabel") : QStringLiteral("ButtonTotalLabel");
     for (int i = 0; i < 6; ++i) {
-        auto *button = new QPushButton(i == 0 ? QStringLiteral("-") : QString::number(i), block);
+        auto *button = new QPushButton(i == 0 ? QStringLiteral("-") : QString::number(i), block.panelLabel);
         button->setObjectName(prefix + (i == 0 ? QStringLiteral("Off") : QString::number(i)));
         button->setCheckable(true);
-        button->setFixedWidth(40);
-        group->addButton(button, i);
-        buttons[static_cast<size_t>(i)] = button;
+        button->setFixedWidth(34);
+        block.buttons[size_t(i)] = button;
         buttonRow->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, main, i] {
+            if (main)
+                ButtonMainLabelOffClick(i);
+            else
+                ButtonTotalLabelOffClick(i);
+        });
     }
     buttonRow->addStretch();
+    block.zoom = Named<QPushButton>(block.panelLabel, main ? "ButtonMainLabelZoom" : "ButtonTotalLabelZoom",
+                                    QStringLiteral("Увеличить"));
+    buttonRow->addWidget(block.zoom);
     layout->addLayout(buttonRow);
 
-    QFrame *imagePanel = Panel(block, main ? "PanelMainImage" : "PanelTotalImage");
-    auto *imageLayout = new QVBoxLayout(imagePanel);
-    QLabel *image = Named<QLabel>(imagePanel, main ? "ImageMainLabel" : "ImageTotalLabel");
-    image->setAlignment(Qt::AlignCenter);
-    BusyAnimation *animation = Named<BusyAnimation>(imagePanel, main ? "AnimationMain" : "AnimationTotal");
-    imageLayout->addWidget(image, 1);
-    imageLayout->addWidget(animation);
-    layout->addWidget(imagePanel);
+    block.panelImage = Panel(block.panelLabel, main ? "PanelMainImage" : "PanelTotalImage");
+    auto *imageLayout = new QVBoxLayout(block.panelImage);
+    imageLayout->setContentsMargins(5, 5, 5, 5);
+    block.image = Named<QLabel>(block.panelImage, main ? "ImageMainLabel" : "ImageTotalLabel");
+    block.image->setAlignment(Qt::AlignCenter);
+    block.image->installEventFilter(this);
+    imageLayout->addWidget(block.image, 0, Qt::AlignHCenter);
+    // Over the picture until the first drawing, outside the layout.
+    block.animation = Named<BusyAnimation>(block.panelImage, main ? "AnimationMain" : "AnimationTotal");
+    block.animation->setGeometry(10, 10, kPreviewWidth - 10, 16);
+    layout->addWidget(block.panelImage);
+    SetImageHeight(block, 4 * 30);
+    return block.panelLabel;
+}
+
+void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
+{
+    auto *layout = static_cast<QVBoxLayout *>(parent->layout());
+    QFrame *title = Panel(parent, main ? "PanelTemplatesSettingsMainTitle" : "PanelTemplatesSettingsTotalTitle");
+    auto *titleLayout = new QHBoxLayout(title);
+    titleLayout->addWidget(new QLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
+                                      title));
+    block.name = Named<QLabel>(title, main ? "LabelTemplatesSettingsMainName" : "LabelTemplatesSettingsTotalName",
+                               QStringLiteral("-"));
+    titleLayout->addWidget(block.name, 1);
+    if (!main) {
+        // Beside the panel it disables, so that it can be cleared again.
+        checkNoPrintTotal = Named<QCheckBox>(title, "CheckNoPrintTotal", QStringLiteral("Не печатать"));
+        titleLayout->addWidget(checkNoPrintTotal);
+    }
+    layout->addWidget(title);
+
+    block.panelSettings = Panel(parent, main ? "PanelTemplatesSettingsMain" : "PanelTemplatesSettingsTotal");
+    auto *grid = new QGridLayout(block.panelSettings);
+    block.name2 = Named<QLabel>(block.panelSettings,
+                                main ? "LabelTemplatesSettingsMainName2" : "LabelTemplatesSettingsTotalName2",
+                                QStringLiteral("-"));
+    grid->addWidget(new QLabel(QStringLiteral("Шаблон:"), block.panelSettings), 0, 0);
+    grid->addWidget(block.name2, 0, 1);
+    block.barcode = Named<QComboBox>(block.panelSettings, main ? "ComboMainBarcode" : "ComboTotalBarcode");
+    block.barcode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    block.prefix = Named<QLineEdit>(block.panelSettings, main ? "EditMainBarcodePrefix" : "EditTotalBarcodePrefix");
+    // Two digits, typed or pasted.
+    block.prefix->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), block.prefix));
+    block.prefix->setMaxLength(2);
+    block.prefix->setFixedWidth(block.prefix->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    block.prefix->installEventFilter(this);
+    grid->addWidget(new QLabel(QStringLiteral("Штрихкод:"), block.panelSettings), 1, 0);
+    grid->addWidget(block.barcode, 1, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("Префикс:"), block.panelSettings), 2, 0);
+    grid->addWidget(block.prefix, 2, 1, Qt::AlignLeft);
+    grid->addWidget(new QLabel(QStringLiteral("Реклама:"), block.panelSettings), 3, 0);
+    for (int i = 0; i < 3; ++i) {
+        auto *line = new QLineEdit(block.panelSettings);
+        line->setObjectName((main ? QStringLiteral("EditMainAdvertizing") : QStringLiteral("EditTotalAdvertizing"))
+                            + QString::number(i + 1));
+        line->setEnabled(false);
+        block.advertizing[size_t(i)] = line;
+        grid->addWidget(line, 3 + i, 1);
+    }
+    grid->setColumnStretch(1, 1);
+    layout->addWidget(block.panelSettings);
+
+    QFrame *plus = Panel(parent, main ? "PanelTemplatesSettingsMainPlus" : "PanelTemplatesSettingsTotalPlus");
+    auto *plusLayout = new QHBoxLayout(plus);
+    plusLayout->addWidget(new QLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
+                                     plus));
+    block.namePlus = Named<QLabel>(plus, main ? "LabelTemplatesSettingsMainNamePlus"
+                                              : "LabelTemplatesSettingsTotalNamePlus",
+                                   QStringLiteral("\"-\""));
+    plusLayout->addWidget(block.namePlus, 1);
+    QPushButton *change = Named<QPushButton>(plus, main ? "ButtonChangeMainLabel" : "ButtonChangeTotalLabel");
+    connect(change, &QPushButton::clicked, this, [this, main] { emit TemplateEditRequested(!main); });
+    plusLayout->addWidget(change);
+    layout->addWidget(plus);
 
     if (main) {
-        panelMainImage = imagePanel;
-        imageMainLabel = image;
-        animationMain = animation;
+        panelTemplatesSettingsMainTitle = title;
+        panelTemplatesSettingsMainPlus = plus;
+        buttonChangeMainLabel = change;
     } else {
-        panelTotalImage = imagePanel;
-        imageTotalLabel = image;
-        animationTotal = animation;
+        panelTemplatesSettingsTotalTitle = title;
+        panelTemplatesSettingsTotalPlus = plus;
+        buttonChangeTotalLabel = change;
     }
-    return block;
 }
 
 QWidget *LabelsPage::BuildTemplatesSettings()
 {
     panelTemplatesSettings = Panel(this, "PanelTemplatesSettings");
     auto *layout = new QVBoxLayout(panelTemplatesSettings);
-    panelTemplatesSettingsTitle =
-        Named<QLabel>(panelTemplatesSettings, "PanelTemplatesSettingsTitle");
+    panelTemplatesSettingsTitle = Named<QLabel>(panelTemplatesSettings, "PanelTemplatesSettingsTitle");
     layout->addWidget(panelTemplatesSettingsTitle);
 
-    for (const bool main : {true, false}) {
-        QFrame *title = Panel(panelTemplatesSettings, main ? "PanelTemplatesSettingsMainTitle"
-                                                          : "PanelTemplatesSettingsTotalTitle");
-        auto *titleLayout = new QHBoxLayout(title);
-        titleLayout->addWidget(Named<QLabel>(title, main ? "LabelTemplatesSettingsMainName"
-                                                         : "LabelTemplatesSettingsTotalName",
-                                             QStringLiteral("-")));
-        layout->addWidget(title);
-
-        QFrame *settings = Panel(panelTemplatesSettings, main ? "PanelTemplatesSettingsMain"
-                                                             : "PanelTemplatesSettingsTotal");
-        auto *grid = new QGridLayout(settings);
-        QComboBox *barcode = Named<QComboBox>(settings, main ? "ComboMainBarcode" : "ComboTotalBarcode");
-        QLineEdit *prefix = Named<QLineEdit>(settings, main ? "EditMainBarcodePrefix"
-                                                            : "EditTotalBarcodePrefix");
-        prefix->setMaxLength(2);
-        grid->addWidget(new QLabel(QStringLiteral("Штрихкод:"), settings), 0, 0);
-        grid->addWidget(barcode, 0, 1);
-        grid->addWidget(new QLabel(QStringLiteral("Префикс:"), settings), 1, 0);
-        grid->addWidget(prefix, 1, 1);
-        std::array<QLineEdit *, 3> &lines = main ? editMainAdvertizing : editTotalAdvertizing;
-        for (int i = 0; i < 3; ++i) {
-            auto *line = new QLineEdit(settings);
-            line->setObjectName((main ? QStringLiteral("EditMainAdvertizing") : QStringLiteral("EditTotalAdvertizing"))
-                                + QString::number(i + 1));
-            line->setEnabled(false);
-            lines[static_cast<size_t>(i)] = line;
-            grid->addWidget(line, 2 + i, 1);
-        }
-        grid->addWidget(new QLabel(QStringLiteral("Реклама:"), settings), 2, 0);
-        layout->addWidget(settings);
-
-        QFrame *plus = Panel(panelTemplatesSettings, main ? "PanelTemplatesSettingsMainPlus"
-                                                         : "PanelTemplatesSettingsTotalPlus");
-        auto *plusLayout = new QHBoxLayout(plus);
-        plusLayout->addWidget(Named<QLabel>(plus, main ? "LabelTemplatesSettingsMainNamePlus"
-                                                       : "LabelTemplatesSettingsTotalNamePlus",
-                                            QStringLiteral("\"-\"")));
-        QPushButton *change = Named<QPushButton>(plus, main ? "ButtonChangeMainLabel"
-                                                            : "ButtonChangeTotalLabel");
-        plusLayout->addWidget(change);
-        connect(change, &QPushButton::clicked, this, [this, main] { emit TemplateEditRequested(!main); });
-        layout->addWidget(plus);
-
-        if (main) {
-            panelTemplatesSettingsMainTitle = title;
-            panelTemplatesSettingsMain = settings;
-            panelTemplatesSettingsMainPlus = plus;
-            comboMainBarcode = barcode;
-            editMainBarcodePrefix = prefix;
-            buttonChangeMainLabel = change;
-        } else {
-            panelTemplatesSettingsTotalTitle = title;
-            panelTemplatesSettingsTotal = settings;
-            panelTemplatesSettingsTotalPlus = plus;
-            comboTotalBarcode = barcode;
-            editTotalBarcodePrefix = prefix;
-            buttonChangeTotalLabel = change;
-            checkNoPrintTotal = Named<QCheckBox>(settings, "CheckNoPrintTotal", QStringLiteral("Не печатать"));
-            grid->addWidget(checkNoPrintTotal, 5, 1);
-        }
-    }
+    BuildSettingsBlock(m_main, true, panelTemplatesSettings);
+    BuildSettingsBlock(m_total, false, panelTemplatesSettings);
 
     panelNoPrintPlus = Panel(panelTemplatesSettings, "PanelNoPrintPlus");
     auto *noPrintLayout = new QHBoxLayout(panelNoPrintPlus);
@@ -199,19 +262,16 @@ QWidget *LabelsPage::BuildTemplatesSettings()
     noPrintLayout->addWidget(checkNoPrintTotalPlus);
     layout->addWidget(panelNoPrintPlus);
 
-    checkSampleGoods = Named<QCheckBox>(panelTemplatesSettings, "CheckSampleGoods",
-                                        QStringLiteral("Тестовый товар"));
+    checkSampleGoods = Named<QCheckBox>(panelTemplatesSettings, "CheckSampleGoods", QStringLiteral("Тестовый товар"));
     layout->addWidget(checkSampleGoods);
     layout->addStretch();
 
     auto *helpRow = new QHBoxLayout;
     auto *buttonExamples = Named<QPushButton>(panelTemplatesSettings, "ButtonExamples",
                                               QStringLiteral("Примеры дизайна этикеток"));
-    auto *buttonHelpLabels = Named<QPushButton>(panelTemplatesSettings, "ButtonHelpLabels",
-                                                QStringLiteral("Справка"));
+    auto *buttonHelpLabels = Named<QPushButton>(panelTemplatesSettings, "ButtonHelpLabels", QStringLiteral("Справка"));
     connect(buttonExamples, &QPushButton::clicked, this, [this] { m_context.ShowLabelExamples(); });
-    connect(buttonHelpLabels, &QPushButton::clicked, this,
-            [this] { m_context.ShowHelpPage(QStringLiteral("Labels")); });
+    connect(buttonHelpLabels, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Labels")); });
     helpRow->addWidget(buttonExamples);
     helpRow->addStretch();
     helpRow->addWidget(buttonHelpLabels);
@@ -222,21 +282,27 @@ QWidget *LabelsPage::BuildTemplatesSettings()
 QFrame *LabelsPage::BuildNewSizePanel()
 {
     QFrame *panel = Panel(this, "PanelNewSize");
+    panel->setFrameShape(QFrame::Box);
     panel->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(panel);
-    layout->addWidget(new QLabel(QStringLiteral("   Выбор размера этикетки"), panel));
+    auto *caption = new QLabel(QStringLiteral("   Выбор размера этикетки"), panel);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    layout->addWidget(caption);
     layout->addWidget(new QLabel(QStringLiteral("Выберите необходимый размер этикетки:"), panel));
     comboLabelSize = Named<QComboBox>(panel, "ComboLabelSize");
     comboLabelSize->addItems({QStringLiteral("30x58"), QStringLiteral("40x58"), QStringLiteral("60x58")});
-    layout->addWidget(comboLabelSize);
+    layout->addWidget(comboLabelSize, 0, Qt::AlignLeft);
     auto *note = new QLabel(QStringLiteral("Примечание: в дальнейшем размер этикетки может быть изменен "
                                            "только для всех созданных товаров одновременно."),
                             panel);
     note->setWordWrap(true);
     layout->addWidget(note);
     buttonStartWorking = Named<QPushButton>(panel, "ButtonStartWorking", QStringLiteral("Продолжить"));
-    layout->addWidget(buttonStartWorking);
-    panel->resize(320, 200);
+    layout->addWidget(buttonStartWorking, 0, Qt::AlignRight);
+    panel->setFixedWidth(360);
+    panel->setFixedHeight(panel->heightForWidth(360) > 0 ? panel->heightForWidth(360) : panel->sizeHint().height());
     return panel;
 }
 
@@ -254,59 +320,51 @@ void LabelsPage::ApplyEdition()
     panelTemplatesSettingsMainPlus->setVisible(design);
     panelTemplatesSettingsTotalPlus->setVisible(design);
     panelNoPrintPlus->setVisible(design);
-    panelTemplatesSettingsMain->setVisible(!design);
-    panelTemplatesSettingsTotal->setVisible(!design);
+    m_main.panelSettings->setVisible(!design);
+    m_total.panelSettings->setVisible(!design);
     panelTemplatesSettingsMainTitle->setVisible(!design);
     panelTemplatesSettingsTotalTitle->setVisible(!design);
     panelLabelSize->setVisible(true);
 }
 
-void LabelsPage::PressButton(std::array<QPushButton *, 6> &buttons, int number)
+void LabelsPage::PressButton(Block &block, int number)
 {
+    block.pressed = number >= 0 && number <= 5 ? number : 0;
     for (int i = 0; i < 6; ++i) {
-        QPushButton *button = buttons[static_cast<size_t>(i)];
-        button->setChecked(i == number);
-        SetCaptionColour(button, i == number);
+        QPushButton *button = block.buttons[size_t(i)];
+        button->setChecked(i == block.pressed);
+        SetCaptionColour(button, i == block.pressed);
     }
 }
 
 void LabelsPage::PressMainButton(int number)
 {
-    PressButton(mainButtons, number);
+    PressButton(m_main, number);
 }
 
 void LabelsPage::PressTotalButton(int number)
 {
-    PressButton(totalButtons, number);
-}
-
-static int PressedOf(const std::array<QPushButton *, 6> &buttons)
-{
-    for (int i = 0; i < 6; ++i) {
-        if (buttons[static_cast<size_t>(i)]->isChecked())
-            return i;
-    }
-    return 0;
+    PressButton(m_total, number);
 }
 
 int LabelsPage::PressedMainButton() const
 {
-    return PressedOf(mainButtons);
+    return m_main.pressed;
 }
 
 int LabelsPage::PressedTotalButton() const
 {
-    return PressedOf(totalButtons);
+    return m_total.pressed;
 }
 
 bool LabelsPage::MainTemplateChosen() const
 {
-    return !mainButtons[0]->isChecked();
+    return m_main.pressed != 0;
 }
 
 bool LabelsPage::TotalTemplateChosen() const
 {
-    return !totalButtons[0]->isChecked();
+    return m_total.pressed != 0;
 }
 
 void LabelsPage::SelectLabelSize(const QString &text)
@@ -316,44 +374,125 @@ void LabelsPage::SelectLabelSize(const QString &text)
     labelSize->setText(comboLabelSize->currentText());
 }
 
-void LabelsPage::SetPreviewHeights(int imageHeight)
+int LabelsPage::SelectedLabelHeight() const
 {
-    // The image panels grow by 10 and then fit their image; the label panels
-    // take the image panel's height + 60.
-    for (QFrame *image : {panelMainImage, panelTotalImage}) {
-        image->setFixedHeight(imageHeight + 10);
-    }
-    panelMainLabel->setMinimumHeight(imageHeight + 10 + 60);
-    panelTotalLabel->setMinimumHeight(imageHeight + 10 + 60);
+    bool ok = false;
+    const int height = QString(comboLabelSize->currentText()).remove(2, 3).toInt(&ok);
+    return ok ? height : 0;
 }
 
-void LabelsPage::ReclaimLabelsColumn()
+void LabelsPage::SetPreviewHeights(int imageHeight)
 {
-    m_layout->insertWidget(0, scrollBoxLabels);
-    scrollBoxLabels->show();
+    for (Block *block : {&m_main, &m_total})
+        SetImageHeight(*block, imageHeight);
+}
+
+void LabelsPage::SetImageHeight(const Block &block, int imageHeight)
+{
+    // The image panel is 10 pixels taller than its picture; the label panel follows.
+    block.image->setFixedSize(kPreviewWidth, imageHeight);
+    block.panelImage->setFixedHeight(imageHeight + 10);
+}
+
+LabelValueSources LabelsPage::PreviewSources() const
+{
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    LabelValueSources sources;
+    sources.labelsPage = m_context.CurrentSheet() == PageContext::Sheet::Labels;
+    sources.sampleChecked = checkSampleGoods->isChecked();
+    sources.panel = m_context.ShownGoodsPanel();
+    if (m_context.ProjectHasGoods()) {
+        if (const std::optional<qint64> id = m_context.CurrentGoodId())
+            sources.currentGood = ReadGoodById(db, *id);
+    }
+    sources.sampleGood = ReadSampleGood(db);
+    sources.shortNames = ReadFieldShortNames(db);
+    sources.now = Clock::CurrentDateTime();
+    sources.locale = QLocale();
+    return sources;
+}
+
+QImage LabelsPage::DrawLabel(const Block &block, int button, int labelHeight, int scale)
+{
+    const int width = scale == 1 ? kPreviewWidth : LabelCanvas::kWidth;
+    std::vector<TemplateRow> rows;
+    QString error;
+    if (!ReadTemplateElements(m_context.ProjectDatabase(), block.table, button, labelHeight, rows, &error)) {
+        WriteLog(error);
+        rows.clear(); // a white label
+    }
+    m_renderer.SetLanguage(m_context.Paths().languageFolder, ActiveScaleCharTable());
+    error.clear();
+    const QImage picture = m_renderer.RenderLabel(rows, labelHeight, PreviewSources(), width, scale, &error);
+    if (!error.isEmpty())
+        ReportDrawingError(error);
+    return picture;
+}
+
+void LabelsPage::DrawPreview(const Block &block, int button, int labelHeight)
+{
+    const QImage picture = DrawLabel(block, button, labelHeight, 1);
+    block.image->setPixmap(QPixmap::fromImage(picture));
+    SetImageHeight(block, picture.height());
 }
 
 void LabelsPage::DrawPreviews(int labelHeight)
 {
-    Q_UNUSED(labelHeight);
+    DrawPreview(m_main, m_main.pressed, labelHeight);
+    DrawPreview(m_total, m_total.pressed, labelHeight);
 }
 
-int LabelsPage::LabelHeight() const
+void LabelsPage::ReportDrawingError(const QString &text)
 {
-    return comboLabelSize->currentText().left(2).toInt();
+    WriteLog(text);
+    // Every preview would say the same: the window tells it once per run.
+    if (m_drawingErrorShown)
+        return;
+    m_drawingErrorShown = true;
+    Dialogs::Error(m_context.Window(), text, QStringLiteral("Ошибка"));
+}
+
+void LabelsPage::ReportError(const QString &text)
+{
+    WriteLog(text);
+    Dialogs::Error(m_context.Window(), text, QStringLiteral("Ошибка"));
+}
+
+void LabelsPage::WriteSettingRow(const char *name, const QString &value)
+{
+    // A missing row is not created; the value is simply not stored.
+    WriteSetting(m_context.ProjectDatabase(), QString::fromLatin1(name), value);
 }
 
 void LabelsPage::HidePreviewAnimations()
 {
-    for (BusyAnimation *animation : {animationMain, animationTotal}) {
-        animation->Stop();
-        animation->hide();
+    for (Block *block : {&m_main, &m_total}) {
+        block->animation->Stop();
+        block->animation->hide();
     }
 }
 
 void LabelsPage::PlaceNewSizePanel()
 {
     panelNewSize->move(94, 141);
+}
+
+void LabelsPage::PlaceSizePanel()
+{
+    panelNewSize->move(panelTemplatesSettings->x() + 10, panelNewSize->y());
+}
+
+void LabelsPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The settings panel moves with the page's width; the size panel stays over it.
+    if (!panelNewSize->isHidden())
+        PlaceSizePanel();
+}
+
+bool LabelsPage::NewSizePanelShown() const
+{
+    return !panelNewSize->isHidden();
 }
 
 void LabelsPage::HideLabelSizeButton()
@@ -363,9 +502,10 @@ void LabelsPage::HideLabelSizeButton()
 
 void LabelsPage::SetBarcodeLayouts(const QStringList &layouts)
 {
-    for (QComboBox *combo : {comboMainBarcode, comboTotalBarcode}) {
-        combo->clear();
-        combo->addItems(layouts);
+    for (Block *block : {&m_main, &m_total}) {
+        block->barcode->clear();
+        block->barcode->addItems(layouts);
+        block->barcode->setCurrentIndex(-1);
     }
 }
 
@@ -374,9 +514,18 @@ void LabelsPage::ShowSampleGoods(bool enabled)
     checkSampleGoods->setChecked(enabled);
 }
 
+bool LabelsPage::NoPrintTotal() const
+{
+    return checkNoPrintTotal->isChecked();
+}
+
 void LabelsPage::ShowNoPrintTotal(bool noPrint)
 {
+    // Both boxes, whichever the edition shows, with what a click would do.
+    checkNoPrintTotal->setChecked(noPrint);
     checkNoPrintTotalPlus->setChecked(noPrint);
+    m_total.panelSettings->setEnabled(!noPrint);
+    m_total.panelLabel->setVisible(!noPrint);
 }
 
 QWidget *LabelsPage::LabelsColumn() const
@@ -393,4 +542,297 @@ void LabelsPage::ScrollLabelsColumn(bool down)
 {
     QScrollBar *bar = scrollBoxLabels->verticalScrollBar();
     bar->setValue(bar->value() + (down ? 8 : -8)); // the bar clamps to its range
+}
+
+void LabelsPage::ShowOnLabelsSheet()
+{
+    m_layout->insertWidget(0, scrollBoxLabels);
+    scrollBoxLabels->show();
+    m_main.title->setText(QStringLiteral("   Шаблоны основных этикеток"));
+    m_total.title->setText(QStringLiteral("   Шаблоны итоговых этикеток"));
+    buttonLabelSize->show();
+    ComboLabelSizeChange();
+}
+
+void LabelsPage::ShowOnGoodsSheet()
+{
+    m_main.title->setText(QStringLiteral("   Выберите основную этикетку"));
+    m_total.title->setText(QStringLiteral("   Выберите итоговую этикетку"));
+    buttonLabelSize->hide();
+}
+
+void LabelsPage::RedrawAfterPageChange()
+{
+    const int height = SelectedLabelHeight();
+    DrawPreview(m_main, m_main.pressed, height);
+    if (!checkNoPrintTotalPlus->isChecked())
+        DrawPreview(m_total, m_total.pressed, height);
+}
+
+void LabelsPage::ButtonMainLabelOffClick(int button)
+{
+    TemplateButtonClick(m_main, button);
+}
+
+void LabelsPage::ButtonTotalLabelOffClick(int button)
+{
+    if (NoPrintTotal()) {
+        // No total label: the click changes nothing, the pressed button stays.
+        PressButton(m_total, m_total.pressed);
+        return;
+    }
+    TemplateButtonClick(m_total, button);
+}
+
+void LabelsPage::TemplateButtonClick(Block &block, int button)
+{
+    PressButton(block, button);
+    const int height = SelectedLabelHeight();
+    DrawPreview(block, block.pressed, height);
+    WriteSettingRow(block.buttonSetting, QString::number(block.pressed));
+    WriteSettingRow(block.sizeSetting, QString::number(height));
+
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    if (m_context.ProjectHasGoods() && m_context.CurrentSheet() == PageContext::Sheet::Goods
+        && !m_context.ShownGoodsPanel()) {
+        if (const std::optional<qint64> id = m_context.CurrentGoodId()) {
+            QString error;
+            if (!WriteGoodLabelFormat(db, *id, block.table,
+                                      FindTemplateFormatNumber(db, block.table, block.pressed, height), &error))
+                ReportError(error);
+        }
+    }
+    ShowTemplateSettings(block, block.pressed, height);
+}
+
+void LabelsPage::ShowTemplateSettings(Block &block, int button, int labelHeight)
+{
+    const TemplateSettings settings = ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, labelHeight);
+    const QString name = settings.name.value_or(QStringLiteral("-"));
+    block.name->setText(name);
+    block.namePlus->setText(QLatin1Char('"') + name + QLatin1Char('"'));
+    block.name2->setText(name);
+
+    // These fill the boxes without writing anything back (only textEdited writes).
+    block.barcode->setCurrentIndex(block.barcode->findText(settings.layout.value_or(QStringLiteral("-"))));
+    block.prefix->setText(QString::number(settings.prefix));
+
+    const QStringList lines = settings.advertising ? AdvertisingLines(*settings.advertising) : QStringList();
+    const int length = AdvertisingLineLength(settings.advertisingScale);
+    const bool fill = lines.size() >= 1 && lines.size() <= 3;
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit *line = block.advertizing[size_t(i)];
+        const QString text = fill && i < lines.size() ? lines.at(i) : QString();
+        // A stored line longer than the limit is shown whole rather than cut,
+        // so that an edit of another line does not shorten it.
+        line->setMaxLength(qMax(length, int(text.size())));
+        line->setText(text);
+        line->setEnabled(fill && i < lines.size());
+    }
+}
+
+void LabelsPage::ShowPressedTemplates()
+{
+    const int height = SelectedLabelHeight();
+    ShowTemplateSettings(m_main, m_main.pressed, height);
+    ShowTemplateSettings(m_total, m_total.pressed, height);
+}
+
+void LabelsPage::ButtonLabelSizeClick()
+{
+    m_context.LockForLabelSize(true);
+    panelLabels->setEnabled(false);
+    labelSize->setText(comboLabelSize->currentText());
+    PlaceSizePanel();
+    panelNewSize->show();
+    panelNewSize->raise();
+}
+
+void LabelsPage::ComboLabelSizeChange()
+{
+    const int picked = SelectedLabelHeight();
+    if (IsDesignEdition(m_context.CurrentEdition())) {
+        // One set of templates whose height follows the size choice.
+        QString error;
+        if (!SetTemplateHeights(m_context.ProjectDatabase(), picked > 0 ? picked : 40, &error))
+            ReportError(error);
+    }
+    ButtonMainLabelOffClick(m_main.pressed);
+    ButtonTotalLabelOffClick(m_total.pressed);
+    if (!panelNewSize->isHidden())
+        buttonStartWorking->setFocus();
+    labelSize->setText(comboLabelSize->currentText());
+}
+
+void LabelsPage::ButtonStartWorkingClick()
+{
+    m_context.LockForLabelSize(false);
+    panelLabels->setEnabled(true);
+    if (m_context.ProjectHasGoods()) {
+        // Every good of the table, not only those a search shows.
+        QString error;
+        if (!MoveGoodsToLabelHeight(m_context.ProjectDatabase(), SelectedLabelHeight(), &error))
+            ReportError(error);
+    }
+    panelNewSize->hide();
+}
+
+void LabelsPage::BarcodeChange(Block &block)
+{
+    QString error;
+    if (!WriteTemplateLayout(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(),
+                             block.barcode->currentText(), &error))
+        ReportError(error);
+    DrawPreview(block, block.pressed, SelectedLabelHeight());
+    block.prefix->setFocus();
+}
+
+void LabelsPage::ComboMainBarcodeChange()
+{
+    BarcodeChange(m_main);
+}
+
+void LabelsPage::ComboTotalBarcodeChange()
+{
+    BarcodeChange(m_total);
+}
+
+void LabelsPage::PrefixChange(Block &block)
+{
+    // The editions with the label editor keep the editor's prefixes.
+    if (m_context.CurrentEdition() != Edition::Plain)
+        return;
+    QString text = block.prefix->text();
+    bool ok = false;
+    qint64 prefix = text.toLongLong(&ok);
+    if (!ok) {
+        text = QStringLiteral("00");
+        prefix = 0;
+    }
+    WriteSettingRow(block.prefixSetting, text);
+    QString error;
+    if (!WriteTemplatePrefix(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(), prefix,
+                             &error))
+        ReportError(error);
+    DrawPreview(block, block.pressed, SelectedLabelHeight());
+}
+
+void LabelsPage::EditMainBarcodePrefixChange()
+{
+    PrefixChange(m_main);
+}
+
+void LabelsPage::EditTotalBarcodePrefixChange()
+{
+    PrefixChange(m_total);
+}
+
+bool LabelsPage::EditMainBarcodePrefixKeyPress(QKeyEvent *event)
+{
+    // Only digits and backspace; keys without text (arrows, Delete) move or edit.
+    const QString text = event->text();
+    if (text.isEmpty() || event->key() == Qt::Key_Backspace)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return true;
+    }
+    return false;
+}
+
+void LabelsPage::AdvertisingChange(Block &block)
+{
+    if (m_context.CurrentEdition() != Edition::Plain)
+        return;
+    QStringList lines;
+    for (QLineEdit *line : block.advertizing) {
+        if (line->isEnabled())
+            lines << line->text();
+    }
+    QString error;
+    if (!WriteTemplateAdvertising(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(),
+                                  JoinAdvertising(lines), &error))
+        ReportError(error);
+    DrawPreview(block, block.pressed, SelectedLabelHeight());
+}
+
+void LabelsPage::EditMainAdvertizing1Change()
+{
+    AdvertisingChange(m_main);
+}
+
+void LabelsPage::EditTotalAdvertizing1Change()
+{
+    AdvertisingChange(m_total);
+}
+
+void LabelsPage::CheckNoPrintTotalClick(bool checked)
+{
+    // One box is shown per edition; the other follows, so that a reload (which
+    // shows the stored choice in both) and the total buttons agree with it.
+    checkNoPrintTotal->setChecked(checked);
+    checkNoPrintTotalPlus->setChecked(checked);
+    m_total.panelSettings->setEnabled(!checked);
+    m_total.panelLabel->setVisible(!checked);
+    WriteSettingRow("NoPrintTotal", OneOrZero(checked));
+    WriteSettingRow("Lock4", OneOrZero(checked));
+    if (!checked) // the total block missed the changes made while it was off
+        ButtonTotalLabelOffClick(m_total.pressed);
+}
+
+void LabelsPage::CheckSampleGoodsClick()
+{
+    WriteSettingRow("EnableSampleGoods", OneOrZero(checkSampleGoods->isChecked()));
+    DrawPreviews(SelectedLabelHeight());
+}
+
+void LabelsPage::ZoomClick(const Block &block, const QString &title)
+{
+    const int button = block.pressed;
+    const int height = SelectedLabelHeight();
+    const QImage picture = DrawLabel(block, button, height, 2);
+    const QString size = comboLabelSize->currentText();
+    QString caption = title + QStringLiteral(" (") + size + QLatin1Char(')');
+    if (button != 0) {
+        const TemplateSettings settings = ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, height);
+        caption = title + QStringLiteral(" \"") + settings.name.value_or(QString::number(button))
+                  + QStringLiteral("\" (") + size + QLatin1Char(')');
+    }
+    if (!zoomForm)
+        zoomForm = new TZoomForm(m_context.Window());
+    zoomForm->ShowLabel(picture, caption);
+}
+
+void LabelsPage::ButtonMainLabelZoomClick()
+{
+    ZoomClick(m_main, QStringLiteral("Основная этикетка"));
+}
+
+void LabelsPage::ButtonTotalLabelZoomClick()
+{
+    ZoomClick(m_total, QStringLiteral("Итоговая этикетка"));
+}
+
+void LabelsPage::ImageMainLabelClick()
+{
+    m_main.panelLabel->setFocus();
+}
+
+void LabelsPage::ImageTotalLabelClick()
+{
+    // Both pictures hand the focus to the main label panel.
+    m_main.panelLabel->setFocus();
+}
+
+bool LabelsPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_main.image)
+            ImageMainLabelClick();
+        else if (watched == m_total.image)
+            ImageTotalLabelClick();
+    } else if (event->type() == QEvent::KeyPress && (watched == m_main.prefix || watched == m_total.prefix)) {
+        return EditMainBarcodePrefixKeyPress(static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
 }

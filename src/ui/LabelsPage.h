@@ -1,5 +1,8 @@
 #pragma once
 
+#include "labels/LabelRenderer.h"
+#include "labels/TemplateTable.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -10,15 +13,17 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QHBoxLayout;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class PageContext;
+class TZoomForm;
 
 // The labels page ("Этикетки"): the label blocks with their template buttons and
 // previews (the column that also stands beside the goods grid), the template
-// settings and the first-start size panel.
+// settings and the size panel.
 class LabelsPage : public QWidget
 {
     Q_OBJECT
@@ -28,34 +33,38 @@ public:
     // Captions, fonts and panel visibility of the running edition.
     void ApplyEdition();
 
-    // Template buttons of a block: index 0 is "-", 1 to 5 the numbered ones.
+    // Template buttons of a block: 0 is "-", 1 to 5 the numbered ones.
     bool MainTemplateChosen() const;
     bool TotalTemplateChosen() const;
     void PressMainButton(int number);
     void PressTotalButton(int number);
     int PressedMainButton() const;
     int PressedTotalButton() const;
+    // Captions and boxes of the template settings for the pressed buttons, as
+    // the project holds them (after a load); writes nothing.
+    void ShowPressedTemplates();
     // Selects the entry of ComboLabelSize, or the first one when text is not in it.
     void SelectLabelSize(const QString &text);
     // Heights of the two preview image panels; the label panels follow them.
     void SetPreviewHeights(int imageHeight);
 
-    // Puts the label column back at the left of this page.
-    void ReclaimLabelsColumn();
-
-    // Redraws both previews at a label height (the renderer fills this in).
+    // Redraws both previews for the pressed buttons at a label height.
     void DrawPreviews(int labelHeight);
-    // Height in millimetres of the chosen label size.
-    int LabelHeight() const;
+    // The label height of ComboLabelSize: its text without the three characters
+    // from the third on ("x58"); 0 when that is not a number.
+    int SelectedLabelHeight() const;
+    int LabelHeight() const { return SelectedLabelHeight(); }
     void HidePreviewAnimations();
-    // The first start: the size panel at its place, the size button hidden
-    // once the project has goods.
+    // The size panel at its first-start place; shown at once as by "Изменить".
     void PlaceNewSizePanel();
+    void OpenNewSizePanel() { ButtonLabelSizeClick(); }
+    bool NewSizePanelShown() const;
     void HideLabelSizeButton();
 
     // The barcode layouts of the project for both template blocks.
     void SetBarcodeLayouts(const QStringList &layouts);
     void ShowSampleGoods(bool enabled);
+    // Load: both "Не печатать" boxes show the stored choice, with its effects.
     void ShowNoPrintTotal(bool noPrint);
 
     // The label column (it stands beside the goods grid on the goods page).
@@ -66,15 +75,91 @@ public:
     // One wheel notch over the column.
     void ScrollLabelsColumn(bool down);
 
+    // Page change: the column with its titles and size button on this page or
+    // beside the goods grid; then the previews drawn again.
+    void ShowOnLabelsSheet();
+    void ShowOnGoodsSheet();
+    void RedrawAfterPageChange();
+
+    // Handlers (named as the window's events).
+    void ButtonMainLabelOffClick(int button);
+    void ButtonTotalLabelOffClick(int button);
+    void ButtonLabelSizeClick();
+    void ComboLabelSizeChange();
+    void ButtonStartWorkingClick();
+    void ComboMainBarcodeChange();
+    void ComboTotalBarcodeChange();
+    void EditMainBarcodePrefixChange();
+    void EditTotalBarcodePrefixChange();
+    bool EditMainBarcodePrefixKeyPress(QKeyEvent *event);
+    void EditMainAdvertizing1Change();
+    void EditTotalAdvertizing1Change();
+    void CheckNoPrintTotalClick(bool checked);
+    void CheckSampleGoodsClick();
+    void ButtonMainLabelZoomClick();
+    void ButtonTotalLabelZoomClick();
+    void ImageMainLabelClick();
+    void ImageTotalLabelClick();
+
 signals:
     // "Редактировать" of the main (false) or the total (true) block.
     void TemplateEditRequested(bool totalBlock);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    QFrame *BuildLabelBlock(bool main);
+    // The widgets of one label block and of its template settings.
+    struct Block {
+        TemplateTable table = TemplateTable::Main;
+        const char *buttonSetting = nullptr;
+        const char *sizeSetting = nullptr;
+        const char *prefixSetting = nullptr;
+        QFrame *panelLabel = nullptr;
+        QLabel *title = nullptr;
+        QFrame *panelImage = nullptr;
+        QLabel *image = nullptr;
+        BusyAnimation *animation = nullptr;
+        QPushButton *zoom = nullptr;
+        std::array<QPushButton *, 6> buttons{};
+        int pressed = 0;
+        QLabel *name = nullptr;
+        QLabel *namePlus = nullptr;
+        QLabel *name2 = nullptr;
+        QFrame *panelSettings = nullptr;
+        QComboBox *barcode = nullptr;
+        QLineEdit *prefix = nullptr;
+        std::array<QLineEdit *, 3> advertizing{};
+    };
+
+    QFrame *BuildLabelBlock(Block &block, bool main);
     QWidget *BuildTemplatesSettings();
+    void BuildSettingsBlock(Block &block, bool main, QWidget *parent);
     QFrame *BuildNewSizePanel();
-    void PressButton(std::array<QPushButton *, 6> &buttons, int number);
+    // The size panel 10 pixels right of the template settings' left edge.
+    void PlaceSizePanel();
+    void PressButton(Block &block, int number);
+    void SetImageHeight(const Block &block, int imageHeight);
+
+    void TemplateButtonClick(Block &block, int button);
+    void ShowTemplateSettings(Block &block, int button, int labelHeight);
+    void BarcodeChange(Block &block);
+    void PrefixChange(Block &block);
+    void AdvertisingChange(Block &block);
+    void ZoomClick(const Block &block, const QString &title);
+    // The picture of a block's template: a preview (scale 1) or the zoom (2).
+    QImage DrawLabel(const Block &block, int button, int labelHeight, int scale);
+    void DrawPreview(const Block &block, int button, int labelHeight);
+    LabelValueSources PreviewSources() const;
+    bool NoPrintTotal() const;
+    void WriteSettingRow(const char *name, const QString &value);
+    void ReportError(const QString &text);
+    // A font sheet that cannot be read: logged each time, shown once per run.
+    void ReportDrawingError(const QString &text);
+
+    Block m_main;
+    Block m_total;
 
     QScrollArea *scrollBoxLabels = nullptr;
     QWidget *panelLabels = nullptr;
@@ -82,33 +167,13 @@ private:
     QLabel *labelSize = nullptr;
     QPushButton *buttonLabelSize = nullptr;
 
-    QFrame *panelMainLabel = nullptr;
-    QFrame *panelMainImage = nullptr;
-    QLabel *imageMainLabel = nullptr;
-    BusyAnimation *animationMain = nullptr;
-    std::array<QPushButton *, 6> mainButtons{};
-
-    QFrame *panelTotalLabel = nullptr;
-    QFrame *panelTotalImage = nullptr;
-    QLabel *imageTotalLabel = nullptr;
-    BusyAnimation *animationTotal = nullptr;
-    std::array<QPushButton *, 6> totalButtons{};
-
     QFrame *panelTemplatesSettings = nullptr;
     QLabel *panelTemplatesSettingsTitle = nullptr;
     QFrame *panelTemplatesSettingsMainTitle = nullptr;
-    QFrame *panelTemplatesSettingsMain = nullptr;
     QFrame *panelTemplatesSettingsMainPlus = nullptr;
     QFrame *panelTemplatesSettingsTotalTitle = nullptr;
-    QFrame *panelTemplatesSettingsTotal = nullptr;
     QFrame *panelTemplatesSettingsTotalPlus = nullptr;
     QFrame *panelNoPrintPlus = nullptr;
-    QComboBox *comboMainBarcode = nullptr;
-    QComboBox *comboTotalBarcode = nullptr;
-    QLineEdit *editMainBarcodePrefix = nullptr;
-    QLineEdit *editTotalBarcodePrefix = nullptr;
-    std::array<QLineEdit *, 3> editMainAdvertizing{};
-    std::array<QLineEdit *, 3> editTotalAdvertizing{};
     QPushButton *buttonChangeMainLabel = nullptr;
     QPushButton *buttonChangeTotalLabel = nullptr;
     QCheckBox *checkNoPrintTotal = nullptr;
@@ -119,6 +184,10 @@ private:
     QComboBox *comboLabelSize = nullptr;
     QPushButton *buttonStartWorking = nullptr;
 
+    TZoomForm *zoomForm = nullptr;
+
     PageContext &m_context;
     QHBoxLayout *m_layout = nullptr;
+    LabelRenderer m_renderer;
+    bool m_drawingErrorShown = false;
 };

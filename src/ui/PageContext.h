@@ -5,9 +5,12 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 class BusyState;
 class GoodsView;
 struct GoodsLabelChoice;
+struct PanelValues;
 class ProgramSettings;
 class QWidget;
 struct AppPaths;
@@ -69,6 +72,14 @@ public:
     virtual void ShowHelpPage(const QString &pageName) = 0;
     // The label design examples of the presentation.
     virtual void ShowLabelExamples() = 0;
+
+    // What the label previews read of other pages: the page shown, the goods
+    // panel's boxes while it is shown, and the goods grid's current good.
+    virtual Sheet CurrentSheet() const = 0;
+    virtual std::optional<PanelValues> ShownGoodsPanel() const = 0;
+    virtual std::optional<qint64> CurrentGoodId() const = 0;
+    // The label size panel locks the rest of the window until "Продолжить".
+    virtual void LockForLabelSize(bool locked) = 0;
 
 protected:
     ~PageContext() = default;

@@ -4,6 +4,7 @@
 #include "app/FileVersion.h"
 #include "app/startup/AppEnvironment.h"
 #include "goods/GoodsStore.h"
+#include "labels/LabelValueSources.h"
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
 #include "project/ProjectIntegrity.h"
@@ -133,6 +134,31 @@ bool TMainForm::TradeIndicationChosen() const
 int TMainForm::SelectedLabelHeight() const
 {
     return m_labelsPage->LabelHeight();
+}
+
+PageContext::Sheet TMainForm::CurrentSheet() const
+{
+    return static_cast<Sheet>(m_pages->currentIndex());
+}
+
+std::optional<PanelValues> TMainForm::ShownGoodsPanel() const
+{
+    return m_goodsPage->PreviewPanelValues();
+}
+
+std::optional<qint64> TMainForm::CurrentGoodId() const
+{
+    return m_goodsPage->CurrentGoodId();
+}
+
+void TMainForm::LockForLabelSize(bool locked)
+{
+    m_labelSizeLocked = locked;
+    if (locked)
+        m_pages->setCurrentWidget(m_labelsPage); // the page that holds the size panel
+    m_toolbar->setEnabled(!locked);
+    m_goodsPage->SetLockedForLabelSize(locked);
+    ApplyPageLocks();
 }
 
 void TMainForm::BuildQuickCallKeys()
@@ -302,10 +328,13 @@ void TMainForm::FormCreate(const QStringList &arguments)
     m_labelsPage->HidePreviewAnimations();
     m_labelsPage->PlaceNewSizePanel();
 
-    if (ProjectHasGoods())
+    if (ProjectHasGoods()) {
         m_labelsPage->HideLabelSizeButton();
-    else
+    } else {
         m_pages->setCurrentWidget(m_labelsPage);
+        // The first start of a project without goods begins with the label size.
+        m_labelsPage->OpenNewSizePanel();
+    }
 
     m_scalesPage->HideScalesBusy();
 }
@@ -425,6 +454,10 @@ int TMainForm::LoadProjectIntoWindow()
                                   m_labelsPage->LabelHeight());
     }
 
+    // The template buttons as they were last chosen for this project.
+    m_labelsPage->PressMainButton(ReadSetting(db, QStringLiteral("MainLabelButton"), QStringLiteral("0")).toInt());
+    m_labelsPage->PressTotalButton(ReadSetting(db, QStringLiteral("TotalLabelButton"), QStringLiteral("0")).toInt());
+
     if (!ProjectHasGoods()) {
         if (!m_labelsPage->MainTemplateChosen())
             m_labelsPage->PressMainButton(1);
@@ -451,6 +484,9 @@ int TMainForm::LoadProjectIntoWindow()
         m_goodsPage->ShowButtonColumn(false);
         DisableGoodsControls();
     }
+    // Nothing of the previous project stays in the template boxes, where an
+    // edit would write it into this one.
+    m_labelsPage->ShowPressedTemplates();
     m_scalesPage->ProjectLoaded();
     emit ProjectLoaded();
     return Loaded;
@@ -503,7 +539,7 @@ void TMainForm::ApplyGoodsLabelChoice(const GoodsLabelChoice &choice)
     m_labelsPage->PressTotalButton(pressable(total.button));
     // The size is the main template's; the total template's height is not used.
     m_labelsPage->SelectLabelSize(QString::number(main.labelHeight) + QStringLiteral("x58"));
-    m_labelsPage->DrawPreviews(m_labelsPage->LabelHeight());
+    m_labelsPage->ComboLabelSizeChange();
 }
 
 void TMainForm::StartupTimerTimer()
@@ -522,7 +558,7 @@ void TMainForm::StartupTimerTimer()
         m_labelsPage->DrawPreviews(height);
     m_labelsPage->HidePreviewAnimations();
     if (addPanelShown)
-        m_labelsPage->DrawPreviews(height);
+        m_labelsPage->ComboLabelSizeChange(); // the previews from the panel's boxes
     m_refreshPending = false;
     if (m_searchFocusPending) {
         m_goodsPage->FocusSearch();
@@ -678,10 +714,17 @@ void TMainForm::PagesPageChange()
     // The label column stands at the left of the labels page and at the right
     // of the goods grid.
     QWidget *page = m_pages->currentWidget();
-    if (page == m_goodsPage)
+    if (page == m_labelsPage) {
+        m_labelsPage->ShowOnLabelsSheet();
+    } else if (page == m_keysPage) {
+        m_keysPage->BuildQuickCallKeys();
+    } else if (page == m_goodsPage) {
+        m_labelsPage->ShowOnGoodsSheet();
         m_goodsPage->HostLabelsColumn(m_labelsPage->LabelsColumn());
-    else if (page == m_labelsPage)
-        m_labelsPage->ReclaimLabelsColumn();
+        m_goodsPage->GridGoodsCellClick(1);
+    }
+    if (page == m_labelsPage || page == m_goodsPage)
+        m_labelsPage->RedrawAfterPageChange();
 }
 
 void TMainForm::resizeEvent(QResizeEvent *event)
@@ -699,15 +742,23 @@ void TMainForm::LockForBusy(bool busy)
 {
     for (QToolButton *button : std::as_const(m_projectButtons))
         button->setEnabled(!busy);
-    m_buttonSaveToFlash->setEnabled(!busy);
     // The page control is locked page by page rather than as a whole: a
     // disabled parent would grey the scales page's progress bar and busy
     // animation too, the very things to watch while a run goes.
     m_pages->tabBar()->setEnabled(!busy);
-    for (int i = 0; i < m_pages->count(); ++i) {
-        if (m_pages->widget(i) != m_scalesPage)
-            m_pages->setTabEnabled(i, !busy); // the tab and its page
-    }
+    ApplyPageLocks();
     m_scalesPage->LockForBusy(busy);
     m_busyBar->setVisible(busy);
+}
+
+void TMainForm::ApplyPageLocks()
+{
+    const bool busy = m_busy->IsBusy();
+    m_buttonSaveToFlash->setEnabled(!busy && !m_labelSizeLocked);
+    for (int i = 0; i < m_pages->count(); ++i) {
+        QWidget *page = m_pages->widget(i);
+        const bool lockedByBusy = busy && page != m_scalesPage;
+        const bool lockedBySize = m_labelSizeLocked && page != m_labelsPage;
+        m_pages->setTabEnabled(i, !lockedByBusy && !lockedBySize); // the tab and its page
+    }
 }

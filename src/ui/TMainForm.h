@@ -78,6 +78,10 @@ public:
     int SelectedLabelHeight() const override;
     void ShowHelpPage(const QString &pageName) override;
     void ShowLabelExamples() override;
+    Sheet CurrentSheet() const override;
+    std::optional<PanelValues> ShownGoodsPanel() const override;
+    std::optional<qint64> CurrentGoodId() const override;
+    void LockForLabelSize(bool locked) override;
     // The help window and the presentation, made at first use.
     HelpWindows &Help();
 
@@ -138,6 +142,8 @@ private:
     // Locks or frees every control that could start a second long operation
     // or replace the project under one.
     void LockForBusy(bool busy);
+    // Tabs and "Записать на USB-Flash" after the busy state or the size panel changed.
+    void ApplyPageLocks();
 
     bool OpenTable(const QString &table);
 
@@ -172,4 +178,5 @@ private:
     bool m_loadingProject = false;
     bool m_refreshDeferredByLoad = false;
     bool m_closeDeferredByLoad = false;
+    bool m_labelSizeLocked = false; // the size panel is open
 };

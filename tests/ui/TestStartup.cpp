@@ -46,6 +46,7 @@ private slots:
 
 void TestStartup::windowFrame()
 {
+    m_keepSizePanel = true;
     TMainForm *form = StartWindow({QStringLiteral("-2")});
     QVERIFY(form->width() >= 900 && form->height() >= 600);
     QCOMPARE(form->minimumSize(), QSize(900, 600));
@@ -104,7 +105,11 @@ void TestStartup::windowFrame()
         fields << search->itemText(i);
     QCOMPARE(fields, (QStringList{"PLU", "Наименование", "Состав", "Цена", "Срок годности (дней)"}));
     QCOMPARE(search->currentIndex(), 1);
-    QCOMPARE(Find<QWidget>("PanelNewSize")->pos(), QPoint(94, 141));
+    // Placed at (94, 141); a project without goods then opens it over the
+    // template settings, 10 pixels right of their left edge.
+    QVERIFY(!Find<QWidget>("PanelNewSize")->isHidden());
+    QCOMPARE(Find<QWidget>("PanelNewSize")->pos(),
+             QPoint(Find<QWidget>("PanelTemplatesSettings")->x() + 10, 141));
     QVERIFY(Find<QWidget>("AnimationMain")->isHidden());
     QVERIFY(Find<QWidget>("AnimationTotal")->isHidden());
     QVERIFY(Find<QWidget>("AnimationScales")->isHidden());

@@ -5,6 +5,7 @@
 #include "ui/ScalesPage.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -21,6 +22,7 @@ void WindowTestBase::InitAccount()
     Dialogs::SetTestMode(true);
     Dialogs::Reset();
     m_messagesSeen = 0;
+    m_keepSizePanel = false;
 }
 
 void WindowTestBase::CleanupWindow()
@@ -40,6 +42,9 @@ TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
     nothing.probeSerial = [](int, FoundScale *) { return false; };
     qobject_cast<ScalesPage *>(m_form->SheetScales())
         ->SetScaleSearch(nothing, [] { return QStringLiteral("127.0.0.1"); });
+    auto *sizePanel = m_form->findChild<QWidget *>(QStringLiteral("PanelNewSize"));
+    if (!m_keepSizePanel && sizePanel && !sizePanel->isHidden())
+        m_form->findChild<QPushButton *>(QStringLiteral("ButtonStartWorking"))->click();
     return m_form.get();
 }
 

@@ -22,7 +22,9 @@ protected:
     void CleanupWindow();
 
     // Creates the main window as the program does for these arguments
-    // (without the program name).
+    // (without the program name). A project without goods opens with the
+    // label size panel; the window is handed over with the size confirmed
+    // ("Продолжить") unless the test keeps the panel open.
     TMainForm *StartWindow(const QStringList &arguments = {});
 
     // Data folder of an edition, with the trailing slash; created on request.
@@ -47,6 +49,7 @@ protected:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<TMainForm> m_form;
     int m_messagesSeen = 0;
+    bool m_keepSizePanel = false; // StartWindow leaves the size panel open
 };
 
 // One value of a project file, or "<none>" without a row.

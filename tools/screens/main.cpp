@@ -1,7 +1,8 @@
 // Starts the real main window offscreen on a throw-away account with the
 // demonstration project and saves a picture of each page, the help window
 // and both presentation modes:
-//   QT_QPA_PLATFORM=offscreen lumora-screens OUTPUT_FOLDER [WIDTHxHEIGHT]
+//   QT_QPA_PLATFORM=offscreen lumora-screens OUTPUT_FOLDER [WIDTHxHEIGHT [EDITION]]
+// EDITION is the window's first argument ("-0", "-1", "-2"; default "-2").
 #include "app/HelpPages.h"
 #include "project/ProjectImages.h"
 #include "ui/Dialogs.h"
@@ -57,16 +58,20 @@ int main(int argc, char **argv)
         if (wh.size() == 2)
             size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
     }
+    const QString edition = args.size() > 3 ? args.at(3) : QStringLiteral("-2");
+    const int editionNumber = edition == QLatin1String("-0") ? 0 : edition == QLatin1String("-1") ? 1 : 2;
+    const char *editionFolders[] = {"Vagora", "LumoraDesign", "LumoraDesignIntegration"};
 
     Dialogs::SetTestMode(true);
-    const QString dataFolder = account.path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    const QString dataFolder = account.path() + QStringLiteral("/Tarvik/")
+                               + QString::fromLatin1(editionFolders[editionNumber]) + QLatin1Char('/');
     QDir().mkpath(dataFolder);
-    if (!WriteStoredImage(DemoProjectImageName(2), dataFolder + QStringLiteral("Data.mdb"))) {
+    if (!WriteStoredImage(DemoProjectImageName(editionNumber), dataFolder + QStringLiteral("Data.mdb"))) {
         std::fprintf(stderr, "cannot write the demonstration project\n");
         return 1;
     }
 
-    TMainForm form({QStringLiteral("lumora"), QStringLiteral("-2")});
+    TMainForm form({QStringLiteral("lumora"), edition});
     form.resize(size);
     form.show();
     Wait(1200); // the deferred preview refresh
@@ -90,6 +95,25 @@ int main(int argc, char **argv)
         Wait(100);
         Save(&form, out + QStringLiteral("keys64.png"));
         press("RadioKeys8");
+    }
+    // The enlarged label, the test good on the labels page and the size panel.
+    form.Pages()->setCurrentWidget(form.SheetLabels());
+    if (press("CheckSampleGoods")) {
+        Wait(100);
+        Save(&form, out + QStringLiteral("labels-sample.png"));
+        if (press("ButtonMainLabelZoom")) {
+            Wait(100);
+            if (auto *zoom = form.findChild<QWidget *>(QStringLiteral("ZoomForm"))) {
+                Save(zoom, out + QStringLiteral("zoom.png"));
+                zoom->hide();
+            }
+        }
+        press("CheckSampleGoods");
+    }
+    if (press("ButtonLabelSize")) {
+        Wait(100);
+        Save(&form, out + QStringLiteral("labels-size.png"));
+        press("ButtonStartWorking");
     }
     form.Pages()->setCurrentWidget(form.SheetGoods());
     if (press("ButtonGoodsAdd")) {
