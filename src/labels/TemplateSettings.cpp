@@ -121,6 +121,17 @@ bool SetTemplateHeights(const QSqlDatabase &db, int labelHeight, QString *error)
         return false;
     }
     for (TemplateTable table : {TemplateTable::Main, TemplateTable::Total}) {
+        // A table that holds a template of a button at several heights (the
+        // stored empty projects carry all three sizes) is not one set: giving
+        // all its rows one height would make the first of them, of another
+        // size, the template of every size.
+        QSqlQuery sets(db);
+        if (!sets.exec(QStringLiteral("SELECT 1 FROM %1 GROUP BY Button HAVING count(DISTINCT FormatHeight) > 1 "
+                                      "LIMIT 1")
+                           .arg(TemplateTableName(table))))
+            return Fail(database, sets.lastError(), error);
+        if (sets.next())
+            continue;
         QSqlQuery query(db);
         // Rows already at that height are left untouched: the size change runs
         // at every preview refresh.

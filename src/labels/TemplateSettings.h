@@ -41,7 +41,8 @@ QString JoinAdvertising(const QStringList &enabledLines);
 
 // The editions with the label editor keep one set of templates whose height
 // follows the label size: every row of both tables gets FormatHeight
-// labelHeight, in one transaction.
+// labelHeight, in one transaction. A table with templates of one button at
+// several heights is no such set and keeps its heights.
 bool SetTemplateHeights(const QSqlDatabase &db, int labelHeight, QString *error);
 
 // Every good of the table (whatever a search shows) moves to the templates of
