@@ -5,6 +5,7 @@
 #include "ui/ScalesPage.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -68,6 +69,16 @@ QList<Dialogs::MessageRecord> WindowTestBase::TakeMessages()
     const QList<Dialogs::MessageRecord> fresh = all.mid(m_messagesSeen);
     m_messagesSeen = all.size();
     return fresh;
+}
+
+void TypeText(QWidget *widget, const QString &text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
 }
 
 QString QueryProject(const QString &path, const QString &sql)

@@ -52,5 +52,8 @@ protected:
     bool m_keepSizePanel = false; // StartWindow leaves the size panel open
 };
 
+// Types text as key presses that carry it (QTest's key clicks know ASCII only).
+void TypeText(QWidget *widget, const QString &text);
+
 // One value of a project file, or "<none>" without a row.
 QString QueryProject(const QString &path, const QString &sql);

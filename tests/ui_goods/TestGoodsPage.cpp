@@ -39,23 +39,12 @@ QString Local(QString text)
     return text.replace(QLatin1Char('~'), LocaleDecimalSeparator());
 }
 
-// Types text as key presses that carry it (QTest's key clicks know ASCII only).
 // A user's double click: press, release, then the double click.
 void DoubleClick(QTableView *grid)
 {
     const QPoint at = grid->visualRect(grid->currentIndex()).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
-}
-
-void TypeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
 }
 
 } // namespace

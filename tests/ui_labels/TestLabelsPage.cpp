@@ -38,17 +38,6 @@ QImage Picture(const QLabel *image)
     return image->pixmap().toImage();
 }
 
-// Typed characters as key presses that carry them (QTest's key clicks know ASCII only).
-void TypeText(QWidget *widget, const QString &text)
-{
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(widget, &release);
-    }
-}
-
 QString AdvertisingRow(int button, int height)
 {
     return QStringLiteral("select Value from MainTemplates where Button = %1 and FormatHeight = %2 "
