@@ -85,6 +85,7 @@ private slots:
     void noPrintTotalSurvivesReload_data();
     void noPrintTotalSurvivesReload();
     void goodsPageButtonWritesCurrentGood();
+    void goodsPanelFeedsPreviews();
     void sampleGoodsRedrawsAndIsStored();
     void zoomWindow();
     void missingFontSheetsShownOnce();
@@ -498,6 +499,30 @@ void TestLabelsPage::goodsPageButtonWritesCurrentGood()
     QVERIFY(!Find<QWidget>("ButtonLabelSize")->isHidden());
     const QString stored = Query(choice);
     Press(QStringLiteral("ButtonMainLabel3"));
+    QCOMPARE(Query(choice), stored);
+}
+
+// While the goods panel is shown the previews follow its boxes after the
+// refresh pause, and the label buttons write no good.
+void TestLabelsPage::goodsPanelFeedsPreviews()
+{
+    TMainForm *form = Start(QStringLiteral("DemoBase"), kPlain);
+    form->show();
+    form->Pages()->setCurrentWidget(form->SheetGoods());
+    m_clock->Advance(1000);
+    const QString choice = QStringLiteral("select group_concat(MainLabelFormatNumber || '/' || "
+                                          "TotalLabelFormatNumber) from Goods");
+    const QString stored = Query(choice);
+    Press(QStringLiteral("ButtonGoodsAdd"));
+    QVERIFY(!Find<QWidget>("PanelAddGoods")->isHidden());
+    const QImage before = Picture(Find<QLabel>("ImageMainLabel"));
+    TypeText(Find<QLineEdit>("PanelAddGoodsEditPrice"), QStringLiteral("12"));
+    m_clock->Advance(499);
+    QCOMPARE(Picture(Find<QLabel>("ImageMainLabel")), before);
+    m_clock->Advance(1);
+    QVERIFY(Picture(Find<QLabel>("ImageMainLabel")) != before);
+    Press(QStringLiteral("ButtonMainLabel1"));
+    Press(QStringLiteral("ButtonTotalLabelOff"));
     QCOMPARE(Query(choice), stored);
 }
 
