@@ -4,7 +4,7 @@
 // label-format file: every row of MainTemplates, then of TotalTemplates, in
 // key order, one label format record each, values in Windows-1251.
 
-#include "app/ScaleLanguage.h"
+#include "labels/AnsiCodePage.h"
 #include "labels/LabelFormatRecord.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@
 
 namespace {
 
-bool AppendTemplates(const QSqlDatabase &db, const QString &table, const ScaleCharTable &codePage,
+bool AppendTemplates(const QSqlDatabase &db, const QString &table, const AnsiCodePage &codePage,
                      quint32 &record, QByteArray &out)
 {
     QSqlQuery q(db);
@@ -41,8 +41,8 @@ bool AppendTemplates(const QSqlDatabase &db, const QString &table, const ScaleCh
         element.height = uint8_t(q.value(5).toUInt());
         element.width = uint8_t(q.value(6).toUInt());
         element.scale = uint16_t(q.value(7).toUInt());
-        element.value = QByteArray(value.size(), '\0');
-        EncodeScaleText(codePage, value, reinterpret_cast<uint8_t *>(element.value.data()));
+        // The same codec the label editor's file is read back with, exact over all 256 bytes.
+        element.value = codePage.Encode(value);
         element.AppendTo(out);
     }
     return true;
@@ -59,7 +59,7 @@ int WriteLabelFormats(const QString &databasePath, const QString &outputPath)
             std::fprintf(stderr, "mkproject: %s\n", qPrintable(db.lastError().text()));
             return 1;
         }
-        const ScaleCharTable codePage; // Windows-1251
+        const AnsiCodePage codePage = AnsiCodePage::Windows1251();
         quint32 record = 0;
         if (!AppendTemplates(db, QStringLiteral("MainTemplates"), codePage, record, out) ||
             !AppendTemplates(db, QStringLiteral("TotalTemplates"), codePage, record, out))
