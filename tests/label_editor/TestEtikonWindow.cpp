@@ -1,9 +1,11 @@
 #include "EditorFormatsFixture.h"
 #include "EtikonWindow.h"
 #include "TemplateCanvas.h"
+#include "TemplatePicture.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -18,6 +20,18 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Pixels that are not white inside a box given in mm (lower left x, y) of a
+// label drawn at 8 dots per mm.
+int InkIn(const QImage &label, int xMm, int yMm, int widthMm, int heightMm)
+{
+    const QRect box(xMm * 8, label.height() - (yMm + heightMm) * 8, widthMm * 8, heightMm * 8);
+    int ink = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ink += label.pixel(x, y) != qRgb(255, 255, 255);
+    return ink;
+}
+
 } // namespace
 
 // The editor's window driven headless.
@@ -30,6 +44,7 @@ private slots:
     void draggingMovesInWholeMillimetres_data();
     void draggingMovesInWholeMillimetres();
     void addDeleteAndSave();
+    void pictureFollowsAMove();
 
 private:
     QTemporaryDir m_dir;
@@ -134,6 +149,34 @@ void TestEtikonWindow::addDeleteAndSave()
         savedFrom += saved.records.at(i).EncodedSize();
     QCOMPARE(ReadFile(m_path).mid(savedFrom),
              m_original.mid(fixture.OffsetOf(EditorFormatsFixture::FirstOf(2))));
+}
+
+// The label is drawn by the program's own drawing: a field shows its short
+// name where the element is, and moves with it.
+void TestEtikonWindow::pictureFollowsAMove()
+{
+    LabelFormatsDocument document;
+    QString error;
+    QVERIFY(document.Load(m_path, error));
+    document.SetLabelHeight(40);
+    const QString folder = EtikonLanguageFolder(qEnvironmentVariable("LUMORA_BUILD_DIR")
+                                                    + QStringLiteral("/Etikon"),
+                                                QStringLiteral("419"));
+    QVERIFY2(QFileInfo::exists(folder + QStringLiteral("fonts8x16.bmp")), qPrintable(folder));
+    TemplatePicture picture(folder, 0x419);
+
+    // Template 3 (FormatNumber 6): element 1, the weight, at 4,5, 20 x 3 mm.
+    const QImage before = picture.Draw(document, 2, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(before.size(), QSize(432, 320));
+    const int ink = InkIn(before, 4, 5, 20, 3);
+    QVERIFY(ink > 20);
+
+    QVERIFY(document.SetGeometry(2, 1, 30, 20, 20, 3, error));
+    const QImage after = picture.Draw(document, 2, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(InkIn(after, 4, 5, 20, 3), 0);
+    QCOMPARE(InkIn(after, 30, 20, 20, 3), ink);
 }
 
 QTEST_MAIN(TestEtikonWindow)

@@ -36,6 +36,7 @@ bool EtikonFiles::Locate(const QString &driverIniPath, QString &error)
     }
     if (!appFolder.endsWith(QLatin1Char('/')))
         appFolder += QLatin1Char('/');
+    this->lcid = lcid;
     databasePath = appFolder + lcid + QStringLiteral("/db.sdb");
     formatsPath = appFolder + QStringLiteral("LabelFormats.dat");
 

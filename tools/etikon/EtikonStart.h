@@ -24,6 +24,7 @@ struct EtikonFiles
 {
     QString databasePath;
     QString formatsPath;
+    QString lcid; // hexadecimal, as "Driver.ini" gives it
 
     bool Locate(const QString &driverIniPath, QString &error);
 };

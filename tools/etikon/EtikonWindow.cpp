@@ -45,7 +45,7 @@ const struct
 } // namespace
 
 EtikonWindow::EtikonWindow(LabelFormatsDocument &document, QString formatsPath, int templateIndex,
-                           QWidget *parent)
+                           TemplatePicture *picture, QWidget *parent)
     : QMainWindow(parent), m_document(document), m_path(std::move(formatsPath))
 {
     setWindowTitle(QStringLiteral("Редактор этикеток"));
@@ -113,6 +113,7 @@ EtikonWindow::EtikonWindow(LabelFormatsDocument &document, QString formatsPath, 
     connect(buttonSave, &QPushButton::clicked, this, [this] { Save(); });
 
     canvas->SetZoom(spinZoom->value());
+    canvas->SetPicture(picture);
     listTemplates->setCurrentRow(templateIndex);
 }
 

@@ -10,6 +10,7 @@ class QListWidget;
 class QPushButton;
 class QSpinBox;
 class TemplateCanvas;
+class TemplatePicture;
 
 // The editor's window: the templates by name, the chosen one drawn with its
 // element boxes, the fields of the selected element, add, delete and save.
@@ -17,8 +18,9 @@ class EtikonWindow : public QMainWindow
 {
     Q_OBJECT
 public:
+    // picture, when given, draws the label under the element boxes.
     EtikonWindow(LabelFormatsDocument &document, QString formatsPath, int templateIndex,
-                 QWidget *parent = nullptr);
+                 TemplatePicture *picture = nullptr, QWidget *parent = nullptr);
 
     // Writes the file; false, with the reason in the status line, when it cannot.
     bool Save();

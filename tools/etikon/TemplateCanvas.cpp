@@ -1,5 +1,7 @@
 #include "TemplateCanvas.h"
 
+#include "TemplatePicture.h"
+
 #include "labels/editor/LabelFormatsDocument.h"
 
 #include <QMouseEvent>
@@ -59,6 +61,12 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
     const QRect label(PointOf(0, m_document.LabelHeight()),
                       PointOf(LabelFormatsDocument::kLabelWidthMm, 0) - QPoint(1, 1));
     painter.fillRect(label, Qt::white);
+    if (m_picture) {
+        m_pictureError.clear();
+        const QImage picture = m_picture->Draw(m_document, m_template, &m_pictureError);
+        // Dot for dot at 8 per mm, scaled without smoothing so each dot stays sharp.
+        painter.drawImage(QRect(label.topLeft(), label.size() + QSize(1, 1)), picture);
+    }
     painter.setPen(Qt::gray);
     painter.drawRect(label);
     if (m_template >= m_document.TemplateCount())
@@ -68,12 +76,14 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
         if (r.valueCode == 0)
             continue;
         const QRect box = BoxOf(e);
-        painter.setPen(e == m_selected ? QPen(Qt::blue, 2) : QPen(Qt::black, 1));
+        painter.setPen(e == m_selected ? QPen(Qt::blue, 2) : QPen(Qt::gray, 1, Qt::DotLine));
         painter.drawRect(box);
-        const QString caption = r.valueCode == LabelFormatsDocument::kFixedTextCode
-                                    ? m_document.ElementText(m_template, e).replace('|', ' ')
-                                    : QStringLiteral("[%1]").arg(r.valueCode);
-        painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        if (!m_picture) {
+            const QString caption = r.valueCode == LabelFormatsDocument::kFixedTextCode
+                                        ? m_document.ElementText(m_template, e).replace('|', ' ')
+                                        : QStringLiteral("[%1]").arg(r.valueCode);
+            painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
+        }
         if (e == m_selected)
             painter.fillRect(QRect(box.bottomRight() - QPoint(kHandle - 1, kHandle - 1),
                                    QSize(kHandle, kHandle)),

@@ -5,6 +5,7 @@
 #include <functional>
 
 class LabelFormatsDocument;
+class TemplatePicture;
 
 // One template drawn as its element boxes at a zoom in pixels per mm.
 // Dragging a box moves it, dragging its lower right corner resizes it; both
@@ -14,6 +15,11 @@ class TemplateCanvas : public QWidget
     Q_OBJECT
 public:
     explicit TemplateCanvas(const LabelFormatsDocument &document, QWidget *parent = nullptr);
+
+    // Draws the label under the boxes; without one only the boxes show.
+    void SetPicture(TemplatePicture *picture) { m_picture = picture; update(); }
+    // The reason the last drawing came out white, else empty.
+    const QString &PictureError() const { return m_pictureError; }
 
     void ShowTemplate(int t) { m_template = t; update(); }
     void SetSelected(int e) { m_selected = e; update(); }
@@ -38,6 +44,8 @@ private:
     int ElementAt(const QPoint &point) const;
 
     const LabelFormatsDocument &m_document;
+    TemplatePicture *m_picture = nullptr;
+    QString m_pictureError;
     int m_template = 0;
     int m_selected = -1;
     int m_zoom = 8;

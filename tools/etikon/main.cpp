@@ -3,6 +3,7 @@
 
 #include "EtikonStart.h"
 #include "EtikonWindow.h"
+#include "TemplatePicture.h"
 
 #include "app/AppPaths.h"
 #include "labels/editor/LabelFormatsDocument.h"
@@ -53,8 +54,10 @@ int RunWindow(const EtikonStart &start, const EtikonFiles &files)
         return kEtikonFailed;
     }
     document.SetLabelHeight(start.request.labelHeight);
+    TemplatePicture picture(EtikonLanguageFolder(QCoreApplication::applicationDirPath(), files.lcid),
+                            files.lcid.toUInt(nullptr, 16));
     EtikonWindow window(document, files.formatsPath,
-                        document.TemplateIndexOf(start.request.templateId));
+                        document.TemplateIndexOf(start.request.templateId), &picture);
     // Without a window manager "maximised" means nothing: take the screen.
     window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
