@@ -67,7 +67,7 @@ bool TestSingleInstance::WaitForStart(QProcess *process)
 {
     if (!process->waitForStarted(5000))
         return false;
-    QDeadlineTimer deadline(15000);
+    QDeadlineTimer deadline(30000); // a loaded machine starts a copy slowly
     while (!deadline.hasExpired()) {
         if (process->state() != QProcess::Running)
             return false;

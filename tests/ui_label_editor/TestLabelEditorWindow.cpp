@@ -141,6 +141,9 @@ void TestLabelEditorWindow::editorRoundTrip()
 
     TMainForm *form = StartWindow({edition});
     QVERIFY(form);
+    // No presentation offer: its one-second timer runs on the real clock and
+    // would fire while a slow editor run keeps the window hidden.
+    form->SetFirstShowDone(true);
     form->show();
     IniFile driver(driverIni);
     const QString appFolder = driver.Read("Settings", "AppFolder", "");
