@@ -4,8 +4,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 QString NumberCellText(double value, QChar decimalSeparator)
@@ -17,36 +18,42 @@ QString NumberCellText(double value, QChar decimalSeparator)
     // Whole numbers are most cells of a price list (PLU, days, templates).
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return QString::number(qint64(value));
-    // Fifteen significant digits, as a spreadsheet keeps them.
+    // Fifteen significant digits, as a spreadsheet keeps them: "d.dddde±x".
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    const std::to_chars_result written = std::to_chars(
+        buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
+    *written.ptr = '\0';
     const char *p = buffer;
     const bool negative = *p == '-';
     if (negative)
         ++p;
-    QString digits;
+    char digits[16];
+    int count = 0;
     for (; *p && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9')
-            digits += QLatin1Char(*p);
+        if (*p >= '0' && *p <= '9' && count < int(sizeof digits))
+            digits[count++] = *p;
     }
     const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
+    while (count > 1 && digits[count - 1] == '0')
+        --count;
 
-    QString whole, fraction;
+    QString text;
+    text.reserve(count + std::abs(exponent) + 3);
+    if (negative)
+        text += QLatin1Char('-');
     if (exponent >= 0) {
-        whole = digits.left(exponent + 1);
-        if (whole.size() < exponent + 1)
-            whole += QString(exponent + 1 - whole.size(), QLatin1Char('0'));
-        fraction = digits.mid(exponent + 1);
+        const int whole = std::min(count, exponent + 1);
+        text += QLatin1String(digits, whole);
+        if (whole < exponent + 1)
+            text += QString(exponent + 1 - whole, QLatin1Char('0'));
+        if (count > whole)
+            text += decimalSeparator + QLatin1String(digits + whole, count - whole);
     } else {
-        whole = QStringLiteral("0");
-        fraction = QString(-exponent - 1, QLatin1Char('0')) + digits;
+        text += QLatin1Char('0');
+        text += decimalSeparator;
+        text += QString(-exponent - 1, QLatin1Char('0'));
+        text += QLatin1String(digits, count);
     }
-    QString text = negative ? QStringLiteral("-") : QString();
-    text += whole;
-    if (!fraction.isEmpty())
-        text += decimalSeparator + fraction;
     return text;
 }
 

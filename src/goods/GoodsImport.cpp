@@ -4,9 +4,12 @@
 #include "goods/PriceText.h"
 #include "goods/SheetReader.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -18,6 +21,53 @@ QString ErrorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
+// The project's SQLite connection under Qt SQL. The goods go in through it
+// directly: Qt's per-value binding costs more than SQLite's whole insert.
+sqlite3 *SqliteHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// Bound as Qt's driver binds a QString: a null one is NULL, the rest UTF-16.
+int BindText(sqlite3_stmt *statement, int index, const QString &text)
+{
+    if (text.isNull())
+        return sqlite3_bind_null(statement, index);
+    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+                               SQLITE_STATIC);
+}
+
+int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code)
+{
+    const int results[] = {
+        sqlite3_bind_int(statement, 1, good.plu),
+        sqlite3_bind_int(statement, 2, good.plu),
+        BindText(statement, 3, code),
+        BindText(statement, 4, good.name),
+        BindText(statement, 5, good.visibleName),
+        BindText(statement, 6, good.ingredients),
+        BindText(statement, 7, good.visibleIngredients),
+        BindText(statement, 8, good.price),
+        BindText(statement, 9, good.shelfLife),
+        sqlite3_bind_int(statement, 10, good.mainLabelFormatNumber),
+        sqlite3_bind_int(statement, 11, good.totalLabelFormatNumber),
+    };
+    for (const int result : results) {
+        if (result != SQLITE_OK)
+            return result;
+    }
+    return SQLITE_OK;
+}
+
+// SQLite's message followed by what was being done, as Qt SQL words it.
+QString SqliteErrorText(sqlite3 *db, const char *doing)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(' ') + QLatin1String(doing);
+}
+
 bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, QString *error)
 {
     QSqlQuery query(db);
@@ -25,31 +75,33 @@ bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, 
         *error = ErrorText(query.lastError());
         return false;
     }
-    if (!query.prepare(QStringLiteral(
-            "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, "
-            "Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, MainLabelFormatNumber, "
-            "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"))) {
-        *error = ErrorText(query.lastError());
+    sqlite3 *sqlite = SqliteHandle(db);
+    if (!sqlite) {
+        *error = QStringLiteral("the project is not an SQLite database");
         return false;
     }
-    for (const ImportedGood &good : goods) {
-        query.addBindValue(good.plu);
-        query.addBindValue(good.plu);
-        query.addBindValue(QString::number(good.plu));
-        query.addBindValue(good.name);
-        query.addBindValue(good.visibleName);
-        query.addBindValue(good.ingredients);
-        query.addBindValue(good.visibleIngredients);
-        query.addBindValue(good.price);
-        query.addBindValue(good.shelfLife);
-        query.addBindValue(good.mainLabelFormatNumber);
-        query.addBindValue(good.totalLabelFormatNumber);
-        if (!query.exec()) {
-            *error = ErrorText(query.lastError());
-            return false;
-        }
+    sqlite3_stmt *insert = nullptr;
+    if (sqlite3_prepare_v2(
+            sqlite,
+            "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, "
+            "Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, MainLabelFormatNumber, "
+            "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)",
+            -1, &insert, nullptr) != SQLITE_OK) {
+        *error = SqliteErrorText(sqlite, "Unable to execute statement");
+        return false;
     }
-    return true;
+    bool ok = true;
+    for (const ImportedGood &good : goods) {
+        const QString code = QString::number(good.plu);
+        ok = BindGood(insert, good, code) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+        if (!ok) {
+            *error = SqliteErrorText(sqlite, "Unable to fetch row");
+            break;
+        }
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    return ok;
 }
 
 // Delete and insert as one transaction; a failure rolls all of it back.

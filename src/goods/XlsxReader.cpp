@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 struct Relationship
@@ -281,13 +284,49 @@ struct SheetContext
     QLocale locale;
 };
 
+// A whole number as writers store most cells ("42", "-7"): already the text
+// NumberCellText would make of it, so it need not be converted at all.
+bool IsPlainInteger(QStringView raw)
+{
+    const QStringView digits = raw.startsWith(u'-') ? raw.mid(1) : raw;
+    if (digits.isEmpty() || digits.size() > 15 || (digits.front() == u'0' && raw.size() != 1))
+        return false;
+    return std::all_of(digits.begin(), digits.end(),
+                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The value of a number's text. Plain ASCII forms take std::from_chars,
+// much cheaper than QString::toDouble over a sheet's many cells and, like
+// it, correctly rounded; anything else (spaces, overflow...) is left to Qt.
+bool ReadNumber(const QString &raw, double *value)
+{
+    char ascii[64];
+    const qsizetype size = raw.size();
+    bool plain = size > 0 && size < qsizetype(sizeof ascii);
+    for (qsizetype i = 0; plain && i < size; ++i) {
+        const char16_t c = raw.at(i).unicode();
+        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
+        ascii[i] = char(c);
+    }
+    if (plain) {
+        const auto [end, status] = std::from_chars(ascii, ascii + size, *value);
+        if (status == std::errc() && end == ascii + size)
+            return true;
+    }
+    bool ok = false;
+    *value = raw.toDouble(&ok);
+    return ok;
+}
+
 QString NumberText(const QString &raw, int style, const SheetContext &context)
 {
-    bool ok = false;
-    const double value = raw.toDouble(&ok);
-    if (!ok)
+    const bool date = style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
+    if (!date && IsPlainInteger(raw))
         return raw;
-    if (style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style))
+    double value = 0;
+    if (!ReadNumber(raw, &value))
+        return raw;
+    if (date)
         return DateSerialCellText(value, context.date1904, context.locale);
     return NumberCellText(value, context.locale.decimalPoint().at(0));
 }
@@ -299,6 +338,22 @@ QString IsoDateText(const QString &raw, const QLocale &locale)
         return raw;
     const QTime time = moment.time();
     return DateTimeCellText(moment.date(), time, time != QTime(0, 0), locale);
+}
+
+enum class CellType { Number, SharedString, InlineString, Text, IsoDate };
+
+// The t attribute of <c>; a missing or unknown one reads as a number.
+CellType CellTypeOf(QStringView t)
+{
+    if (t == QLatin1String("s"))
+        return CellType::SharedString;
+    if (t == QLatin1String("inlineStr"))
+        return CellType::InlineString;
+    if (t == QLatin1String("str") || t == QLatin1String("e") || t == QLatin1String("b"))
+        return CellType::Text;
+    if (t == QLatin1String("d"))
+        return CellType::IsoDate;
+    return CellType::Number;
 }
 
 bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
@@ -322,19 +377,26 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
         }
         if (name != QLatin1String("c"))
             continue;
-        const QXmlStreamAttributes a = xml.attributes();
-        const auto ref = a.value(QLatin1String("r"));
         int cellRow = row, cellColumn = column + 1;
-        if (!ref.isEmpty() && !ParseCellReference(ref, &cellRow, &cellColumn)) {
-            *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
-            return false;
+        CellType type = CellType::Number;
+        int style = -1;
+        {
+            // Not kept past this element: a copy held while the reader moves
+            // on makes it copy its own list at every following element.
+            const QXmlStreamAttributes a = xml.attributes();
+            const auto ref = a.value(QLatin1String("r"));
+            if (!ref.isEmpty() && !ParseCellReference(ref, &cellRow, &cellColumn)) {
+                *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
+                return false;
+            }
+            type = CellTypeOf(a.value(QLatin1String("t")));
+            if (a.hasAttribute(QLatin1String("s")))
+                style = a.value(QLatin1String("s")).toInt();
         }
         if (cellRow < 1)
             cellRow = 1;
         row = cellRow;
         column = cellColumn;
-        const QStringView type = a.value(QLatin1String("t"));
-        const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : -1;
 
         QString raw, inlineText;
         bool hasValue = false;
@@ -355,11 +417,11 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
         }
 
         QString text;
-        if (type == QLatin1String("inlineStr")) {
+        if (type == CellType::InlineString) {
             text = inlineText;
         } else if (!hasValue) {
             continue; // styled empty cell, or a formula never calculated
-        } else if (type == QLatin1String("s")) {
+        } else if (type == CellType::SharedString) {
             bool ok = false;
             const int index = raw.toInt(&ok);
             if (!ok || index < 0 || index >= context.sharedStrings.size()) {
@@ -367,10 +429,9 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
                 return false;
             }
             text = context.sharedStrings.at(index);
-        } else if (type == QLatin1String("str") || type == QLatin1String("e") ||
-                   type == QLatin1String("b")) {
+        } else if (type == CellType::Text) {
             text = DecodeEscapes(raw);
-        } else if (type == QLatin1String("d")) {
+        } else if (type == CellType::IsoDate) {
             text = IsoDateText(raw, context.locale);
         } else {
             text = NumberText(raw, style, context);

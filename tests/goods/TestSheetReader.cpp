@@ -126,6 +126,18 @@ void TestSheetReader::cellTexts_data()
         row("line break kept") << 4 << 0 << QStringLiteral("строка1\nстрока2");
         row("last column") << 4 << 6 << QStringLiteral("last");
     }
+    const QString numbers = QStringLiteral("numbers.xlsx");
+    QTest::newRow("leading zeros") << numbers << 0 << 0 << QStringLiteral("7");
+    QTest::newRow("negative zero") << numbers << 0 << 1 << QStringLiteral("0");
+    QTest::newRow("negative whole") << numbers << 0 << 2 << QStringLiteral("-42");
+    QTest::newRow("exponent") << numbers << 0 << 3 << QStringLiteral("1000");
+    QTest::newRow("too large, as written") << numbers << 0 << 4 << QStringLiteral("1e400");
+    QTest::newRow("16 digits whole") << numbers << 1 << 0 << QStringLiteral("1234567890123460");
+    QTest::newRow("rounded to 15 digits") << numbers << 1 << 1 << QStringLiteral("123456789012346");
+    QTest::newRow("trailing zero") << numbers << 1 << 2 << Decimal("-2.5");
+    QTest::newRow("whole date serial") << numbers << 1 << 3 << ShortDate(1904, 1, 13);
+    QTest::newRow("fraction date serial")
+        << numbers << 1 << 4 << ShortDate(1904, 1, 1) + QStringLiteral(" 02:24:00");
     QTest::newRow("formula without value") << "openpyxl.xlsx" << 2 << 4 << QString();
 
     const QString hand = QStringLiteral("hand.xlsx");

@@ -111,6 +111,14 @@ SHEET = """<?xml version="1.0" encoding="UTF-8"?>
 </sheetData>
 </worksheet>"""
 
+# Numbers as writers may store them; s="1" is a date style.
+NUMBERS = """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1"><v>007</v></c><c r="B1"><v>-0</v></c><c r="C1"><v>-42</v></c><c r="D1"><v>1E3</v></c><c r="E1"><v>1e400</v></c></row>
+<row r="2"><c r="A2"><v>1234567890123456</v></c><c r="B2"><v>123456789012345.67</v></c><c r="C2"><v>-2.50</v></c><c r="D2" s="1"><v>12</v></c><c r="E2" s="1"><v>0.1</v></c></row>
+</sheetData>
+</worksheet>"""
 
 def hand_built_book(path, sheet=SHEET, workbook=True):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
@@ -130,6 +138,7 @@ def main():
     openpyxl_book(os.path.join(folder, "openpyxl.xlsx"))
     xlwt_book(os.path.join(folder, "xlwt.xls"))
     hand_built_book(os.path.join(folder, "hand.xlsx"))
+    hand_built_book(os.path.join(folder, "numbers.xlsx"), sheet=NUMBERS)
     # Damaged workbooks: no workbook part, a cut sheet, a missing shared string.
     hand_built_book(os.path.join(folder, "no_workbook.xlsx"), workbook=False)
     hand_built_book(os.path.join(folder, "cut_sheet.xlsx"), sheet=SHEET[:300])
