@@ -22,6 +22,8 @@ enum Column { PluColumn, NameColumn, IngredientsColumn, PriceColumn, ShelfLifeCo
 // A line break inside a cell is the catalogue's line separator.
 QString JoinCellLines(QString text)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("|"));
     text.replace(QLatin1Char('\n'), QLatin1Char('|'));
     text.replace(QLatin1Char('\r'), QLatin1Char('|'));

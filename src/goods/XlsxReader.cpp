@@ -178,9 +178,8 @@ QString DecodeEscapes(const QString &text)
 
 // The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
 // phonetic hints (<rPh>) are not part of the value.
-QString ReadStringItem(QXmlStreamReader &xml)
+QString ReadStringItem(QXmlStreamReader &xml, QLatin1String end)
 {
-    const QString end = xml.name().toString();
     QString text;
     int phonetic = 0;
     while (!xml.atEnd()) {
@@ -217,7 +216,7 @@ bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            strings->append(ReadStringItem(xml));
+            strings->append(ReadStringItem(xml, QLatin1String("si")));
     }
     return !ParseXmlFailed(xml, part, error);
 }
@@ -260,15 +259,26 @@ bool ParseCellReference(QStringView ref, int *row, int *column)
 {
     int c = 0, i = 0;
     for (; i < ref.size(); ++i) {
-        const QChar ch = ref.at(i).toUpper();
+        // ASCII first: QChar::toUpper costs a table lookup at every cell.
+        const char16_t u = ref.at(i).unicode();
+        const QChar ch = u >= u'a' && u <= u'z' ? QChar(u - (u'a' - u'A'))
+                         : u < 0x80             ? QChar(u)
+                                                : ref.at(i).toUpper();
         if (ch < QLatin1Char('A') || ch > QLatin1Char('Z'))
             break;
         c = c * 26 + (ch.unicode() - 'A' + 1);
         if (c > 16384)
             return false;
     }
-    bool ok = false;
-    const int r = ref.mid(i).toInt(&ok);
+    const QStringView digits = ref.mid(i);
+    int r = 0;
+    bool ok = !digits.isEmpty() && digits.size() <= 9;
+    for (qsizetype d = 0; ok && d < digits.size(); ++d) {
+        ok = digits.at(d) >= u'0' && digits.at(d) <= u'9';
+        r = r * 10 + (digits.at(d).unicode() - u'0');
+    }
+    if (!ok) // anything but plain digits as Qt reads it
+        r = digits.toInt(&ok);
     if (i == 0 || !ok || r < 1)
         return false;
     *row = r;
@@ -407,7 +417,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
                     raw = xml.readElementText();
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
-                    inlineText = ReadStringItem(xml);
+                    inlineText = ReadStringItem(xml, QLatin1String("is"));
                 } else {
                     xml.skipCurrentElement();
                 }
