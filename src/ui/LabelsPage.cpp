@@ -172,15 +172,26 @@ QFrame *LabelsPage::BuildLabelBlock(Block &block, bool main)
     return block.panelLabel;
 }
 
+namespace {
+// A caption that takes a second line rather than being cut in a narrow window.
+QLabel *WrappedLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+} // namespace
+
 void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
 {
     auto *layout = static_cast<QVBoxLayout *>(parent->layout());
     QFrame *title = Panel(parent, main ? "PanelTemplatesSettingsMainTitle" : "PanelTemplatesSettingsTotalTitle");
     auto *titleLayout = new QHBoxLayout(title);
-    titleLayout->addWidget(new QLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
-                                      title));
+    titleLayout->addWidget(WrappedLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
+                                        title));
     block.name = Named<QLabel>(title, main ? "LabelTemplatesSettingsMainName" : "LabelTemplatesSettingsTotalName",
                                QStringLiteral("-"));
+    block.name->setWordWrap(true);
     titleLayout->addWidget(block.name, 1);
     if (!main) {
         // Beside the panel it disables, so that it can be cleared again.
@@ -223,11 +234,12 @@ void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
 
     QFrame *plus = Panel(parent, main ? "PanelTemplatesSettingsMainPlus" : "PanelTemplatesSettingsTotalPlus");
     auto *plusLayout = new QHBoxLayout(plus);
-    plusLayout->addWidget(new QLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
-                                     plus));
+    plusLayout->addWidget(WrappedLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
+                                       plus));
     block.namePlus = Named<QLabel>(plus, main ? "LabelTemplatesSettingsMainNamePlus"
                                               : "LabelTemplatesSettingsTotalNamePlus",
                                    QStringLiteral("\"-\""));
+    block.namePlus->setWordWrap(true);
     plusLayout->addWidget(block.namePlus, 1);
     QPushButton *change = Named<QPushButton>(plus, main ? "ButtonChangeMainLabel" : "ButtonChangeTotalLabel");
     connect(change, &QPushButton::clicked, this, [this, main] { emit TemplateEditRequested(!main); });
