@@ -67,7 +67,10 @@ bool TestSingleInstance::WaitForStart(QProcess *process)
 {
     if (!process->waitForStarted(5000))
         return false;
-    QDeadlineTimer deadline(30000); // a loaded machine starts a copy slowly
+    // A copy killed between creating a settings lock file and writing its pid
+    // into it leaves a lock Qt only calls stale after 30 s of age; the next
+    // copy then waits that long before it writes its settings.
+    QDeadlineTimer deadline(45000);
     while (!deadline.hasExpired()) {
         if (process->state() != QProcess::Running)
             return false;
