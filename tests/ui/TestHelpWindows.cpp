@@ -276,6 +276,7 @@ void TestHelpWindows::dotClick()
 
 void TestHelpWindows::startupOfferOpensThePresentation()
 {
+    m_offerPresentation = true;
     ManualClock clock;
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     Start();

@@ -186,6 +186,7 @@ void TestStartup::editions()
 
 void TestStartup::firstStartOnCleanAccount()
 {
+    m_offerPresentation = true;
     TMainForm *form = StartWindow();
     QSignalSpy presentation(form, &TMainForm::PresentationRequested);
     QCOMPARE(form->Pages()->currentWidget()->objectName(), QStringLiteral("SheetLabels"));

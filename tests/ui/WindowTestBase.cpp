@@ -24,6 +24,7 @@ void WindowTestBase::InitAccount()
     Dialogs::Reset();
     m_messagesSeen = 0;
     m_keepSizePanel = false;
+    m_offerPresentation = false;
 }
 
 void WindowTestBase::CleanupWindow()
@@ -35,6 +36,8 @@ void WindowTestBase::CleanupWindow()
 TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
 {
     m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora")} + arguments);
+    if (!m_offerPresentation)
+        m_form->SetFirstShowDone(true);
     // A window test never searches this machine's networks or serial ports:
     // "Найти" finds nothing unless the test gives it a search of its own.
     DiscoverySeams nothing;

@@ -50,6 +50,9 @@ protected:
     std::unique_ptr<TMainForm> m_form;
     int m_messagesSeen = 0;
     bool m_keepSizePanel = false; // StartWindow leaves the size panel open
+    // StartWindow leaves the first showing's presentation offer on; it comes
+    // from a real one-second timer, so other tests turn it off.
+    bool m_offerPresentation = false;
 };
 
 // Types text as key presses that carry it (QTest's key clicks know ASCII only).
