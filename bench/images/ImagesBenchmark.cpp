@@ -9,6 +9,7 @@
 #include "GoodsProject.h"
 #include "app/ScaleLanguage.h"
 #include "labels/AnsiCodePage.h"
+#include "project/ProjectSchema.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 
@@ -97,15 +98,36 @@ std::string GoodsSql()
     return "select " + GoodsColumnList().toStdString() + " from Goods";
 }
 
+// The index the window adds to every project it opens (and the command line
+// to every project it opens for writing).
+QString AddPluIndex(const QString &path)
+{
+    const QString connection = QStringLiteral("index");
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open() || !EnsureGoodsPluIndex(db, &error))
+            error = QStringLiteral("cannot index the project: ") + error;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return error;
+}
+
 // A generated project opened twice, read-only: through Qt SQL for the build
-// and through the plain C API for the baseline.
+// and through the plain C API for the baseline. pluIndex: as the project is
+// once the program has opened it; without, as generated.
 class BenchProject
 {
 public:
-    BenchProject(int goods, bool longIngredients, const QString &connection) : m_connection(connection)
+    BenchProject(int goods, bool longIngredients, const QString &connection, bool pluIndex = true)
+        : m_connection(connection)
     {
         const QString path = m_dir.filePath(QStringLiteral("Data.mdb"));
         m_error = MakeGoodsProject(path, goods, longIngredients);
+        if (m_error.isEmpty() && pluIndex)
+            m_error = AddPluIndex(path);
         if (!m_error.isEmpty())
             return;
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_plain, SQLITE_OPEN_READONLY, nullptr) !=
@@ -219,10 +241,13 @@ StreamedBuild BuildStreamed(const QSqlDatabase &db, const ScaleCharTable &table,
 // stopping at a full goods image) against the floor: the plain C API reading
 // only the goods rows that fit plus the other tables. Long ingredients, so
 // the image fills after a few thousand goods whatever the catalogue's size.
+// Second argument: the project has the index on Goods(PLU) (as after the
+// program opened it), or not (as generated): the count of the goods left out
+// reads that index when there is one, else every page of the table.
 void BM_StreamedImagesVsFitFloor(benchmark::State &state)
 {
     const int goodsInProject = int(state.range(0));
-    const BenchProject project(goodsInProject, true, QStringLiteral("streamed"));
+    const BenchProject project(goodsInProject, true, QStringLiteral("streamed"), state.range(1) != 0);
     if (!project.Error().isEmpty()) {
         state.SkipWithError(project.Error().toUtf8().constData());
         return;
@@ -362,9 +387,8 @@ void BM_StreamedPeakMemory(benchmark::State &state)
 BENCHMARK(BM_StreamedPeakMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StreamedImagesVsFitFloor)
-    ->ArgName("goods")
-    ->Arg(20000)
-    ->Arg(100000)
+    ->ArgNames({"goods", "plu_index"})
+    ->ArgsProduct({{20000, 100000}, {1, 0}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);

@@ -2,6 +2,7 @@
 
 #include "cli/ProjectConnection.h"
 #include "goods/GoodsImport.h"
+#include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 
 #include <QCommandLineParser>
@@ -75,6 +76,13 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         err << result.message << "\n";
         return kExitFailed;
     }
+    // The index the window adds at load: a large catalogue's PLU lookups and
+    // the image build's count of the goods left out read it, not every page.
+    // Only after a successful import: a failed one leaves the file as it was.
+    QString indexError;
+    if (!EnsureGoodsPluIndex(project.Database(), &indexError))
+        err << "lumora-cli import: no index on Goods(PLU), lookups scan the table: " << indexError
+            << "\n";
     out << "Imported " << result.goodsCount << " goods.\n";
     return kExitOk;
 }

@@ -3,8 +3,8 @@
 #include "goods/GoodsImportTexts.h"
 #include "goods/PriceText.h"
 #include "goods/SheetReader.h"
+#include "project/SqliteHandle.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -19,16 +19,6 @@ QString ErrorText(const QSqlError &error)
 {
     const QString text = error.text().trimmed();
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
-}
-
-// The project's SQLite connection under Qt SQL. The goods go in through it
-// directly: Qt's per-value binding costs more than SQLite's whole insert.
-sqlite3 *SqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 // Bound as Qt's driver binds a QString: a null one is NULL, the rest UTF-16.
@@ -62,12 +52,6 @@ int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &c
     return SQLITE_OK;
 }
 
-// SQLite's message followed by what was being done, as Qt SQL words it.
-QString SqliteErrorText(sqlite3 *db, const char *doing)
-{
-    return QString::fromUtf8(sqlite3_errmsg(db)) + QLatin1Char(' ') + QLatin1String(doing);
-}
-
 bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, QString *error)
 {
     QSqlQuery query(db);
@@ -75,6 +59,8 @@ bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, 
         *error = ErrorText(query.lastError());
         return false;
     }
+    // The goods go in through SQLite itself: Qt's per-value binding costs
+    // more than SQLite's whole insert.
     sqlite3 *sqlite = SqliteHandle(db);
     if (!sqlite) {
         *error = QStringLiteral("the project is not an SQLite database");

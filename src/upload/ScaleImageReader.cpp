@@ -1,8 +1,14 @@
 #include "upload/ScaleImageReader.h"
 
+#include "project/SqliteHandle.h"
+#include "upload/CellValues.h"
+#include "upload/StatementCells.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -10,50 +16,11 @@ namespace ScaleImageReader {
 
 namespace {
 
-const QDateTime kZeroDate(QDate(1899, 12, 30), QTime(0, 0));
-const double kFirstDay = -657434; // 100-01-01
-const double kLastDay = 2958465;  // 9999-12-31
+using CellValues::Int;
+using CellValues::OptionalInt;
+using CellValues::Text;
 
-qint64 Int(const QVariant &v)
-{
-    return v.isNull() ? 0 : v.toLongLong();
-}
-
-std::optional<qint64> OptionalInt(const QVariant &v)
-{
-    if (v.isNull())
-        return std::nullopt;
-    return v.toLongLong();
-}
-
-QString Text(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
-// Date-time columns come as ISO text or as a day count from 1899-12-30.
-QDateTime DateTime(const QVariant &v)
-{
-    if (v.isNull())
-        return QDateTime();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
-        v.typeId() == QMetaType::Int) {
-        // Jet's own range, years 100 to 9999; beyond it (or NaN) the value is
-        // as unreadable as a text that is no date.
-        const double days = v.toDouble();
-        if (!(days >= kFirstDay && days < kLastDay + 1))
-            return QDateTime();
-        const qint64 ms = qint64(days * 86400000.0 + (days >= 0 ? 0.5 : -0.5));
-        return kZeroDate.addMSecs(ms);
-    }
-    const QString text = v.toString().trimmed();
-    QDateTime date = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!date.isValid())
-        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    if (!date.isValid())
-        date = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date;
-}
+const QString kNotSqlite = QStringLiteral("the project is not an open SQLite database");
 
 void SetError(QString *error, const QString &text)
 {
@@ -142,27 +109,45 @@ QString GoodsColumnList()
 
 namespace {
 
-void DecodeGoods(const QSqlQuery &query, const int (&c)[std::size(kGoodsColumns)], GoodsRow &row)
+// Cell readers for DecodeGoods: a Qt SQL query's current row.
+class QueryCells
 {
-    row.id = Int(query.value(c[0]));
-    row.code = Text(query.value(c[1]));
-    row.basicUnit = Text(query.value(c[2]));
-    row.price = Text(query.value(c[3]));
-    row.tareWeight = Int(query.value(c[4]));
-    row.unitWeight = Int(query.value(c[5]));
-    row.goodsTypeId = Int(query.value(c[6]));
-    row.additionPercent = Int(query.value(c[7]));
-    row.nameTextAlignmentId = Int(query.value(c[8]));
-    row.bestBefore = DateTime(query.value(c[9]));
-    row.shelfLife = Text(query.value(c[10]));
-    row.certificationCode = Text(query.value(c[11]));
-    row.barcodePrefix = Int(query.value(c[12]));
-    row.name = Text(query.value(c[13]));
-    row.ingredients = Text(query.value(c[14]));
-    row.plu = Int(query.value(c[15]));
-    row.barcode = Text(query.value(c[16]));
-    row.mainLabelFormatNumber = OptionalInt(query.value(c[17]));
-    row.totalLabelFormatNumber = OptionalInt(query.value(c[18]));
+public:
+    explicit QueryCells(const QSqlQuery &query) : m_query(query) {}
+    qint64 Int(int column) const { return CellValues::Int(m_query.value(column)); }
+    std::optional<qint64> OptionalInt(int column) const
+    {
+        return CellValues::OptionalInt(m_query.value(column));
+    }
+    QString Text(int column) const { return CellValues::Text(m_query.value(column)); }
+    QDateTime DateTime(int column) const { return CellValues::DateTime(m_query.value(column)); }
+
+private:
+    const QSqlQuery &m_query;
+};
+
+template <class Cells>
+void DecodeGoods(const Cells &cells, const int (&c)[std::size(kGoodsColumns)], GoodsRow &row)
+{
+    row.id = cells.Int(c[0]);
+    row.code = cells.Text(c[1]);
+    row.basicUnit = cells.Text(c[2]);
+    row.price = cells.Text(c[3]);
+    row.tareWeight = cells.Int(c[4]);
+    row.unitWeight = cells.Int(c[5]);
+    row.goodsTypeId = cells.Int(c[6]);
+    row.additionPercent = cells.Int(c[7]);
+    row.nameTextAlignmentId = cells.Int(c[8]);
+    row.bestBefore = cells.DateTime(c[9]);
+    row.shelfLife = cells.Text(c[10]);
+    row.certificationCode = cells.Text(c[11]);
+    row.barcodePrefix = cells.Int(c[12]);
+    row.name = cells.Text(c[13]);
+    row.ingredients = cells.Text(c[14]);
+    row.plu = cells.Int(c[15]);
+    row.barcode = cells.Text(c[16]);
+    row.mainLabelFormatNumber = cells.OptionalInt(c[17]);
+    row.totalLabelFormatNumber = cells.OptionalInt(c[18]);
 }
 
 } // namespace
@@ -182,30 +167,59 @@ bool ReadGoods(QSqlQuery &query, std::vector<GoodsRow> &goods, QString *error)
 
 bool ReadAllGoods(const QSqlDatabase &db, std::vector<GoodsRow> &goods, QString *error)
 {
-    QSqlQuery query(db);
-    return Run(query, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) &&
-           ReadGoods(query, goods, error);
+    GoodsReader reader;
+    if (!reader.OpenAll(db, error))
+        return false;
+    GoodsRow row;
+    while (reader.Next(row))
+        goods.push_back(row);
+    SetError(error, reader.Error());
+    return reader.Error().isEmpty();
+}
+
+GoodsReader::~GoodsReader()
+{
+    Finalize();
+}
+
+void GoodsReader::Finalize()
+{
+    sqlite3_finalize(m_statement);
+    m_statement = nullptr;
 }
 
 bool GoodsReader::OpenAll(const QSqlDatabase &db, QString *error)
 {
-    m_db = db;
-    m_own = QSqlQuery(db);
-    m_query = &m_own;
-    m_wholeTable = true;
-    return Run(m_own, SelectSql(kGoodsColumns, QStringLiteral("Goods")), error) && Prepare(error);
+    Finalize();
+    m_query = nullptr;
+    m_fetched = 0;
+    m_error.clear();
+    m_handle = SqliteHandle(db);
+    if (!m_handle) {
+        SetError(error, kNotSqlite);
+        return false;
+    }
+    // The columns come in kGoodsColumns order; one missing fails the prepare.
+    for (int i = 0; i < int(std::size(kGoodsColumns)); ++i)
+        m_columns[i] = i;
+    const QByteArray sql = SelectSql(kGoodsColumns, QStringLiteral("Goods")).toUtf8();
+    if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &m_statement, nullptr) !=
+        SQLITE_OK) {
+        SetError(error, SqliteErrorText(m_handle, "Unable to execute statement"));
+        Finalize();
+        return false;
+    }
+    // Texts of a UTF-16 database come through SQLite's UTF-16 side, as Qt reads them.
+    m_utf8 = StatementCells::Utf8Database(m_handle);
+    return true;
 }
 
 bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error, int rowCount)
 {
+    Finalize();
+    m_handle = nullptr;
     m_query = &query;
-    m_wholeTable = false;
     m_rowCount = rowCount;
-    return Prepare(error);
-}
-
-bool GoodsReader::Prepare(QString *error)
-{
     m_fetched = 0;
     m_error.clear();
     return Columns(*m_query, kGoodsColumns, m_columns, error);
@@ -213,29 +227,57 @@ bool GoodsReader::Prepare(QString *error)
 
 bool GoodsReader::Next(GoodsRow &row)
 {
-    if (!m_query || !m_error.isEmpty())
+    if (!m_error.isEmpty())
         return false;
+    const bool read = m_statement ? NextOfStatement(row) : m_query && NextOfQuery(row);
+    if (read)
+        ++m_fetched;
+    return read;
+}
+
+bool GoodsReader::NextOfStatement(GoodsRow &row)
+{
+    const int stepped = sqlite3_step(m_statement);
+    if (stepped == SQLITE_ROW) {
+        DecodeGoods(StatementCells(m_statement, m_utf8), m_columns, row);
+        return true;
+    }
+    if (stepped != SQLITE_DONE)
+        m_error = SqliteErrorText(m_handle, "Unable to fetch row");
+    Finalize();
+    return false;
+}
+
+bool GoodsReader::NextOfQuery(GoodsRow &row)
+{
     if (!m_query->next()) {
         if (m_query->lastError().isValid())
             m_error = m_query->lastError().text();
         return false;
     }
-    DecodeGoods(*m_query, m_columns, row);
-    ++m_fetched;
+    DecodeGoods(QueryCells(*m_query), m_columns, row);
     return true;
 }
 
 int GoodsReader::CountRest()
 {
-    if (!m_query || !m_error.isEmpty())
+    if (!m_error.isEmpty())
         return -1;
-    if (m_wholeTable) {
-        // Counting the table skips the long texts the rows would load.
-        QSqlQuery count(m_db);
-        if (!Run(count, QStringLiteral("select count(*) from Goods"), &m_error) || !count.next())
-            return -1;
-        return std::max(0, count.value(0).toInt() - m_fetched);
+    if (m_handle) {
+        Finalize();
+        sqlite3_stmt *count = nullptr;
+        int rows = -1;
+        if (sqlite3_prepare_v2(m_handle, "select count(*) from Goods", -1, &count, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(count) == SQLITE_ROW)
+            rows = sqlite3_column_int(count, 0);
+        else
+            m_error = SqliteErrorText(m_handle, "Unable to fetch row");
+        sqlite3_finalize(count);
+        return rows < 0 ? -1 : std::max(0, rows - m_fetched);
     }
+    if (!m_query)
+        return -1;
     if (m_rowCount >= 0)
         return std::max(0, m_rowCount - m_fetched);
     // A caller's query has no cheaper count than stepping over its rows.
@@ -252,27 +294,38 @@ int GoodsReader::CountRest()
 bool ReadGoodsCodes(const QSqlDatabase &db, const std::vector<KeypadRow> &keys,
                     QHash<qint64, QString> &codes, QString *error)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.prepare(QStringLiteral("select Code from Goods where ID = ?"))) {
-        SetError(error, query.lastError().text());
+    // Up to 88 keyed reads: through SQLite itself, Qt's prepare and bind
+    // would cost more than the reads.
+    sqlite3 *handle = SqliteHandle(db);
+    if (!handle) {
+        SetError(error, kNotSqlite);
         return false;
     }
+    sqlite3_stmt *query = nullptr;
+    if (sqlite3_prepare_v2(handle, "select Code from Goods where ID = ?", -1, &query, nullptr) !=
+        SQLITE_OK) {
+        SetError(error, SqliteErrorText(handle, "Unable to execute statement"));
+        return false;
+    }
+    const bool utf8 = StatementCells::Utf8Database(handle);
+    bool ok = true;
     for (const KeypadRow &key : keys) {
         if (!key.goodsId || codes.contains(*key.goodsId))
             continue;
-        query.bindValue(0, *key.goodsId);
-        if (!query.exec()) {
-            SetError(error, query.lastError().text());
-            return false;
+        sqlite3_bind_int64(query, 1, *key.goodsId);
+        const int stepped = sqlite3_step(query);
+        if (stepped == SQLITE_ROW)
+            codes.insert(*key.goodsId, StatementCells(query, utf8).Text(0));
+        else if (stepped != SQLITE_DONE)
+            ok = false;
+        if (!ok || sqlite3_reset(query) != SQLITE_OK) {
+            SetError(error, SqliteErrorText(handle, "Unable to fetch row"));
+            ok = false;
+            break;
         }
-        if (query.next())
-            codes.insert(*key.goodsId, Text(query.value(0)));
-        if (!Finished(query, error))
-            return false;
-        query.finish();
     }
-    return true;
+    sqlite3_finalize(query);
+    return ok;
 }
 
 bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<TemplateRow> &rows,

@@ -7,6 +7,9 @@
 #include <QSqlQuery>
 #include <QString>
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // Reads the rows the scale data images are built from out of a project
 // database into plain structs. Every function returns false with a message
 // in *error when the database cannot be read (missing table or column, not
@@ -40,7 +43,13 @@ bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString 
 class GoodsReader : public GoodsRowSource
 {
 public:
-    // All goods in table order.
+    GoodsReader() = default;
+    ~GoodsReader() override;
+    GoodsReader(const GoodsReader &) = delete;
+    GoodsReader &operator=(const GoodsReader &) = delete;
+
+    // All goods in table order, stepped through the connection's own SQLite
+    // handle (a row read equals the same row read through Qt SQL).
     bool OpenAll(const QSqlDatabase &db, QString *error);
     // The goods of the caller's executed query (see ReadGoods); it must
     // outlive the reader. With its row count known, the rows past a full
@@ -48,6 +57,9 @@ public:
     bool OpenQuery(QSqlQuery &query, QString *error, int rowCount = -1);
 
     bool Next(GoodsRow &row) override;
+    // For the whole table: count(*), which SQLite takes from the smallest
+    // index when the table has one (GoodsPLU) and from every table page when
+    // it has none.
     int CountRest() override;
 
     // Rows handed out so far.
@@ -56,12 +68,15 @@ public:
     QString Error() const { return m_error; }
 
 private:
-    bool Prepare(QString *error);
+    bool NextOfStatement(GoodsRow &row);
+    bool NextOfQuery(GoodsRow &row);
+    // Ends the whole-table read: SQLite's read lock goes with it.
+    void Finalize();
 
-    QSqlDatabase m_db;
-    QSqlQuery m_own;
+    sqlite3 *m_handle = nullptr;
+    sqlite3_stmt *m_statement = nullptr;
+    bool m_utf8 = true;
     QSqlQuery *m_query = nullptr;
-    bool m_wholeTable = false;
     int m_rowCount = -1;
     int m_columns[19] = {};
     int m_fetched = 0;

@@ -173,6 +173,10 @@ void TestOfficeCli::importLabelHeight()
     QCOMPARE(Query(QStringLiteral("select MainLabelFormatNumber || ' ' || TotalLabelFormatNumber "
                                   "from Goods order by PLU")),
              formats);
+    // A successful import leaves the PLU index the window would add.
+    QCOMPARE(Query(QStringLiteral("select name from sqlite_master where type = 'index' and "
+                                  "tbl_name = 'Goods' and sql is not null")),
+             QStringList{QStringLiteral("GoodsPLU")});
 }
 
 void TestOfficeCli::exportBoth()

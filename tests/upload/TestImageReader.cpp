@@ -32,6 +32,8 @@ private slots:
     void bestBeforeDayCounts();
     void tablesInKeyOrder();
     void goodsOfCallersQuery();
+    void sqliteReadEqualsQtSql_data();
+    void sqliteReadEqualsQtSql();
     void settingsNullAndMissing();
     void tradeIndication_data();
     void tradeIndication();
@@ -177,6 +179,78 @@ void TestImageReader::goodsOfCallersQuery()
     QVERIFY(narrow.exec(QStringLiteral("select ID, PLU from Goods")));
     QVERIFY(!ScaleImageReader::ReadGoods(narrow, goods, &error));
     QVERIFY2(error.contains(QStringLiteral("Code")), qPrintable(error));
+}
+
+// Every field of a row, for comparing two reads of it.
+QVariantList RowFields(const GoodsRow &row)
+{
+    auto optional = [](const std::optional<qint64> &value) {
+        return value ? QVariant(*value) : QVariant();
+    };
+    return {row.id, row.code, row.basicUnit, row.price, row.tareWeight, row.unitWeight,
+            row.goodsTypeId, row.additionPercent, row.nameTextAlignmentId, row.bestBefore,
+            row.shelfLife, row.certificationCode, row.barcodePrefix, row.name, row.ingredients,
+            row.plu, row.barcode, optional(row.mainLabelFormatNumber),
+            optional(row.totalLabelFormatNumber)};
+}
+
+void TestImageReader::sqliteReadEqualsQtSql_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value"); // an SQL expression
+    QTest::newRow("fraction in a number") << "TareWeight" << "2.5";
+    QTest::newRow("huge fraction in a number") << "UnitWeight" << "1e300";
+    QTest::newRow("digits as text in a number") << "PLU" << "' 42 '";
+    QTest::newRow("words in a number") << "PLU" << "'abc'";
+    QTest::newRow("bytes in a number") << "GoodsTypeID" << "X'3432'";
+    QTest::newRow("fraction in a label number") << "MainLabelFormatNumber" << "4.6";
+    QTest::newRow("text in a label number") << "TotalLabelFormatNumber" << "'x'";
+    QTest::newRow("integer in a text") << "Code" << "12345";
+    QTest::newRow("fraction in a text") << "Price" << "3.25";
+    QTest::newRow("bytes in a text") << "Name" << "X'D0A1D18B'";
+    QTest::newRow("Russian") << "Name" << "'Сыр «Российский»'";
+    QTest::newRow("empty text") << "Barcode" << "''";
+    QTest::newRow("NULL text") << "Barcode" << "NULL";
+    QTest::newRow("malformed UTF-8") << "Name" << "CAST(X'41C080FF42' AS TEXT)";
+    QTest::newRow("cut sequence at the end") << "Ingredients" << "CAST(X'41D0' AS TEXT)";
+    QTest::newRow("encoded surrogate") << "Name" << "CAST(X'EDA08041' AS TEXT)";
+    QTest::newRow("U+FFFF") << "Name" << "CAST(X'41EFBFBF' AS TEXT)";
+    QTest::newRow("U+FFFD itself") << "Name" << "CAST(X'EFBFBD' AS TEXT)";
+    QTest::newRow("leading byte order mark") << "Ingredients" << "CAST(X'EFBBBF41' AS TEXT)";
+    QTest::newRow("NUL inside") << "Name" << "CAST(X'410042' AS TEXT)";
+    QTest::newRow("outside the BMP") << "Name" << "CAST(X'F09F988041' AS TEXT)";
+    QTest::newRow("date text with spaces") << "BestBefore" << "' 2024-03-05 '";
+    QTest::newRow("date as a fraction") << "BestBefore" << "45356.25";
+    QTest::newRow("date as bytes") << "BestBefore" << "X'00'";
+}
+
+// The whole-table read steps SQLite itself; a row must come out as reading
+// it through Qt SQL gives it, whatever the file holds, in a UTF-8 and in a
+// UTF-16 database.
+void TestImageReader::sqliteReadEqualsQtSql()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, value);
+    for (const char *encoding : {"UTF-8", "UTF-16le"}) {
+        const QString path = m_dir->filePath(QString::fromLatin1(encoding) + QStringLiteral(".mdb"));
+        ProjectFixture project(path);
+        project.Exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
+        project.CreateTables();
+        project.Exec(QStringLiteral("INSERT INTO Goods (ID, %1) VALUES (7, %2)").arg(column, value));
+
+        std::vector<GoodsRow> direct;
+        QString error;
+        QVERIFY2(ScaleImageReader::ReadAllGoods(project.Db(), direct, &error), qPrintable(error));
+        QSqlQuery query(project.Db());
+        QVERIFY(query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList() +
+                           QStringLiteral(" from Goods")));
+        std::vector<GoodsRow> throughQt;
+        QVERIFY2(ScaleImageReader::ReadGoods(query, throughQt, &error), qPrintable(error));
+        QCOMPARE(direct.size(), size_t(1));
+        QCOMPARE(throughQt.size(), size_t(1));
+        QCOMPARE(RowFields(direct[0]), RowFields(throughQt[0]));
+        QCOMPARE(direct[0].name.size(), throughQt[0].name.size());
+    }
 }
 
 void TestImageReader::settingsNullAndMissing()

@@ -97,9 +97,11 @@ void TestLumoraCli::cleanup()
 
 void TestLumoraCli::writesTheFlashFiles()
 {
+    const QByteArray project = ReadFile(ProjectPath());
     const CliRun run = RunCli({"images", ProjectPath(), OutDir(), "--time", "2024-03-05T14:07:09"});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
+    QCOMPARE(ReadFile(ProjectPath()), project); // opened read-only: no index added, nothing else
     QStringList files = QDir(OutDir()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, kDataFiles);
     QCOMPARE(OutFile("scales.prj"), Hex("01000000"));

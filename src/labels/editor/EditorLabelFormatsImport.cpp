@@ -2,10 +2,10 @@
 
 #include "labels/editor/EditorLabelFormats.h"
 #include "labels/AnsiCodePage.h"
+#include "project/SqliteHandle.h"
 
 #include <QFile>
 #include <QSqlError>
-#include <QSqlDriver>
 #include <QVariant>
 
 #include <sqlite3.h>
@@ -39,16 +39,6 @@ bool NamesKept(const EditorLabelFormats &formats, const QList<QByteArray> &names
 constexpr const char *kInsertColumns =
     " (ID, FormatNumber, Button, FormatHeight, PrintDirection, ValueCode, X, Y, Height, Width, "
     "Scale, Value, LabelID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-
-// The project's SQLite connection under Qt SQL: the rows go in through it
-// directly, Qt's per-row binding costs more than the whole insert.
-sqlite3 *SqliteHandle(const QSqlDatabase &db)
-{
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 class Statement
 {
@@ -155,6 +145,8 @@ EditorImportResult ImportEditorLabelFormats(QSqlDatabase &db, const QString &fil
     if (checked != kEditorImportOk)
         return {checked, QString()};
 
+    // The rows go in through SQLite itself: Qt's per-row binding costs more
+    // than the whole insert.
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)
         return {kEditorImportDatabaseError, QStringLiteral("the project is not an SQLite database")};
