@@ -66,6 +66,17 @@ QString DriverLcid(const QString &driverFolder)
         .Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QStringLiteral("419"));
 }
 
+QList<ProjectMessage> WriteEditorFiles(const QString &dataFolder, ProjectKind kind)
+{
+    QList<ProjectMessage> messages;
+    for (const EditorFileImage &file : kind == ProjectKind::Demo ? kDemoEditorFiles : kEmptyEditorFiles) {
+        if (!WriteStoredImage(QString::fromLatin1(file.image), dataFolder + QString::fromLatin1(file.fileName)))
+            messages << Error(QStringLiteral("Невозможно открыть файл ") + dataFolder +
+                              QString::fromLatin1(file.messageName));
+    }
+    return messages;
+}
+
 QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,
                                          const std::function<void()> &handOverEditorFiles)
 {
@@ -74,12 +85,7 @@ QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, Proj
 
     const bool demo = kind == ProjectKind::Demo;
     if (context.HasLabelEditor()) {
-        for (const EditorFileImage &file : demo ? kDemoEditorFiles : kEmptyEditorFiles) {
-            if (!WriteStoredImage(QString::fromLatin1(file.image),
-                                  context.dataFolder + QString::fromLatin1(file.fileName)))
-                messages << Error(QStringLiteral("Невозможно открыть файл ") + context.dataFolder +
-                                  QString::fromLatin1(file.messageName));
-        }
+        messages << WriteEditorFiles(context.dataFolder, kind);
         if (handOverEditorFiles)
             handOverEditorFiles();
     }

@@ -55,6 +55,12 @@ QString DriverLcid(const QString &driverFolder);
 
 enum class ProjectKind { Empty, Demo };
 
+// The label editor's four files of an empty (kind Empty) or demonstration
+// (kind Demo) project into dataFolder: "db_ru.sdb", "db_en.sdb",
+// "LabelFormats_ru.dat", "LabelFormats_en.dat". A message for each file that
+// could not be written; the others are still written.
+QList<ProjectMessage> WriteEditorFiles(const QString &dataFolder, ProjectKind kind);
+
 // New (kind Empty) and demo (kind Demo) from the step after the release:
 // deletes "Data.mdb"; with the label editor writes its four files into
 // DataFolder, runs handOverEditorFiles (the hand-over to the editor's folder)

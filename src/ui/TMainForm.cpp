@@ -759,6 +759,10 @@ void TMainForm::ApplyPageLocks()
         QWidget *page = m_pages->widget(i);
         const bool lockedByBusy = busy && page != m_scalesPage;
         const bool lockedBySize = m_labelSizeLocked && page != m_labelsPage;
-        m_pages->setTabEnabled(i, !lockedByBusy && !lockedBySize); // the tab and its page
+        // A disabled current tab makes the tab bar jump to the next enabled
+        // one, which left the user on the scales page after every busy run.
+        // Busy locks the page only; the tab bar as a whole is already locked.
+        m_pages->setTabEnabled(i, !lockedBySize); // the tab and its page
+        page->setEnabled(!lockedByBusy && !lockedBySize);
     }
 }

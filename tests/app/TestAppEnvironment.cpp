@@ -27,6 +27,12 @@ QString ReadText(const QString &path)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void WriteText(const QString &path, const QByteArray &text)
 {
     QFile file(path);
@@ -143,6 +149,24 @@ void TestAppEnvironment::firstStart()
              scalesTable ? QStringLiteral("1") : QStringLiteral("0"));
     // Compaction leaves no temporary file behind.
     QCOMPARE(QDir(data).entryList(QStringList{QStringLiteral("mdb*")}, QDir::Files), QStringList());
+
+    // The editions with the label editor get the empty project's editor files
+    // with it, so the editor can be started at once.
+    const bool design = folder != QLatin1String("Vagora");
+    const struct
+    {
+        const char *file;
+        const char *image;
+    } editorFiles[] = {{"db_ru.sdb", "LabelBaseRu"},
+                       {"db_en.sdb", "LabelBaseEn"},
+                       {"LabelFormats_ru.dat", "LabelDataRu"},
+                       {"LabelFormats_en.dat", "LabelDataEn"}};
+    for (const auto &editorFile : editorFiles) {
+        const QString path = data + QString::fromLatin1(editorFile.file);
+        QCOMPARE(QFileInfo::exists(path), design);
+        if (design)
+            QCOMPARE(ReadBytes(path), StoredImageData(QString::fromLatin1(editorFile.image)));
+    }
 }
 
 void TestAppEnvironment::existingProjectIsKept()
@@ -153,10 +177,16 @@ void TestAppEnvironment::existingProjectIsKept()
     const QString goods = QueryValue(data + QStringLiteral("Data.mdb"), QStringLiteral("select count(*) from Goods"));
     QVERIFY(goods.toInt() > 0);
 
+    const QByteArray formats("the formats the user made");
+    WriteText(data + QStringLiteral("LabelFormats_ru.dat"), formats);
+
     AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
     env.Start(Recorder());
     QVERIFY(m_notices.isEmpty());
     QCOMPARE(QueryValue(env.Paths().projectDatabasePath, QStringLiteral("select count(*) from Goods")), goods);
+    // The editor files beside an existing project are its own: left alone.
+    QCOMPARE(ReadBytes(data + QStringLiteral("LabelFormats_ru.dat")), formats);
+    QVERIFY(!QFileInfo::exists(data + QStringLiteral("db_ru.sdb")));
 }
 
 void TestAppEnvironment::logging_data()
@@ -205,6 +235,15 @@ void TestAppEnvironment::projectCannotBeCreated()
                                          + QStringLiteral("/Tarvik/LumoraDesign/Data.mdb"));
     QCOMPARE(m_notices.first().caption, QStringLiteral("Ошибка"));
     QCOMPARE(int(m_notices.first().icon), int(AppEnvironment::NoticeIcon::Error));
+    // Then each label editor file that could not be written either.
+    QStringList editorMessages;
+    for (const Notice &notice : m_notices.mid(1, 4))
+        editorMessages << notice.text;
+    const QString folder = m_home->path() + QStringLiteral("/Tarvik/LumoraDesign/");
+    QCOMPARE(editorMessages, (QStringList{"Невозможно открыть файл " + folder + "db_ru.sdb",
+                                          "Невозможно открыть файл " + folder + "db_en.sdb",
+                                          "Невозможно открыть файл " + folder + "LabelFormats_ru.dat",
+                                          "Невозможно открыть файл " + folder + "LabelFormats_en.dat"}));
     // Start-up goes on: the driver settings are still prepared.
     QVERIFY(QFileInfo::exists(m_home->path() + QStringLiteral("/Tarvik/Ondrel/Driver.ini")));
 }

@@ -5,6 +5,7 @@
 
 
 #include "app/QtTranslations.h"
+#include "ui/BusyState.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QWheelEvent>
 
@@ -58,6 +60,8 @@ private slots:
     void wheelOnLabelColumn();
     void goodsControlsFollowGoods();
     void addGoodsPanelStaysInsideOnResize();
+    void busyKeepsTheCurrentPage_data();
+    void busyKeepsTheCurrentPage();
 
 private:
     TMainForm *ShownWindow(const QStringList &arguments = {});
@@ -287,6 +291,42 @@ void TestWindowBehaviour::addGoodsPanelStaysInsideOnResize()
     form->resize(950, 620);
     QTest::qWait(50);
     QCOMPARE(panel->pos(), QPoint(700, 400));
+}
+
+void TestWindowBehaviour::busyKeepsTheCurrentPage_data()
+{
+    QTest::addColumn<QString>("sheet");
+    for (const char *sheet : {"SheetLabels", "SheetGoods", "SheetKeys", "SheetSettings", "SheetScales"})
+        QTest::newRow(sheet) << QString::fromLatin1(sheet);
+}
+
+// A busy run (an import, the label editor, an upload) locks the pages but
+// leaves the user where they were, before and after.
+void TestWindowBehaviour::busyKeepsTheCurrentPage()
+{
+    QFETCH(QString, sheet);
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    TMainForm *form = ShownWindow();
+    QVERIFY(form);
+    QTabWidget *pages = form->Pages();
+    QWidget *page = Find<QWidget>(qPrintable(sheet));
+    pages->setCurrentWidget(page);
+    QSignalSpy switched(pages, &QTabWidget::currentChanged);
+    {
+        const BusyState::Hold busy(form->Busy());
+        QCOMPARE(pages->currentWidget(), page);
+        QVERIFY(!pages->tabBar()->isEnabled());
+        // Only the scales page stays usable while busy: its progress shows there.
+        QCOMPARE(page->isEnabled(), page == form->SheetScales());
+        QVERIFY(form->SheetScales()->isEnabled());
+    }
+    QCOMPARE(pages->currentWidget(), page);
+    QCOMPARE(switched.count(), 0);
+    QVERIFY(pages->tabBar()->isEnabled());
+    for (int i = 0; i < pages->count(); ++i) {
+        QVERIFY2(pages->isTabEnabled(i), qPrintable(pages->widget(i)->objectName()));
+        QVERIFY2(pages->widget(i)->isEnabled(), qPrintable(pages->widget(i)->objectName()));
+    }
 }
 
 void TestWindowBehaviour::windowIsNeverSmallerThan900By600()

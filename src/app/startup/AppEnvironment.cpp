@@ -3,6 +3,7 @@
 #include "app/Log.h"
 #include "app/ScaleLanguage.h"
 #include "project/ProjectCompaction.h"
+#include "project/ProjectFiles.h"
 #include "project/ProjectImages.h"
 
 #include <QFileInfo>
@@ -54,9 +55,17 @@ void AppEnvironment::Close()
 void AppEnvironment::PrepareWorkingProject(const Reporter &report)
 {
     const QString &path = m_paths.projectDatabasePath;
-    if (!QFileInfo::exists(path)
-        && !WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
-        report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
+    if (!QFileInfo::exists(path)) {
+        if (!WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
+            report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
+        // The label editor's files of the empty project come with it, as with
+        // "Создать": without them the editor could not be started on a fresh
+        // account until a new project was made.
+        if (IsDesignEdition(m_edition)) {
+            for (const ProjectMessage &message : WriteEditorFiles(m_paths.dataFolder, ProjectKind::Empty))
+                report(message.text, message.caption, NoticeIcon::Error);
+        }
+    }
     const QString error = CompactProjectDatabase(path);
     if (!error.isEmpty())
         report(error, QString(), NoticeIcon::None);
