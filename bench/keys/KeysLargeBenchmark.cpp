@@ -1,6 +1,7 @@
 // The keys page over 100,000 goods (long ingredients), offscreen, 900 x 600:
 // (a) a click on a key's name list until the open list has painted, (b) one
-// digit typed into a key's PLU box until its name list shows the good,
+// digit typed into a key's PLU box until its name list has painted the good
+// (and, reported beside it, until the key's write to the project is done),
 // (c) a letter typed on a closed name list that no name begins with (a pass
 // over every name). Baseline in the same run for each: the good's name read
 // by one indexed select with the plain SQLite C API. Medians of wall time
@@ -20,6 +21,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <random>
 
 namespace {
@@ -30,9 +32,9 @@ TMainForm *window = nullptr;
 sqlite3 *plain = nullptr;
 sqlite3_stmt *nameOfId = nullptr;
 
-template <typename T> T *KeyWidget(const char *name)
+template <typename T> T *KeyWidget(const char *name, int key = 8)
 {
-    QWidget *frame = window->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame8"));
+    QWidget *frame = window->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame%1").arg(key));
     return frame ? frame->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 
@@ -62,6 +64,33 @@ protected:
     }
 };
 
+// Notes when the name list first paints after Arm(), and the name it showed.
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(QComboBox *names) : m_names(names) { names->installEventFilter(this); }
+    ~FirstPaint() override { m_names->removeEventFilter(this); }
+    void Arm() { painted = false; }
+
+    bool painted = false;
+    std::chrono::steady_clock::time_point at;
+    QString shown;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !painted) {
+            painted = true;
+            at = std::chrono::steady_clock::now();
+            shown = m_names->currentText();
+        }
+        return false;
+    }
+
+private:
+    QComboBox *m_names;
+};
+
 void BM_NameListClickToShown(benchmark::State &state)
 {
     auto *names = KeyWidget<QComboBox>("ComboName");
@@ -89,13 +118,21 @@ void BM_NameListClickToShown(benchmark::State &state)
     figures.Report(state);
 }
 
+// Key 1: its name list is on screen at 900 x 600 (key 8's lies below the
+// scroll area's fold), so the name's paint is a real one.
 void BM_PluKeystrokeToName(benchmark::State &state)
 {
-    auto *plu = KeyWidget<QLineEdit>("EditPLU");
-    auto *names = KeyWidget<QComboBox>("ComboName");
+    auto *plu = KeyWidget<QLineEdit>("EditPLU", 1);
+    auto *names = KeyWidget<QComboBox>("ComboName", 1);
+    if (names->visibleRegion().isEmpty()) {
+        state.SkipWithError("key 1's name list is not on screen");
+        return;
+    }
+    FirstPaint firstPaint(names);
     std::mt19937 random(14);
     Figures figures;
     figures.byWall = true;
+    std::vector<double> throughWrite;
     for (auto _ : state) {
         // Four digits in the box, then the fifth typed: a good of 1000..99999.
         const int prefix = 100 + int(random() % 9900);
@@ -103,19 +140,24 @@ void BM_PluKeystrokeToName(benchmark::State &state)
         plu->setText(QString::number(prefix));
         plu->setFocus();
         QCoreApplication::processEvents();
+        firstPaint.Arm();
+        const auto start = std::chrono::steady_clock::now();
         const Sample typed = Measure([&] {
             QTest::keyClick(plu, Qt::Key(Qt::Key_0 + digit));
             QCoreApplication::sendPostedEvents();
             names->repaint();
         });
         const int good = prefix * 10 + digit;
-        if (names->currentText().isEmpty() || !names->currentText().endsWith(QString::number(good))) {
+        if (!firstPaint.painted || !firstPaint.shown.endsWith(QString::number(good))) {
             state.SkipWithError("the name was not shown");
             break;
         }
-        figures.Add(state, typed, IndexedSelect(good));
+        const double shown = std::chrono::duration<double>(firstPaint.at - start).count();
+        throughWrite.push_back(typed.wall);
+        figures.Add(state, Sample{typed.cpu, shown}, IndexedSelect(good));
     }
     figures.Report(state);
+    state.counters["through_write_wall_ms"] = 1000 * Median(throughWrite);
 }
 
 void BM_NameListLetterWithoutMatch(benchmark::State &state)

@@ -109,8 +109,13 @@ void TKeyFrame::EditPLUChange()
 {
     const int plu = PluFromText(editPLU->text());
     comboName->setCurrentIndex(m_names->RowForPlu(plu));
-    if (KeyNumber() > 0)
-        StoreGoodsId(plu);
+    if (KeyNumber() <= 0)
+        return;
+    // The write waits for the disk: the typed digit and the name it found
+    // are painted first, not after it.
+    if (!m_deferStores)
+        repaint();
+    StoreGoodsId(plu);
 }
 
 bool TKeyFrame::EditPLUKeyPress(QKeyEvent *event)
@@ -130,8 +135,11 @@ void TKeyFrame::ComboNameChange(int row)
     const int plu = m_names->PluForRow(row);
     if (plu <= 0)
         return;
-    SetPluText(QString::number(plu));
-    StoreGoodsId(plu);
+    const QString text = QString::number(plu);
+    if (editPLU->text() != text)
+        editPLU->setText(text); // EditPLUChange writes the key
+    else
+        StoreGoodsId(plu);
 }
 
 void TKeyFrame::ComboNameMouseEnter()

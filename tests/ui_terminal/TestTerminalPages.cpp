@@ -20,9 +20,29 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace {
 
 const char *const Check = "check";
+
+// Calls back at every paint event of the watched widget.
+class PaintWatcher : public QObject
+{
+public:
+    explicit PaintWatcher(std::function<void()> painted) : m_painted(std::move(painted)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted();
+        return false;
+    }
+
+private:
+    std::function<void()> m_painted;
+};
 
 } // namespace
 
@@ -38,6 +58,9 @@ private slots:
     void typedKeysOtherThanDigitsAreDropped();
     void typedZeroIsStoredWithoutName();
     void sharedNameGivesFirstGood();
+    void keyIsWrittenOnce_data();
+    void keyIsWrittenOnce();
+    void typedPluNameIsPaintedBeforeTheWrite();
     void pointerOverNamesLeavesChoiceToOpenList();
     void nameListDropsDownWithoutMeasuring();
     void typedLettersChooseFirstNameBeginningWithThem_data();
@@ -210,6 +233,60 @@ void TestTerminalPages::typedPluSelectsNameAndIsStored()
     QTest::keyClicks(Plu(8), QStringLiteral("999"));
     QCOMPARE(Names(8)->currentIndex(), -1);
     QCOMPARE(KeyGoods(8), 999);
+}
+
+void TestTerminalPages::keyIsWrittenOnce_data()
+{
+    QTest::addColumn<bool>("byName"); // else by a typed PLU
+    QTest::newRow("PLU typed") << false;
+    QTest::newRow("name picked") << true;
+}
+
+// One choice, one update of the key's row: each is a transaction of its own
+// that waits for the disk.
+void TestTerminalPages::keyIsWrittenOnce()
+{
+    QFETCH(bool, byName);
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    Exec(QStringLiteral("create table KeyWrites (Key integer, GoodsID integer)"));
+    Exec(QStringLiteral("create trigger count_key_writes after update on Keypad begin "
+                        "insert into KeyWrites values (new.Key, new.GoodsID); end"));
+    if (byName) {
+        ChooseName(Names(8), 4); // good 5
+    } else {
+        Plu(8)->setFocus();
+        QTest::keyClicks(Plu(8), QStringLiteral("5"));
+    }
+    QCOMPARE(KeyGoods(8), 5);
+    QCOMPARE(Query(QStringLiteral("select group_concat(Key || ':' || GoodsID) from KeyWrites")),
+             QVariant(QStringLiteral("8:5")));
+}
+
+// The write of the key waits for the disk; the name the digit found is on
+// screen before it starts.
+void TestTerminalPages::typedPluNameIsPaintedBeforeTheWrite()
+{
+    const QString name5 = Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    // Key 1, at the top of the list: on screen, so painting it paints.
+    QComboBox *names = Names(1);
+    QTRY_VERIFY(!names->visibleRegion().isEmpty());
+    const int before = KeyGoods(1);
+    QVERIFY(before != 5);
+    int storedAtFirstPaint = -2;
+    PaintWatcher watcher([&] {
+        if (storedAtFirstPaint == -2 && names->currentText() == name5)
+            storedAtFirstPaint = KeyGoods(1);
+    });
+    names->installEventFilter(&watcher);
+    Plu(1)->setFocus();
+    Plu(1)->selectAll();
+    QTest::keyClicks(Plu(1), QStringLiteral("5"));
+    names->removeEventFilter(&watcher);
+    QCOMPARE(storedAtFirstPaint, before);
+    QCOMPARE(KeyGoods(1), 5);
 }
 
 void TestTerminalPages::typedKeysOtherThanDigitsAreDropped()
