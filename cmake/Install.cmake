@@ -36,6 +36,8 @@ install(TARGETS lumora lumora-cli scalesim RUNTIME DESTINATION ${CMAKE_INSTALL_B
 # The stand-in label editor where the default "Etikon" path of "Driver.ini"
 # points: the folder "Etikon" beside the window program.
 install(TARGETS etikon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/Etikon)
+# The .xls reader both programs start for every .xls import.
+lumora_install_helper(lumora-xls-reader)
 
 # Data the build writes beside the programs.
 if(TARGET font_sheets)

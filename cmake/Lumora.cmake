@@ -24,7 +24,8 @@ function(lumora_qtest)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(_env "QT_QPA_PLATFORM=offscreen;LUMORA_BUILD_DIR=${CMAKE_BINARY_DIR};LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};${T_ENV}")
+  # Tests run from build/tests/, away from the .xls reader beside the programs.
+  set(_env "QT_QPA_PLATFORM=offscreen;LUMORA_BUILD_DIR=${CMAKE_BINARY_DIR};LUMORA_SOURCE_DIR=${PROJECT_SOURCE_DIR};LUMORA_XLS_READER=$<TARGET_FILE:lumora-xls-reader>;${T_ENV}")
   if(T_LOCALES)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
       ENVIRONMENT "${_env};LC_ALL=C.UTF-8;LANG=C.UTF-8")

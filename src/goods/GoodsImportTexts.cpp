@@ -45,6 +45,10 @@ QString ReadFailed(SheetReadError error, const QString &path)
     case SheetReadError::Damaged:
         return QStringLiteral("Файл \"%1\" повреждён или не является книгой Excel (.xlsx, .xls).")
                    .arg(shown) + Unchanged();
+    case SheetReadError::ReaderMissing:
+        return QStringLiteral("Файл \"%1\" не прочитан: не удалось запустить программу чтения "
+                              "файлов .xls (lumora-xls-reader). Переустановите программу.")
+                   .arg(shown) + Unchanged();
     case SheetReadError::Unreadable:
     case SheetReadError::None:
         break;

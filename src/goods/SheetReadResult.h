@@ -7,9 +7,10 @@
 // What a spreadsheet reader could make of a file.
 enum class SheetReadError {
     None,
-    Unreadable, // missing, a folder, no permission
-    Damaged,    // not a workbook, or a broken one
-    Encrypted,  // protected with a password
+    Unreadable,    // missing, a folder, no permission
+    Damaged,       // not a workbook, or a broken one
+    Encrypted,     // protected with a password
+    ReaderMissing, // the .xls reader program is missing or does not start
 };
 
 struct SheetReadResult

@@ -1,118 +1,92 @@
 #include "goods/XlsReader.h"
 
-#include "goods/CellText.h"
-#include "goods/SheetCellsBuilder.h"
+#include "app/InstalledData.h"
+#include "goods/XlsReaderOutput.h"
 
-#include <QDate>
-#include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QTime>
-
-#include <freexl.h>
+#include <QProcess>
 
 namespace {
 
-class FreeXlHandle
+SheetReadResult Damaged(const QString &detail)
 {
-public:
-    ~FreeXlHandle()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    const void *m_handle = nullptr;
-};
-
-QString FreeXlError(int code)
-{
-    return QStringLiteral("FreeXL error %1").arg(code);
+    return SheetReadResult::Failure(SheetReadError::Damaged, detail);
 }
 
-// FreeXL hands dates over as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS".
-QString DateCellText(const FreeXL_CellValue &cell, const QLocale &locale)
+void Stop(QProcess &reader)
 {
-    const QString text = QString::fromUtf8(cell.value.text_value);
-    if (cell.type == FREEXL_CELL_TIME)
-        return text;
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid())
-        return text;
-    const QTime time = cell.type == FREEXL_CELL_DATETIME
-                           ? QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss"))
-                           : QTime(0, 0);
-    return DateTimeCellText(date, time, time.isValid() && time != QTime(0, 0), locale);
-}
-
-QString CellText(const FreeXL_CellValue &cell, const QLocale &locale)
-{
-    switch (cell.type) {
-    case FREEXL_CELL_INT:
-        return QString::number(cell.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-        return NumberCellText(cell.value.double_value, locale.decimalPoint().at(0));
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-        return QString::fromUtf8(cell.value.text_value);
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-        return DateCellText(cell, locale);
-    default:
-        return {};
-    }
+    reader.kill();
+    reader.waitForFinished(-1);
 }
 
 } // namespace
 
+XlsReaderProcess XlsReaderProcess::Installed()
+{
+    XlsReaderProcess reader;
+    reader.program = qEnvironmentVariable("LUMORA_XLS_READER");
+    if (reader.program.isEmpty())
+        reader.program = InstalledProgramPath(QStringLiteral("lumora-xls-reader"));
+    return reader;
+}
+
 SheetReadResult ReadXlsSheet(const QString &path, const QLocale &locale)
+{
+    return ReadXlsSheet(path, locale, XlsReaderProcess::Installed());
+}
+
+SheetReadResult ReadXlsSheet(const QString &path, const QLocale &locale,
+                             const XlsReaderProcess &reader)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable())
-        return SheetReadResult::Failure(SheetReadError::Unreadable, QStringLiteral("cannot read the file"));
+        return SheetReadResult::Failure(SheetReadError::Unreadable,
+                                        QStringLiteral("cannot read the file"));
+    const QString missing =
+        QStringLiteral("the .xls reader %1 cannot be started").arg(reader.program);
+    if (!QFileInfo(reader.program).isExecutable())
+        return SheetReadResult::Failure(SheetReadError::ReaderMissing, missing);
 
-    FreeXlHandle xls;
-    const int opened = freexl_open(QFile::encodeName(path).constData(), &xls.m_handle);
-    if (opened == FREEXL_FILE_NOT_FOUND)
-        return SheetReadResult::Failure(SheetReadError::Unreadable, FreeXlError(opened));
-    if (opened != FREEXL_OK)
-        return SheetReadResult::Failure(SheetReadError::Damaged, FreeXlError(opened));
+    QProcess process;
+    process.setProgram(reader.program);
+    // An absolute path, so that no file name reads as an option.
+    process.setArguments({info.absoluteFilePath()});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    const QDeadlineTimer deadline(reader.deadlineMs);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(int(deadline.remainingTime())))
+        return SheetReadResult::Failure(SheetReadError::ReaderMissing, missing);
 
-    unsigned int value = 0;
-    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK &&
-        value == FREEXL_BIFF_OBFUSCATED)
-        return SheetReadResult::Failure(SheetReadError::Encrypted, QStringLiteral("password protected"));
-    unsigned int sheetCount = 0;
-    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
-        sheetCount == 0)
-        return SheetReadResult::Failure(SheetReadError::Damaged, QStringLiteral("no worksheets"));
-    const int selected = freexl_select_active_worksheet(xls.m_handle, 0);
-    if (selected != FREEXL_OK)
-        return SheetReadResult::Failure(SheetReadError::Damaged, FreeXlError(selected));
-
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    const int measured = freexl_worksheet_dimensions(xls.m_handle, &rows, &columns);
-    if (measured != FREEXL_OK)
-        return SheetReadResult::Failure(SheetReadError::Damaged, FreeXlError(measured));
-
-    SheetCellsBuilder builder;
-    for (unsigned int row = 0; row < rows; ++row) {
-        for (unsigned short column = 0; column < columns; ++column) {
-            FreeXL_CellValue cell;
-            const int got = freexl_get_cell_value(xls.m_handle, row, column, &cell);
-            if (got != FREEXL_OK)
-                return SheetReadResult::Failure(SheetReadError::Damaged, FreeXlError(got));
-            builder.Add(int(row) + 1, int(column) + 1, CellText(cell, locale));
+    XlsReaderOutputDecoder decoder(locale);
+    qint64 received = 0;
+    for (;;) {
+        if (!process.waitForReadyRead(int(deadline.remainingTime()))
+            && process.state() != QProcess::NotRunning) {
+            // Nothing more to read, or its output closed early: wait for the end.
+            process.waitForFinished(int(deadline.remainingTime()));
+        }
+        const QByteArray chunk = process.readAllStandardOutput();
+        received += chunk.size();
+        if (received > reader.outputLimit) {
+            Stop(process);
+            return Damaged(
+                QStringLiteral("the .xls reader wrote more than %1 bytes").arg(reader.outputLimit));
+        }
+        decoder.Feed(chunk);
+        if (process.state() == QProcess::NotRunning)
+            break;
+        if (deadline.hasExpired()) {
+            Stop(process);
+            return Damaged(
+                QStringLiteral("the .xls reader did not finish in %1 ms").arg(reader.deadlineMs));
         }
     }
-    SheetReadResult result;
-    result.sheet = builder.Build();
-    if (sheetCount > 1) {
-        const char *name = nullptr;
-        freexl_get_worksheet_name(xls.m_handle, 0, &name);
-        result.sheet.note = QStringLiteral("the first worksheet (\"%1\") was read: .xls files do "
-                                           "not tell which sheet was active")
-                                .arg(QString::fromUtf8(name ? name : ""));
-    }
-    return result;
+    if (process.exitStatus() != QProcess::NormalExit)
+        return Damaged(QStringLiteral("the .xls reader crashed"));
+    if (process.exitCode() != 0)
+        return Damaged(
+            QStringLiteral("the .xls reader failed with exit code %1").arg(process.exitCode()));
+    return decoder.Finish();
 }

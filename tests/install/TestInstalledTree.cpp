@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -55,6 +56,7 @@ class TestInstalledTree : public QObject
 private slots:
     void initTestCase();
     void cliWritesTheSameImagesAsTheBuildTree();
+    void cliImportsAnXlsWithTheInstalledReader();
     void windowStartsOnACleanAccount();
     void dataBesideTheProgramsIsInstalled();
     void desktopFilesValidate_data();
@@ -108,6 +110,29 @@ void TestInstalledTree::cliWritesTheSameImagesAsTheBuildTree()
     for (const QString &name : files)
         QVERIFY2(FileBytes(work.filePath("installed/" + name)) == FileBytes(work.filePath("built/" + name)),
                  qPrintable(name));
+}
+
+// .xls files are read by a helper program the installed lumora-cli finds
+// under lib/lumora/, with no test setting pointing at the build's copy.
+void TestInstalledTree::cliImportsAnXlsWithTheInstalledReader()
+{
+    QTemporaryDir work;
+    const QString sheet = qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tests/install/goods.xls");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("LUMORA_XLS_READER"));
+    QVERIFY(QFileInfo::exists(Installed(QStringLiteral("lib/lumora/lumora-xls-reader"))));
+    QStringList outputs;
+    for (const QString &tree : {QStringLiteral("built"), QStringLiteral("installed")}) {
+        const QString project = work.filePath(tree + QStringLiteral(".mdb"));
+        QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), project));
+        const QString cli = tree == QLatin1String("built") ? m_buildDir + QStringLiteral("/lumora-cli")
+                                                            : Installed(QStringLiteral("bin/lumora-cli"));
+        const Run run = RunProgram(cli, {"import", project, sheet}, env);
+        QVERIFY2(run.exitCode == 0, qPrintable(tree + QStringLiteral(": ") + run.err));
+        outputs << run.out;
+    }
+    QVERIFY2(outputs.at(0).startsWith(QStringLiteral("Imported ")), qPrintable(outputs.at(0)));
+    QCOMPARE(outputs.at(1), outputs.at(0));
 }
 
 void TestInstalledTree::windowStartsOnACleanAccount()
