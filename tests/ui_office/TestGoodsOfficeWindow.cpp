@@ -93,6 +93,11 @@ void TestGoodsOfficeWindow::initTestCase()
     QFile damaged(Sheet(QStringLiteral("damaged.xlsx")));
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("PLU;Name\n1;Сыр\n");
+    // An .xls on which FreeXL overruns a buffer: its reader process takes the fault.
+    QVERIFY(QFile::copy(qEnvironmentVariable("LUMORA_SOURCE_DIR")
+                            + QStringLiteral("/tests/goods/xls-library-faults/"
+                                             "crash-43d7aef9e498e932ee41f8500b40375064f5e6ff"),
+                        Sheet(QStringLiteral("overrun.xls"))));
 }
 
 void TestGoodsOfficeWindow::init()
@@ -359,6 +364,8 @@ void TestGoodsOfficeWindow::failedImportKeepsCatalogue_data()
     QTest::newRow("six columns") << "few_columns.xlsx" << QString() << "few_columns.xlsx";
     QTest::newRow("not a workbook") << "damaged.xlsx" << QString() << "damaged.xlsx";
     QTest::newRow("gone") << "gone.xlsx" << QString() << "gone.xlsx";
+    QTest::newRow("xls that breaks its reader")
+        << "overrun.xls" << QString() << "overrun.xls\" повреждён";
     QTest::newRow("database refuses")
         << "write_fails.xlsx"
         << "create trigger refuse before insert on Goods when new.Name = 'boom' "
