@@ -1,5 +1,7 @@
 #include "app/ProgramSettings.h"
 
+#include "app/AbandonedLockFile.h"
+
 namespace {
 const QString kSettings = QStringLiteral("Settings");
 const QString kSerialPorts = QStringLiteral("SerialPorts");
@@ -41,6 +43,12 @@ bool ProgramSettings::PrepareLogging()
     bool ok = false;
     const int number = value.trimmed().toInt(&ok);
     return (ok ? number : 1) != 0;
+}
+
+void ProgramSettings::RemoveAbandonedLock()
+{
+    // QSettings guards its writes with a QLockFile beside the file.
+    RemoveAbandonedLockFile(m_settings.fileName() + QStringLiteral(".lock"));
 }
 
 int ProgramSettings::TcpReadTimeout() const

@@ -32,6 +32,10 @@ public:
     // The device configured for a COM name, or an empty text when none is set.
     QString SerialPortOverride(const QString &comName) const;
 
+    // Removes the lock of this file left empty by a copy killed while writing
+    // it, which would hold the next write for 30 s.
+    void RemoveAbandonedLock();
+
     QSettings &Ini() { return m_settings; }
     QString FilePath() const { return m_settings.fileName(); }
 

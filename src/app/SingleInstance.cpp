@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "app/AbandonedLockFile.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -15,9 +17,11 @@ QString SingleInstance::LockPath()
 
 bool SingleInstance::CheckSingleInstance()
 {
+    // A lock left by a crashed copy is taken over (QLockFile checks its pid,
+    // we the empty lock of a copy killed before it wrote one); a live holder
+    // is never waited for.
+    RemoveAbandonedLockFile(LockPath());
     m_lock = std::make_unique<QLockFile>(LockPath());
-    // A lock left by a crashed copy is taken over (QLockFile checks its pid);
-    // a live holder is never waited for.
     m_lock->setStaleLockTime(0);
     return !m_lock->tryLock(0);
 }

@@ -12,6 +12,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,9 +33,13 @@ QString VacuumInto(const QString &source, const QString &target)
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(source);
-        // Read-only: a missing file is an error instead of a new empty database.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        // Read-write but never created: a missing file is an error instead of
+        // a new empty database, and the journal of a write cut short by a kill
+        // is rolled back (a read-only connection refuses such a file).
+        db.setDatabaseName(QStringLiteral("file:")
+                           + QString::fromLatin1(QUrl::toPercentEncoding(source, "/"))
+                           + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         if (!db.open()) {
             error = db.lastError().text();
         } else if (error = CheckProjectIntegrity(db); !error.isEmpty()) {

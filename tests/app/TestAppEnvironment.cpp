@@ -6,7 +6,9 @@
 #include "app/startup/AppEnvironment.h"
 #include "project/ProjectImages.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -60,6 +62,25 @@ QString QueryValue(const QString &path, const QString &sql)
     return result;
 }
 
+// Leaves the project as a program killed in the middle of a write transaction
+// does: pages of the transaction already in the file and a hot journal holding
+// the pages they replaced (a tiny cache makes the engine spill them early).
+bool KillDuringWrite(const QString &path)
+{
+    const QString script =
+        QStringLiteral("import os, signal, sqlite3, sys\n"
+                       "con = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                       "con.execute('PRAGMA cache_size=1')\n"
+                       "con.execute('BEGIN')\n"
+                       "con.execute(\"UPDATE Goods SET Name = 'half written', Ingredients = "
+                       "printf('%.30000c', 'x')\")\n"
+                       "os.kill(os.getpid(), signal.SIGKILL)\n");
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, path});
+    return python.waitForFinished(30000) && python.exitStatus() == QProcess::CrashExit
+           && QFileInfo(path + QStringLiteral("-journal")).size() > 0;
+}
+
 } // namespace
 
 class TestAppEnvironment : public QObject
@@ -76,6 +97,8 @@ private slots:
     void logging();
     void projectCannotBeCreated();
     void damagedProjectIsReportedAndKept();
+    void stateLeftByAKilledCopy_data();
+    void stateLeftByAKilledCopy();
 
 private:
     AppEnvironment::Reporter Recorder() { return [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) { m_notices.append({text, caption, icon}); }; }
@@ -262,6 +285,48 @@ void TestAppEnvironment::damagedProjectIsReportedAndKept()
     QCOMPARE(int(m_notices.first().icon), int(AppEnvironment::NoticeIcon::None));
     QCOMPARE(ReadText(data + QStringLiteral("Data.mdb")).toUtf8(), junk);
     QVERIFY(QFileInfo::exists(m_home->path() + QStringLiteral("/Tarvik/Ondrel/Driver.ini")));
+}
+
+// What a copy killed during its start-up writes leaves in the data folder: the
+// next start comes up without a message, promptly, with the project as it was
+// last committed.
+void TestAppEnvironment::stateLeftByAKilledCopy_data()
+{
+    QTest::addColumn<bool>("writeCutShort");     // a project write transaction was under way
+    QTest::addColumn<QStringList>("emptyFiles"); // files created but never written
+    QTest::newRow("project write cut short") << true << QStringList();
+    QTest::newRow("settings lock left empty")
+        << false << QStringList{QStringLiteral("Vagora.ini.lock")};
+}
+
+void TestAppEnvironment::stateLeftByAKilledCopy()
+{
+    QFETCH(bool, writeCutShort);
+    QFETCH(QStringList, emptyFiles);
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    const QString project = data + QStringLiteral("Data.mdb");
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), project));
+    const QString namesSql = QStringLiteral("select group_concat(Name, '/') from Goods");
+    const QString names = QueryValue(project, namesSql);
+    if (writeCutShort)
+        QVERIFY2(KillDuringWrite(project), "the interrupted write left no journal");
+    for (const QString &name : emptyFiles)
+        WriteText(data + name, QByteArray());
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    QElapsedTimer started;
+    started.start();
+    env.Start(Recorder());
+    // An abandoned settings lock used to hold the first settings write for
+    // Qt's stale-lock time of 30 s; a start takes well under a second.
+    QVERIFY2(started.elapsed() < 15000, qPrintable(QString::number(started.elapsed())));
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.value(0).text));
+
+    QVERIFY(!QFileInfo::exists(project + QStringLiteral("-journal")));
+    QCOMPARE(QueryValue(project, namesSql), names);
+    QCOMPARE(QueryValue(project, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    QVERIFY(!QFileInfo::exists(data + QStringLiteral("Vagora.ini.lock")));
 }
 
 QTEST_GUILESS_MAIN(TestAppEnvironment)

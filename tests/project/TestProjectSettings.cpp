@@ -27,6 +27,7 @@ private slots:
     void softwareEdition();
     void goodsCounts();
     void ensureScalesTable();
+    void compactionKeepsContentAndReplacesFile_data();
     void compactionKeepsContentAndReplacesFile();
     void compactionErrors();
     void damagedProjectIsNotCompacted_data();
@@ -195,9 +196,20 @@ void TestProjectSettings::ensureScalesTable()
     QCOMPARE(reference.scalar("select count(*) from Scales").toInt(), 1);
 }
 
+void TestProjectSettings::compactionKeepsContentAndReplacesFile_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::newRow("plain folder") << QString();
+    // The engine is handed the file as a URI.
+    QTest::newRow("folder named like a URI") << QStringLiteral("Данные 100% #1?mode=ro&x=%41");
+}
+
 void TestProjectSettings::compactionKeepsContentAndReplacesFile()
 {
-    QTemporaryDir dir;
+    QFETCH(QString, folderName);
+    QTemporaryDir top;
+    QVERIFY(folderName.isEmpty() || QDir(top.path()).mkdir(folderName));
+    const QDir dir(top.filePath(folderName));
     const QString path = dir.filePath(QStringLiteral("Data.mdb"));
     QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), path));
     {
@@ -223,7 +235,7 @@ void TestProjectSettings::compactionKeepsContentAndReplacesFile()
     struct stat s;
     QCOMPARE(::stat(QFile::encodeName(path), &s), 0);
     QVERIFY(s.st_ino != inodeBefore); // replaced, not rewritten in place
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Data.mdb")});
+    QCOMPARE(dir.entryList(QDir::Files), QStringList{QStringLiteral("Data.mdb")});
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "check");
         db.setDatabaseName(path);

@@ -15,6 +15,7 @@ private slots:
     void cleanup();
     void secondCopyEndsSilently();
     void lockOfAKilledCopyIsTakenOver();
+    void lockLeftEmptyIsTakenOver();
 
 private:
     QProcess *Start(const QStringList &arguments = {});
@@ -67,10 +68,7 @@ bool TestSingleInstance::WaitForStart(QProcess *process)
 {
     if (!process->waitForStarted(5000))
         return false;
-    // A copy killed between creating a settings lock file and writing its pid
-    // into it leaves a lock Qt only calls stale after 30 s of age; the next
-    // copy then waits that long before it writes its settings.
-    QDeadlineTimer deadline(45000);
+    QDeadlineTimer deadline(30000); // a loaded machine starts a copy slowly
     while (!deadline.hasExpired()) {
         if (process->state() != QProcess::Running)
             return false;
@@ -108,13 +106,24 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
 {
     QProcess *first = Start();
     QVERIFY(WaitForStart(first));
-    // Killed once its start-up writes are over: a copy killed in the middle of
-    // them can leave the next start waiting (seen 1 run in 10 under load),
-    // which is not what this test is about.
-    QTest::qWait(2000);
+    // Killed while it may still be writing its project.
     first->kill();
     QVERIFY(first->waitForFinished(5000));
     QFile::remove(DriverIni());
+
+    QProcess *next = Start();
+    QVERIFY(WaitForStart(next));
+    QTest::qWait(300);
+    QCOMPARE(next->state(), QProcess::Running);
+}
+
+// A copy killed between creating the lock file and writing its pid into it
+// leaves an empty lock that nobody holds.
+void TestSingleInstance::lockLeftEmptyIsTakenOver()
+{
+    QFile lock(m_home->filePath(QStringLiteral("run/LumoraDesignConnect.lock")));
+    QVERIFY(lock.open(QIODevice::WriteOnly));
+    lock.close();
 
     QProcess *next = Start();
     QVERIFY(WaitForStart(next));

@@ -26,6 +26,7 @@ void AppEnvironment::Start(const Reporter &report)
     CreateFolder(m_paths.makerFolder);
     CreateFolder(m_paths.dataFolder);
     OpenSettings();
+    m_settings->RemoveAbandonedLock();
     Log::Start(m_paths.logPath, false);
 
     m_loggingOn = m_settings->PrepareLogging();
