@@ -56,6 +56,15 @@ void ImageBuffer::AppendBytes(const uint8_t *bytes, int count)
         m_data.insert(m_data.end(), bytes, bytes + count);
 }
 
+uint8_t *ImageBuffer::AppendSpace(int count)
+{
+    if (!Reserve(count))
+        return nullptr;
+    const size_t at = m_data.size();
+    m_data.resize(at + size_t(count));
+    return m_data.data() + at;
+}
+
 void ImageBuffer::AppendBytes(const QByteArray &bytes)
 {
     AppendBytes(reinterpret_cast<const uint8_t *>(bytes.constData()), int(bytes.size()));

@@ -34,6 +34,9 @@ public:
     void AppendFill(uint8_t value, int count);
     void AppendBytes(const uint8_t *bytes, int count);
     void AppendBytes(const QByteArray &bytes);
+    // Room for count bytes at the end, for the caller to fill; nullptr (and
+    // an overrun) when they would not fit.
+    uint8_t *AppendSpace(int count);
     void PutByte(int pos, uint8_t value);
     void PutU16(int pos, uint32_t value);
     bool Overrun() const { return m_overrun; }

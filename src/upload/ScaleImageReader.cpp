@@ -100,6 +100,33 @@ template <size_t N> QString SelectSql(const char *const (&columns)[N], const QSt
     return QStringLiteral("select ") + ColumnList(columns) + QStringLiteral(" from ") + table;
 }
 
+// Steps sql to its end through the connection's own SQLite handle, handing
+// each row to readRow; false with SQLite's message, worded as Qt SQL words it.
+template <class ReadRow>
+bool StepAll(const QSqlDatabase &db, const QByteArray &sql, QString *error, ReadRow readRow)
+{
+    sqlite3 *handle = SqliteHandle(db);
+    if (!handle) {
+        SetError(error, kNotSqlite);
+        return false;
+    }
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        SetError(error, SqliteErrorText(handle, "Unable to execute statement"));
+        sqlite3_finalize(statement);
+        return false;
+    }
+    const StatementCells cells(statement, StatementCells::Utf8Database(handle));
+    int stepped = SQLITE_ROW;
+    while ((stepped = sqlite3_step(statement)) == SQLITE_ROW)
+        readRow(cells);
+    if (stepped != SQLITE_DONE)
+        SetError(error, SqliteErrorText(handle, "Unable to fetch row"));
+    sqlite3_finalize(statement);
+    return stepped == SQLITE_DONE;
+}
+
 } // namespace
 
 QString GoodsColumnList()
@@ -335,27 +362,22 @@ bool ReadTemplates(const QSqlDatabase &db, const QString &table, std::vector<Tem
         SetError(error, QStringLiteral("not a template table: %1").arg(table));
         return false;
     }
-    QSqlQuery query(db);
-    if (!Run(query, SelectSql(kTemplateColumns, table), error))
-        return false;
-    int c[std::size(kTemplateColumns)];
-    if (!Columns(query, kTemplateColumns, c, error))
-        return false;
-    while (query.next()) {
-        TemplateRow row;
-        row.formatNumber = Int(query.value(c[0]));
-        row.printDirection = Int(query.value(c[1]));
-        row.valueCode = Int(query.value(c[2]));
-        row.x = Int(query.value(c[3]));
-        row.y = Int(query.value(c[4]));
-        row.height = Int(query.value(c[5]));
-        row.width = Int(query.value(c[6]));
-        row.scale = Int(query.value(c[7]));
-        row.barcodePrefix = Int(query.value(c[8]));
-        row.value = Text(query.value(c[9]));
-        rows.push_back(std::move(row));
-    }
-    return Finished(query, error);
+    // Through SQLite itself: logos make some of these texts long.
+    return StepAll(db, SelectSql(kTemplateColumns, table).toUtf8(), error,
+                   [&rows](const StatementCells &cells) {
+                       TemplateRow row;
+                       row.formatNumber = cells.Int(0);
+                       row.printDirection = cells.Int(1);
+                       row.valueCode = cells.Int(2);
+                       row.x = cells.Int(3);
+                       row.y = cells.Int(4);
+                       row.height = cells.Int(5);
+                       row.width = cells.Int(6);
+                       row.scale = cells.Int(7);
+                       row.barcodePrefix = cells.Int(8);
+                       row.value = cells.Text(9);
+                       rows.push_back(std::move(row));
+                   });
 }
 
 bool ReadSettings(const QSqlDatabase &db, SettingsRows &settings, QString *error)

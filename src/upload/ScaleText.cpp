@@ -13,13 +13,14 @@ int ScaleTextLength(const QString &text)
 
 void AppendScaleText(ImageBuffer &image, const ScaleCharTable &table, const QString &text)
 {
-    std::array<uint8_t, kScaleTextBufferUnits> work;
     const int length = ScaleTextLength(text);
+    uint8_t *bytes = image.AppendSpace(length);
+    if (!bytes)
+        return;
     if (length == text.size())
-        EncodeScaleText(table, text, work.data());
+        EncodeScaleText(table, text, bytes);
     else
-        EncodeScaleText(table, text.left(length), work.data());
-    image.AppendBytes(work.data(), length);
+        EncodeScaleText(table, text.left(length), bytes);
 }
 
 void AppendScaleField(ImageBuffer &image, const ScaleCharTable &table, const QString &text,
