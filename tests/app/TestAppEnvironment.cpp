@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 namespace {
 
 struct Notice
@@ -92,6 +95,8 @@ private slots:
 
     void firstStart_data();
     void firstStart();
+    void firstStartWritesTheProjectLast_data();
+    void firstStartWritesTheProjectLast();
     void existingProjectIsKept();
     void logging_data();
     void logging();
@@ -192,6 +197,56 @@ void TestAppEnvironment::firstStart()
     }
 }
 
+void TestAppEnvironment::firstStartWritesTheProjectLast_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("-1") << "-1"
+                        << "LumoraDesign";
+    QTest::newRow("-2") << "-2"
+                        << "LumoraDesignIntegration";
+}
+
+// A start writes the empty project only when there is none, so the project
+// must come after the label editor's files: a copy killed between them would
+// otherwise leave an account whose editor files are never written.
+void TestAppEnvironment::firstStartWritesTheProjectLast()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, folder);
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/") + folder + QLatin1Char('/');
+    QVERIFY(QDir().mkpath(data));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(data).constData(), IN_CREATE | IN_MOVED_TO)
+            >= 0);
+
+    AppEnvironment env(EditionFromArgument(argument), QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY(m_notices.isEmpty());
+
+    // Files in the order they took their names (linked or renamed into place).
+    QStringList appeared;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t size; (size = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (const char *at = buffer; at < buffer + size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if (!name.isEmpty() && !appeared.contains(name))
+                appeared << name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    const qsizetype project = appeared.indexOf(QStringLiteral("Data.mdb"));
+    QVERIFY2(project >= 0, qPrintable(appeared.join(QLatin1Char(' '))));
+    for (const char *editorFile :
+         {"db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"}) {
+        const qsizetype at = appeared.indexOf(QString::fromLatin1(editorFile));
+        QVERIFY2(at >= 0 && at < project, qPrintable(appeared.join(QLatin1Char(' '))));
+    }
+}
+
 void TestAppEnvironment::existingProjectIsKept()
 {
     const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
@@ -252,21 +307,22 @@ void TestAppEnvironment::projectCannotBeCreated()
 
     AppEnvironment env(Edition::Design, QStringLiteral("/opt/lumora"));
     env.Start(Recorder());
-    QVERIFY(!m_notices.isEmpty());
-    QCOMPARE(m_notices.first().text, QStringLiteral("Невозможно создать файл базы данных: ")
-                                         + m_home->path()
-                                         + QStringLiteral("/Tarvik/LumoraDesign/Data.mdb"));
-    QCOMPARE(m_notices.first().caption, QStringLiteral("Ошибка"));
-    QCOMPARE(int(m_notices.first().icon), int(AppEnvironment::NoticeIcon::Error));
-    // Then each label editor file that could not be written either.
+    QVERIFY(m_notices.size() >= 5);
+    // Each label editor file that could not be written, in the order of "Создать",
     QStringList editorMessages;
-    for (const Notice &notice : m_notices.mid(1, 4))
+    for (const Notice &notice : m_notices.mid(0, 4))
         editorMessages << notice.text;
     const QString folder = m_home->path() + QStringLiteral("/Tarvik/LumoraDesign/");
     QCOMPARE(editorMessages, (QStringList{"Невозможно открыть файл " + folder + "db_ru.sdb",
                                           "Невозможно открыть файл " + folder + "db_en.sdb",
                                           "Невозможно открыть файл " + folder + "LabelFormats_ru.dat",
                                           "Невозможно открыть файл " + folder + "LabelFormats_en.dat"}));
+    // then the project itself.
+    QCOMPARE(m_notices.at(4).text, QStringLiteral("Невозможно создать файл базы данных: ")
+                                       + m_home->path()
+                                       + QStringLiteral("/Tarvik/LumoraDesign/Data.mdb"));
+    QCOMPARE(m_notices.at(4).caption, QStringLiteral("Ошибка"));
+    QCOMPARE(int(m_notices.at(4).icon), int(AppEnvironment::NoticeIcon::Error));
     // Start-up goes on: the driver settings are still prepared.
     QVERIFY(QFileInfo::exists(m_home->path() + QStringLiteral("/Tarvik/Ondrel/Driver.ini")));
 }

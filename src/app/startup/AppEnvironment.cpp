@@ -57,15 +57,17 @@ void AppEnvironment::PrepareWorkingProject(const Reporter &report)
 {
     const QString &path = m_paths.projectDatabasePath;
     if (!QFileInfo::exists(path)) {
-        if (!WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
-            report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
         // The label editor's files of the empty project come with it, as with
         // "Создать": without them the editor could not be started on a fresh
-        // account until a new project was made.
+        // account until a new project was made. The project is written last:
+        // a copy killed before it leaves no project, so the next start writes
+        // everything again.
         if (IsDesignEdition(m_edition)) {
             for (const ProjectMessage &message : WriteEditorFiles(m_paths.dataFolder, ProjectKind::Empty))
                 report(message.text, message.caption, NoticeIcon::Error);
         }
+        if (!WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
+            report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
     }
     const QString error = CompactProjectDatabase(path);
     if (!error.isEmpty())
