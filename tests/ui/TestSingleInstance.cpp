@@ -1,10 +1,17 @@
 // The program runs once per user: a second copy ends at once, silently,
-// before it touches any file or opens a window.
+// before it touches any file or opens a window. A copy killed anywhere in its
+// start leaves what the next copy starts from.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <csignal>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TestSingleInstance : public QObject
 {
@@ -15,12 +22,18 @@ private slots:
     void cleanup();
     void secondCopyEndsSilently();
     void lockOfAKilledCopyIsTakenOver();
+    void copyKilledDuringItsStart_data();
+    void copyKilledDuringItsStart();
     void lockLeftEmptyIsTakenOver();
 
 private:
     QProcess *Start(const QStringList &arguments = {});
     QString DriverIni() const { return m_home->filePath(QStringLiteral("data/Tarvik/Ondrel/Driver.ini")); }
     bool WaitForStart(QProcess *process);
+    QString DataFolder() const
+    {
+        return m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration/"));
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
     QList<QProcess *> m_processes;
@@ -115,6 +128,63 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
     QVERIFY(WaitForStart(next));
     QTest::qWait(300);
     QCOMPARE(next->state(), QProcess::Running);
+}
+
+void TestSingleInstance::copyKilledDuringItsStart_data()
+{
+    // The first copy is killed the moment this file takes its name in the data folder.
+    QTest::addColumn<QString>("killAt");
+    QTest::newRow("settings written") << "Vagora.ini";
+    QTest::newRow("editor file written") << "db_ru.sdb";
+    QTest::newRow("project written") << "Data.mdb";
+    QTest::newRow("compaction copy made") << "mdb";
+    QTest::newRow("project write begun") << "Data.mdb-journal";
+}
+
+// Wherever a start was killed, the next one comes up with a whole account.
+void TestSingleInstance::copyKilledDuringItsStart()
+{
+    QFETCH(QString, killAt);
+    QVERIFY(QDir().mkpath(DataFolder()));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    QVERIFY(inotify_add_watch(watch, QFile::encodeName(DataFolder()).constData(),
+                              IN_CREATE | IN_MOVED_TO)
+            >= 0);
+
+    QProcess *first = Start();
+    QVERIFY(first->waitForStarted(5000));
+    bool killed = false;
+    QDeadlineTimer deadline(30000);
+    alignas(inotify_event) char buffer[16 * 1024];
+    while (!killed && !deadline.hasExpired() && first->state() == QProcess::Running) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 20) <= 0)
+            continue;
+        const ssize_t size = ::read(watch, buffer, sizeof buffer);
+        for (const char *at = buffer; size > 0 && at < buffer + size && !killed;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            // A compaction copy is "mdb" and six letters or digits.
+            if (name == killAt
+                || (killAt == QLatin1String("mdb") && name.size() == 9 && name.startsWith(killAt)))
+                killed = ::kill(pid_t(first->processId()), SIGKILL) == 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    QVERIFY2(killed, "the copy never wrote that file");
+    QVERIFY(first->waitForFinished(5000));
+    QFile::remove(DriverIni());
+
+    QProcess *next = Start();
+    QVERIFY(WaitForStart(next));
+    QTest::qWait(300);
+    QCOMPARE(next->state(), QProcess::Running);
+    for (const char *file :
+         {"Data.mdb", "db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"})
+        QVERIFY2(QFileInfo::exists(DataFolder() + QLatin1String(file)), file);
+    QVERIFY(!QFileInfo::exists(DataFolder() + QStringLiteral("Vagora.ini.lock")));
 }
 
 // A copy killed between creating the lock file and writing its pid into it
