@@ -38,13 +38,3 @@ void Figures::Report(benchmark::State &state) const
     state.counters["sqlite_wall_ms"] = 1000 * Median(baselineWall);
     state.counters["ratio"] = baseline > 0 ? step / baseline : 0;
 }
-
-int RunBenchmarks(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

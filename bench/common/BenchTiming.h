@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -34,6 +36,3 @@ struct Figures {
     void Add(benchmark::State &state, const Sample &step, const Sample &baseline);
     void Report(benchmark::State &state) const;
 };
-
-// Google Benchmark's run over the command line; the process's exit code.
-int RunBenchmarks(int argc, char **argv);

@@ -1,11 +1,12 @@
 // Building every scale data image for a project of 20,000 goods (reading the
-// rows through Qt SQL, then the builders), against a baseline of reading the
+// rows, then the builders), against a baseline of reading the
 // same columns of the same rows into memory with the plain SQLite C API.
 // Two projects: short ingredients, where every good fits the goods image, and
 // long ones, where the image fills after some thousand goods (the reading
 // still covers all 20,000). Also the streamed build against reading only the
 // goods that fit, and its peak memory at 20,000 and at 100,000 goods.
 
+#include "BenchMain.h"
 #include "GoodsProject.h"
 #include "app/ScaleLanguage.h"
 #include "labels/AnsiCodePage.h"
@@ -406,8 +407,5 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && std::strcmp(argv[1], kPeakChild) == 0)
         return PeakRssChild(QString::fromLocal8Bit(argv[2]));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // through Qt SQL as the window and the command line run it) on a project of
 // 100,000 goods with long ingredients, against reading every Goods row once
 // with the plain SQLite C API, on the same file in the same run.
+#include "BenchMain.h"
 #include "GoodsProject.h"
 #include "project/ProjectIntegrity.h"
 
@@ -103,8 +104,5 @@ BENCHMARK(BM_QuickCheckVsGoodsRead)->UseManualTime()->Unit(benchmark::kMilliseco
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

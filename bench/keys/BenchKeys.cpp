@@ -1,5 +1,6 @@
 // Rebuilding the 72 quick-call key rows over a catalogue of 10,000 goods,
 // against reading the same goods rows with one plain query.
+#include "BenchMain.h"
 #include "goods/GoodsView.h"
 #include "project/ProjectImages.h"
 #include "terminal/KeyGoods.h"
@@ -153,9 +154,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     if (!MakeProject(dir.filePath(QStringLiteral("Data.mdb"))))
         return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = RunBenchmarks(argc, argv);
     g_db.close();
-    return 0;
+    return result;
 }

@@ -2,6 +2,7 @@
 // into the template tables, against a baseline of the plain SQLite C API
 // replacing the same tables by the same rows in one transaction.
 
+#include "BenchMain.h"
 #include "labels/LabelFormatRecord.h"
 #include "labels/editor/EditorLabelFormats.h"
 #include "labels/editor/EditorLabelFormatsImport.h"
@@ -177,8 +178,5 @@ BENCHMARK(BM_ImportVsPlainInsert)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

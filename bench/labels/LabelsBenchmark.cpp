@@ -3,6 +3,7 @@
 // that decodes the ten sheets first (what it would cost without keeping them),
 // both timed in each iteration of the same run.
 
+#include "BenchMain.h"
 #include "app/ScaleLanguage.h"
 #include "labels/LabelGoodsReader.h"
 #include "labels/LabelRenderer.h"
@@ -106,8 +107,5 @@ BENCHMARK(BM_RenderLabelSheetsKeptVsDecoded)->UseManualTime()->Unit(benchmark::k
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Importing a spreadsheet of 50,000 goods into a project, against the least
 // any importer must do: inflate the same sheet, walk its XML, and insert as
 // many rows with the plain SQLite C API in one transaction.
+#include "BenchMain.h"
 #include "goods/GoodsImport.h"
 #include "project/ProjectImages.h"
 
@@ -172,8 +173,5 @@ int main(int argc, char **argv)
     QFile::setPermissions(g_project, QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(g_baselineProject, QFile::ReadOwner | QFile::WriteOwner);
     MakeSheet();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // The demonstration project uploaded to 8 simulators over loopback TCP, each
 // replying after 2 ms like a scale on a shop network: 8 jobs against 1 job,
 // the two taking turns in every iteration of the same run.
+#include "BenchMain.h"
 #include "RawScaleClient.h"
 #include "app/ScaleLanguage.h"
 #include "project/ProjectImages.h"
@@ -125,8 +126,5 @@ BENCHMARK(BM_EightScalesEightJobsVsOne)->UseManualTime()->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

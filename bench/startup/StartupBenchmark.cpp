@@ -3,6 +3,7 @@
 // until the window is exposed, against a plain window of the same size shown
 // in the same run.
 
+#include "BenchMain.h"
 #include "ui/Dialogs.h"
 #include "ui/TMainForm.h"
 
@@ -78,10 +79,5 @@ int main(int argc, char **argv)
     // A start-up question or error would wait for a user; the benchmark answers none.
     Dialogs::SetTestMode(true);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

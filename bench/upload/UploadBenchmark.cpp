@@ -2,6 +2,7 @@
 // loopback TCP, against a baseline measured in the same run: building the
 // same images, then raw request-and-reply exchanges of the same frames (mode
 // handshake, every block of files 32 and 1 to 8, the four commands).
+#include "BenchMain.h"
 #include "app/ScaleLanguage.h"
 #include "RawScaleClient.h"
 #include "link/ConnectionString.h"
@@ -180,8 +181,5 @@ BENCHMARK(BM_UploadVsBuildAndRawExchange)->UseManualTime()->Unit(benchmark::kMil
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
