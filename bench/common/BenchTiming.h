@@ -8,7 +8,8 @@
 #include <vector>
 
 // CPU time of the whole process and wall time of one step.
-struct Sample {
+struct Sample
+{
     double cpu = 0;
     double wall = 0;
 };
@@ -29,7 +30,8 @@ double Median(std::vector<double> values);
 // Per-iteration samples of a step and of its baseline; reported as medians
 // (cpu_ms, wall_ms, sqlite_cpu_ms, sqlite_wall_ms) and the ratio of the CPU
 // medians, or of the wall medians when byWall.
-struct Figures {
+struct Figures
+{
     std::vector<double> cpu, wall, baselineCpu, baselineWall;
     bool byWall = false;
 

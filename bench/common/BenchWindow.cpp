@@ -49,7 +49,8 @@ BenchWindow::BenchWindow(int goods, const QStringList &extraSql)
     sqlite3_close(db);
     if (!m_error.isEmpty())
         return;
-    m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora"), QStringLiteral("-2")});
+    m_form =
+        std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora"), QStringLiteral("-2")});
     m_form->resize(900, 600);
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))

@@ -11,7 +11,8 @@
 BenchSimulator::BenchSimulator(const QStringList &switches)
 {
     m_process.setProgram(QStringLiteral(SCALESIM_PATH));
-    m_process.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")} + switches);
+    m_process.setArguments(QStringList{QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:0")}
+                           + switches);
     m_process.start();
     QByteArray output;
     while (!output.contains('\n') && m_process.waitForReadyRead(10000))
@@ -49,7 +50,8 @@ int RawConnect(const QString &endpoint)
 
 int RawExchange(int fd, const QByteArray &frame)
 {
-    if (send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL) != frame.size())
+    if (send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL)
+        != frame.size())
         return -1;
     char reply[8];
     size_t got = 0;

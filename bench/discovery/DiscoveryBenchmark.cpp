@@ -111,7 +111,8 @@ void BM_SerialScanVsRawProbes(benchmark::State &state)
                 state.SkipWithError("raw probe failed");
         rawSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         start = Clock::now();
-        const SearchOutcome outcome = RunScaleSearch(seams, QString(), ports, [](const QString &) {}, stop);
+        const SearchOutcome outcome = RunScaleSearch(
+            seams, QString(), ports, [](const QString &) {}, stop);
         scanSeconds += std::chrono::duration<double>(Clock::now() - start).count();
         if (outcome.found.size() != 3)
             state.SkipWithError("the scan missed a scale");
@@ -136,7 +137,8 @@ void BM_SilentPortVsReadWindow(benchmark::State &state)
     double seconds = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        RunScaleSearch(seams, QString(), {1}, [](const QString &) {}, stop);
+        RunScaleSearch(
+            seams, QString(), {1}, [](const QString &) {}, stop);
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
     }
     const double perPortMs = seconds / double(state.iterations()) * 1000;

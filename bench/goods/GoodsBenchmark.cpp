@@ -13,9 +13,9 @@
 #include "ui/TMainForm.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTableView>
@@ -58,7 +58,8 @@ void FoldFunction(sqlite3_context *context, int, sqlite3_value **values)
         sqlite3_result_null(context);
         return;
     }
-    std::string folded(reinterpret_cast<const char *>(text), size_t(sqlite3_value_bytes(values[0])));
+    std::string folded(reinterpret_cast<const char *>(text),
+                       size_t(sqlite3_value_bytes(values[0])));
     for (size_t i = 0; i < folded.size(); ++i) {
         auto &c = reinterpret_cast<unsigned char &>(folded[i]);
         if (c >= 'A' && c <= 'Z') {
@@ -83,7 +84,8 @@ void FoldFunction(sqlite3_context *context, int, sqlite3_value **values)
 sqlite3_stmt *Prepare(const char *sql)
 {
     sqlite3_stmt *statement = nullptr;
-    return sqlite3_prepare_v2(plain, sql, -1, &statement, nullptr) == SQLITE_OK ? statement : nullptr;
+    return sqlite3_prepare_v2(plain, sql, -1, &statement, nullptr) == SQLITE_OK ? statement
+                                                                                : nullptr;
 }
 
 QTableView *Grid()
@@ -118,9 +120,11 @@ void BM_SearchOneMoreLetter(benchmark::State &state)
     const bool second = state.range(0) == 1;
     const QString before = second ? QStringLiteral("с") : QString();
     const QString letter = second ? QStringLiteral("ы") : QStringLiteral("с");
-    const QByteArray pattern = (QStringLiteral("%") + before + letter + QStringLiteral("%")).toUtf8();
-    sqlite3_stmt *statement = Prepare("select ID, PLU, VisibleName, VisibleIngredients, Price, "
-                                      "ShelfLife from Goods where fold(VisibleName) like ?1 escape '\\'");
+    const QByteArray pattern =
+        (QStringLiteral("%") + before + letter + QStringLiteral("%")).toUtf8();
+    sqlite3_stmt *statement =
+        Prepare("select ID, PLU, VisibleName, VisibleIngredients, Price, "
+                "ShelfLife from Goods where fold(VisibleName) like ?1 escape '\\'");
     if (!statement) {
         state.SkipWithError("baseline statement");
         return;
@@ -152,9 +156,10 @@ void ClickPriceTitle()
 {
     QHeaderView *titles = Grid()->horizontalHeader();
     const int price = 3;
-    QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                      QPoint(titles->sectionViewportPosition(price) + titles->sectionSize(price) / 2,
-                             titles->height() / 2));
+    QTest::mouseClick(
+        titles->viewport(), Qt::LeftButton, {},
+        QPoint(titles->sectionViewportPosition(price) + titles->sectionSize(price) / 2,
+               titles->height() / 2));
     Repaint();
 }
 
@@ -232,8 +237,13 @@ void BM_PeakMemory(benchmark::State &state, const QString &projectPath)
     state.counters["over_file_mb"] = peak - file;
 }
 
-BENCHMARK(BM_SearchOneMoreLetter)->ArgName("second_letter")->Arg(0)->Arg(1)->Iterations(15)
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOneMoreLetter)
+    ->ArgName("second_letter")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClickPriceTitle)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFar)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -249,9 +259,10 @@ int main(int argc, char **argv)
         return 1;
     }
     plain = OpenPlainReadOnly(bench.ProjectPath());
-    if (!plain ||
-        sqlite3_create_function(plain, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                FoldFunction, nullptr, nullptr) != SQLITE_OK) {
+    if (!plain
+        || sqlite3_create_function(plain, "fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                   FoldFunction, nullptr, nullptr)
+               != SQLITE_OK) {
         qCritical("sqlite3 cannot open the project");
         return 1;
     }
@@ -263,7 +274,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory, bench.ProjectPath())->Iterations(1);
+    benchmark::RegisterBenchmark("BM_PeakMemory", BM_PeakMemory, bench.ProjectPath())
+        ->Iterations(1);
     const int result = RunBenchmarks(argc, argv);
     sqlite3_close(plain);
     return result;

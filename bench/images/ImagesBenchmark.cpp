@@ -37,13 +37,15 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kGoods = 20000;
 
-struct Text {
+struct Text
+{
     std::string value;
     bool null = true;
 };
 
 // One row as the plain C API reads it: every column as text or integer.
-struct PlainRow {
+struct PlainRow
+{
     std::vector<Text> texts;
     std::vector<sqlite3_int64> integers;
 };
@@ -61,12 +63,16 @@ size_t ReadPlain(sqlite3 *db, const char *sql, std::vector<PlainRow> &rows)
         row.integers.resize(size_t(columns));
         for (int c = 0; c < columns; ++c) {
             switch (sqlite3_column_type(statement, c)) {
-            case SQLITE_INTEGER: row.integers[size_t(c)] = sqlite3_column_int64(statement, c); break;
-            case SQLITE_NULL: break;
+            case SQLITE_INTEGER:
+                row.integers[size_t(c)] = sqlite3_column_int64(statement, c);
+                break;
+            case SQLITE_NULL:
+                break;
             default: {
-                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
-                row.texts[size_t(c)] = {std::string(text, size_t(sqlite3_column_bytes(statement, c))),
-                                        false};
+                const auto *text =
+                    reinterpret_cast<const char *>(sqlite3_column_text(statement, c));
+                row.texts[size_t(c)] = {
+                    std::string(text, size_t(sqlite3_column_bytes(statement, c))), false};
             }
             }
         }
@@ -85,7 +91,8 @@ size_t ReadAllPlain(sqlite3 *db, const std::string &goodsSql)
                                   "Width, Scale, BarcodePrefix, Value from ";
     for (const std::string &sql :
          {goodsSql, templates + "MainTemplates", templates + "TotalTemplates",
-          std::string("select Name, Value from Settings"), std::string("select Key, GoodsID from Keypad"),
+          std::string("select Name, Value from Settings"),
+          std::string("select Key, GoodsID from Keypad"),
           std::string("select ID, Code from Goods where ID in (select GoodsID from Keypad)")}) {
         std::vector<PlainRow> rows;
         total += ReadPlain(db, sql.c_str(), rows);
@@ -131,8 +138,8 @@ public:
             m_error = AddPluIndex(path);
         if (!m_error.isEmpty())
             return;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &m_plain, SQLITE_OPEN_READONLY, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &m_plain, SQLITE_OPEN_READONLY, nullptr)
+            != SQLITE_OK) {
             m_error = QStringLiteral("sqlite3 could not open the project");
             return;
         }
@@ -187,13 +194,14 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
             start = Clock::now();
             ScaleImageInputs inputs;
             QString error;
-            if (!ScaleImageReader::ReadAllGoods(db, inputs.goods, &error) ||
-                !ScaleImageReader::ReadProjectParts(db, inputs, &error)) {
+            if (!ScaleImageReader::ReadAllGoods(db, inputs.goods, &error)
+                || !ScaleImageReader::ReadProjectParts(db, inputs, &error)) {
                 state.SkipWithError(error.toUtf8().constData());
                 break;
             }
             inputs.buildTime = QDateTime::currentDateTime();
-            const ScaleImagesBuildResult result = BuildAllImages(inputs, table, hostCodePage, images);
+            const ScaleImagesBuildResult result =
+                BuildAllImages(inputs, table, hostCodePage, images);
             const double buildTime = std::chrono::duration<double>(Clock::now() - start).count();
             if (!result.Ok() || plainRows < size_t(kGoods)) {
                 state.SkipWithError("build or read failed");
@@ -215,7 +223,8 @@ void BM_BuildAllImagesVsSqliteRead(benchmark::State &state)
     }
 }
 
-struct StreamedBuild {
+struct StreamedBuild
+{
     int goodsWritten = 0;
     int rowsFetched = 0;
 };
@@ -230,7 +239,8 @@ StreamedBuild BuildStreamed(const QSqlDatabase &db, const ScaleCharTable &table,
     if (!goods.OpenAll(db, error) || !ScaleImageReader::ReadProjectParts(db, inputs, error))
         return {};
     inputs.buildTime = QDateTime::currentDateTime();
-    const ScaleImagesBuildResult result = BuildAllImages(inputs, goods, table, hostCodePage, images);
+    const ScaleImagesBuildResult result =
+        BuildAllImages(inputs, goods, table, hostCodePage, images);
     if (!result.Ok() || !goods.Error().isEmpty()) {
         *error = goods.Error().isEmpty() ? QStringLiteral("build failed") : goods.Error();
         return {};
@@ -248,7 +258,8 @@ StreamedBuild BuildStreamed(const QSqlDatabase &db, const ScaleCharTable &table,
 void BM_StreamedImagesVsFitFloor(benchmark::State &state)
 {
     const int goodsInProject = int(state.range(0));
-    const BenchProject project(goodsInProject, true, QStringLiteral("streamed"), state.range(1) != 0);
+    const BenchProject project(goodsInProject, true, QStringLiteral("streamed"),
+                               state.range(1) != 0);
     if (!project.Error().isEmpty()) {
         state.SkipWithError(project.Error().toUtf8().constData());
         return;
@@ -313,7 +324,8 @@ int PeakRssChild(const QString &path)
     long opened = 0;
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("child"));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open())
@@ -329,7 +341,8 @@ int PeakRssChild(const QString &path)
     return 0;
 }
 
-struct ChildPeak {
+struct ChildPeak
+{
     double openedMb = 0;
     double builtMb = 0;
 };

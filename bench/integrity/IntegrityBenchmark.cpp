@@ -52,7 +52,8 @@ void BM_QuickCheckVsGoodsRead(benchmark::State &state)
         return;
     }
     sqlite3 *plain = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.toUtf8().constData(), &plain, SQLITE_OPEN_READONLY, nullptr)
+        != SQLITE_OK) {
         state.SkipWithError("sqlite3 could not open the project");
         sqlite3_close(plain);
         return;

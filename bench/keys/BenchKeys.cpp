@@ -37,9 +37,11 @@ bool MakeProject(const QString &path)
         return false;
     QSqlQuery q(g_db);
     g_db.transaction();
-    q.prepare(QStringLiteral("insert into Goods (ID, Code, PLU, VisibleName, Name, Price) values (?, ?, ?, ?, ?, ?)"));
+    q.prepare(QStringLiteral(
+        "insert into Goods (ID, Code, PLU, VisibleName, Name, Price) values (?, ?, ?, ?, ?, ?)"));
     for (int plu = 1; plu <= GoodsCount; ++plu) {
-        const QString name = QStringLiteral("Товар номер %1 весовой, упаковка %2").arg(plu).arg(plu % 17);
+        const QString name =
+            QStringLiteral("Товар номер %1 весовой, упаковка %2").arg(plu).arg(plu % 17);
         q.addBindValue(plu);
         q.addBindValue(QString::number(plu));
         q.addBindValue(plu);

@@ -34,7 +34,8 @@ sqlite3_stmt *nameOfId = nullptr;
 
 template <typename T> T *KeyWidget(const char *name, int key = 8)
 {
-    QWidget *frame = window->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame%1").arg(key));
+    QWidget *frame =
+        window->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame%1").arg(key));
     return frame ? frame->findChild<T *>(QString::fromLatin1(name)) : nullptr;
 }
 
@@ -188,7 +189,10 @@ void BM_NameListLetterWithoutMatch(benchmark::State &state)
 
 BENCHMARK(BM_NameListClickToShown)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PluKeystrokeToName)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NameListLetterWithoutMatch)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NameListLetterWithoutMatch)
+    ->Iterations(31)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -202,9 +206,10 @@ int main(int argc, char **argv)
         return 1;
     }
     plain = OpenPlainReadOnly(bench.ProjectPath());
-    if (!plain ||
-        sqlite3_prepare_v2(plain, "select VisibleName from Goods where ID = ?1", -1, &nameOfId,
-                           nullptr) != SQLITE_OK) {
+    if (!plain
+        || sqlite3_prepare_v2(plain, "select VisibleName from Goods where ID = ?1", -1, &nameOfId,
+                              nullptr)
+               != SQLITE_OK) {
         qCritical("sqlite3 cannot read the project");
         return 1;
     }

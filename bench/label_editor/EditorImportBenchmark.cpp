@@ -3,11 +3,11 @@
 // replacing the same tables by the same rows in one transaction.
 
 #include "BenchMain.h"
+#include "labels/AnsiCodePage.h"
 #include "labels/LabelFormatRecord.h"
 #include "labels/editor/EditorLabelFormats.h"
 #include "labels/editor/EditorLabelFormatsImport.h"
 #include "project/ProjectImages.h"
-#include "labels/AnsiCodePage.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -60,8 +60,8 @@ bool Exec(sqlite3 *db, const char *sql)
 bool PlainInsert(sqlite3 *db, const std::vector<LabelFormatRecord> &records,
                  const std::vector<std::string> &values)
 {
-    if (!Exec(db, "BEGIN") || !Exec(db, "DELETE FROM MainTemplates") ||
-        !Exec(db, "DELETE FROM TotalTemplates"))
+    if (!Exec(db, "BEGIN") || !Exec(db, "DELETE FROM MainTemplates")
+        || !Exec(db, "DELETE FROM TotalTemplates"))
         return false;
     const char *columns = " (ID, FormatNumber, Button, FormatHeight, PrintDirection, ValueCode, X, "
                           "Y, Height, Width, Scale, Value, LabelID) VALUES "
@@ -76,8 +76,9 @@ bool PlainInsert(sqlite3 *db, const std::vector<LabelFormatRecord> &records,
         const LabelFormatRecord &r = records[i];
         const int t = int(i) / kPerTemplate;
         sqlite3_stmt *s = statements[t < 5 ? 0 : 1];
-        const int ints[] = {int(i + 1), r.formatNumber, t % 5 + 1, 40, r.printDirection,
-                            r.valueCode, r.x, r.y, r.height, r.width, r.scale};
+        const int ints[] = {int(i + 1),       r.formatNumber, t % 5 + 1, 40,
+                            r.printDirection, r.valueCode,    r.x,       r.y,
+                            r.height,         r.width,        r.scale};
         for (int c = 0; c < 11; ++c)
             sqlite3_bind_int(s, c + 1, ints[c]);
         sqlite3_bind_text(s, 12, values[i].data(), int(values[i].size()), SQLITE_STATIC);
@@ -96,8 +97,8 @@ void BM_ImportVsPlainInsert(benchmark::State &state)
     const QString importPath = dir.filePath(QStringLiteral("Import.mdb"));
     const QString plainPath = dir.filePath(QStringLiteral("Plain.mdb"));
     const QString formatsPath = dir.filePath(QStringLiteral("LabelFormats.dat"));
-    if (!WriteStoredImage(QStringLiteral("BasePlus"), importPath) ||
-        !WriteStoredImage(QStringLiteral("BasePlus"), plainPath)) {
+    if (!WriteStoredImage(QStringLiteral("BasePlus"), importPath)
+        || !WriteStoredImage(QStringLiteral("BasePlus"), plainPath)) {
         state.SkipWithError("cannot write the project");
         return;
     }
@@ -170,10 +171,7 @@ void BM_ImportVsPlainInsert(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ImportVsPlainInsert)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(3.0);
+BENCHMARK(BM_ImportVsPlainInsert)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 int main(int argc, char **argv)
 {

@@ -36,7 +36,8 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
-struct Label {
+struct Label
+{
     std::vector<TemplateRow> rows;
     LabelValueSources sources;
 };
@@ -49,7 +50,8 @@ bool ReadLabel(Label &label, QString *error)
         return false;
     bool read = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
         db.setDatabaseName(path);
         read = db.open() && ReadTemplateElements(db, TemplateTable::Main, 3, 60, label.rows, error);
         label.sources.labelsPage = true;
@@ -71,7 +73,8 @@ void BM_RenderLabelSheetsKeptVsDecoded(benchmark::State &state)
         state.SkipWithError(qPrintable(QStringLiteral("cannot read the template: ") + error));
         return;
     }
-    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Languages/419/"));
+    const QString folder =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Languages/419/"));
     const ScaleCharTable table;
     LabelRenderer kept(folder, table);
     QImage picture;
@@ -102,7 +105,10 @@ void BM_RenderLabelSheetsKeptVsDecoded(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_RenderLabelSheetsKeptVsDecoded)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderLabelSheetsKeptVsDecoded)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -104,6 +104,9 @@ void BM_BlockTransferVsRawExchange(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_BlockTransferVsRawExchange)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BlockTransferVsRawExchange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -44,13 +44,15 @@ void MakeSheet()
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(g_sheet).constData());
     lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    const char *titles[] = {"PLU", "Наименование", "Состав", "Цена", "Срок годности", "Основной", "Итоговый"};
+    const char *titles[] = {"PLU",           "Наименование", "Состав",  "Цена",
+                            "Срок годности", "Основной",     "Итоговый"};
     for (int c = 0; c < 7; ++c)
         worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c], nullptr);
     for (int plu = 1; plu <= kGoods; ++plu) {
         worksheet_write_number(sheet, lxw_row_t(plu), 0, plu, nullptr);
         worksheet_write_string(sheet, lxw_row_t(plu), 1, Name(plu).toUtf8().constData(), nullptr);
-        worksheet_write_string(sheet, lxw_row_t(plu), 2, Ingredients(plu).toUtf8().constData(), nullptr);
+        worksheet_write_string(sheet, lxw_row_t(plu), 2, Ingredients(plu).toUtf8().constData(),
+                               nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 3, 100 + plu % 900 + 0.25, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 4, plu % 30, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 5, 1 + plu % 5, nullptr);
@@ -108,8 +110,10 @@ void InsertPlain()
         sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
+                          SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
+                          SQLITE_TRANSIENT);
         sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
         sqlite3_bind_int(insert, 10, 9);
@@ -165,8 +169,8 @@ int main(int argc, char **argv)
     g_project = dir.filePath(QStringLiteral("project.mdb"));
     g_baselineProject = dir.filePath(QStringLiteral("baseline.mdb"));
     QString error;
-    if (!WriteStoredImage(EmptyProjectImageName(2), g_project, &error) ||
-        !WriteStoredImage(EmptyProjectImageName(2), g_baselineProject, &error)) {
+    if (!WriteStoredImage(EmptyProjectImageName(2), g_project, &error)
+        || !WriteStoredImage(EmptyProjectImageName(2), g_baselineProject, &error)) {
         std::fprintf(stderr, "cannot write the projects: %s\n", qPrintable(error));
         return 1;
     }

@@ -38,7 +38,8 @@ struct DemoUpload
         if (!WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), path))
             return;
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
             db.setDatabaseName(path);
             static const ScaleCharTable russian;
             ProjectScaleData::Choices choices;
@@ -121,7 +122,10 @@ void BM_EightScalesEightJobsVsOne(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_EightScalesEightJobsVsOne)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_EightScalesEightJobsVsOne)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 int main(int argc, char **argv)
 {

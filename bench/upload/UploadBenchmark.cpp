@@ -3,8 +3,8 @@
 // same images, then raw request-and-reply exchanges of the same frames (mode
 // handshake, every block of files 32 and 1 to 8, the four commands).
 #include "BenchMain.h"
-#include "app/ScaleLanguage.h"
 #include "RawScaleClient.h"
+#include "app/ScaleLanguage.h"
 #include "link/ConnectionString.h"
 #include "link/FileBlocks.h"
 #include "link/Frame.h"
@@ -52,14 +52,16 @@ public:
         m_db.open();
         m_db.transaction();
         QSqlQuery insert(m_db);
-        insert.prepare(QStringLiteral(
-            "insert into Goods (ID, Code, BasicUnit, Price, ShelfLife, Name, Ingredients, PLU, Barcode) "
-            "values (?, ?, 'кг', '123,45', '30', ?, ?, ?, '0')"));
+        insert.prepare(QStringLiteral("insert into Goods (ID, Code, BasicUnit, Price, ShelfLife, "
+                                      "Name, Ingredients, PLU, Barcode) "
+                                      "values (?, ?, 'кг', '123,45', '30', ?, ?, ?, '0')"));
         for (int id = 100; id < 1100; ++id) {
             insert.addBindValue(id);
             insert.addBindValue(QString::number(id));
-            insert.addBindValue(QStringLiteral("Товар %1 ").arg(id).leftJustified(250, QLatin1Char('x')));
-            insert.addBindValue(QStringLiteral("Состав %1 ").arg(id).leftJustified(1500, QLatin1Char('y')));
+            insert.addBindValue(
+                QStringLiteral("Товар %1 ").arg(id).leftJustified(250, QLatin1Char('x')));
+            insert.addBindValue(
+                QStringLiteral("Состав %1 ").arg(id).leftJustified(1500, QLatin1Char('y')));
             insert.addBindValue(id);
             insert.exec();
         }
@@ -99,7 +101,8 @@ std::vector<QByteArray> UploadFrames(const ScaleImages &images, const UploadComm
             frames.push_back(frame);
         }
     }
-    for (const QByteArray &command : {commands.operatingMode, commands.options, commands.keyLocks, commands.quickKeys8})
+    for (const QByteArray &command :
+         {commands.operatingMode, commands.options, commands.keyLocks, commands.quickKeys8})
         frames.push_back(Frame::Make(command));
     return frames;
 }
@@ -137,7 +140,9 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
             BuildImages(project.Database(), *images, commands);
             if ((turn == 0) == uploadFirst) {
                 ScaleUploadLink link{LinkOptions()};
-                if (UploadJob::Run(link, ProjectScaleData::SentFiles(*images), commands, targets, {}) != 0) {
+                if (UploadJob::Run(link, ProjectScaleData::SentFiles(*images), commands, targets,
+                                   {})
+                    != 0) {
                     state.SkipWithError("upload failed");
                     return;
                 }
@@ -176,7 +181,10 @@ void BM_UploadVsBuildAndRawExchange(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_UploadVsBuildAndRawExchange)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(10.0);
+BENCHMARK(BM_UploadVsBuildAndRawExchange)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(10.0);
 
 int main(int argc, char **argv)
 {

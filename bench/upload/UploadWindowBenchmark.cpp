@@ -53,7 +53,8 @@ public:
         std::vector<SteadyClock::time_point> ticks = m_ticks;
         ticks.push_back(SteadyClock::now());
         for (size_t i = 1; i < ticks.size(); ++i)
-            longest = std::max(longest, std::chrono::duration<double>(ticks[i] - ticks[i - 1]).count());
+            longest =
+                std::max(longest, std::chrono::duration<double>(ticks[i] - ticks[i - 1]).count());
         return longest;
     }
     qint64 PeakRss() const { return m_peakRss; }
@@ -66,7 +67,8 @@ private:
 
 void BM_UploadFromWindow(benchmark::State &state)
 {
-    auto *upload = window->SheetScales()->findChild<QPushButton *>(QStringLiteral("ButtonSaveToScales"));
+    auto *upload =
+        window->SheetScales()->findChild<QPushButton *>(QStringLiteral("ButtonSaveToScales"));
     if (!upload || !upload->isEnabled()) {
         state.SkipWithError("no scale to upload to");
         return;
@@ -87,7 +89,8 @@ void BM_UploadFromWindow(benchmark::State &state)
         }
         const double run = std::chrono::duration<double>(SteadyClock::now() - start).count();
         const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
-        if (shown.size() != 1 || shown.first().text != QStringLiteral("Выгрузка данных произведена успешно")) {
+        if (shown.size() != 1
+            || shown.first().text != QStringLiteral("Выгрузка данных произведена успешно")) {
             state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.first().text));
             break;
         }
@@ -128,9 +131,10 @@ int main(int argc, char **argv)
         qCritical("scalesim did not start");
         return 1;
     }
-    const BenchWindow bench(kGoods, {QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, "
-                                                    "Used) values (1, 'Касса', 0, '%1', 'В сети', 1)")
-                                         .arg(scale.Endpoint())});
+    const BenchWindow bench(
+        kGoods, {QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, "
+                                "Used) values (1, 'Касса', 0, '%1', 'В сети', 1)")
+                     .arg(scale.Endpoint())});
     if (!bench.Error().isEmpty()) {
         qCritical("%s", qPrintable(bench.Error()));
         return 1;

@@ -9,7 +9,9 @@
 FileAccess FileAccess::Of(const QString &path)
 {
     FileAccess access;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return access;
     access.m_known = true;

@@ -95,5 +95,6 @@ bool IniFile::Write(const QString &section, const QString &key, const QString &v
             lines.insert(sectionEnd, entry);
         }
     }
-    return WriteFileAtomically(m_path, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
+    return WriteFileAtomically(
+        m_path, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
 }

@@ -13,9 +13,10 @@ uint32_t Find(const QByteArray &key)
 {
     const LocaleLcidEntry *begin = kLocaleLcidTable;
     const LocaleLcidEntry *end = kLocaleLcidTable + kLocaleLcidTableSize;
-    const LocaleLcidEntry *it = std::lower_bound(begin, end, key, [](const LocaleLcidEntry &e, const QByteArray &k) {
-        return std::strcmp(e.locale, k.constData()) < 0;
-    });
+    const LocaleLcidEntry *it =
+        std::lower_bound(begin, end, key, [](const LocaleLcidEntry &e, const QByteArray &k) {
+            return std::strcmp(e.locale, k.constData()) < 0;
+        });
     return it != end && key == it->locale ? it->lcid : 0;
 }
 

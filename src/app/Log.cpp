@@ -51,8 +51,8 @@ void WriteLog(const QString &text)
     QFile file(logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    const QString line = QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + text
-                         + QStringLiteral("\r\n");
+    const QString line =
+        QTime::currentTime().toString(QStringLiteral("hh:mm:ss ")) + text + QStringLiteral("\r\n");
     // The log is read by people on the shop's machine; UTF-8 is the Linux system code page.
     file.write(line.toUtf8());
 }

@@ -110,7 +110,8 @@ const QString kLcidKey = QStringLiteral("Settings/LCID");
 
 } // namespace
 
-uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored, uint32_t systemLcid)
+uint32_t StoredLcidOrSystemDefault(const QSettings &programSettings, bool *stored,
+                                   uint32_t systemLcid)
 {
     bool ok = false;
     const uint32_t lcid = programSettings.value(kLcidKey).toString().trimmed().toUInt(&ok, 16);

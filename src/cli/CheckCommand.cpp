@@ -20,14 +20,16 @@ QString CheckCommand::Summary() const
 
 QString CheckCommand::Help() const
 {
-    return QStringLiteral("Usage: lumora-cli check CONNECTION [--edition N] [--port-map COMn=DEV]...\n"
-                          "\n"
-                          "Asks the scale at CONNECTION (\"192.168.1.20:5001\" or \"COM3\") for its\n"
-                          "number, as \"Проверить связь\" does, and prints the number.\n"
-                          "\n"
-                          "Options:\n")
+    return QStringLiteral(
+               "Usage: lumora-cli check CONNECTION [--edition N] [--port-map COMn=DEV]...\n"
+               "\n"
+               "Asks the scale at CONNECTION (\"192.168.1.20:5001\" or \"COM3\") for its\n"
+               "number, as \"Проверить связь\" does, and prints the number.\n"
+               "\n"
+               "Options:\n")
            + ScaleCliSettings::OptionsHelp()
-           + QStringLiteral("\nExit codes: 0 the scale answered, 1 it did not, 2 wrong arguments.\n");
+           + QStringLiteral(
+               "\nExit codes: 0 the scale answered, 1 it did not, 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> CheckCommand::Options() const

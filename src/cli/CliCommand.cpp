@@ -4,7 +4,8 @@
 
 int CliCommand::UsageError(QTextStream &err, const QString &text) const
 {
-    err << "lumora-cli " << Name() << ": " << text << "\nTry 'lumora-cli " << Name() << " --help'.\n";
+    err << "lumora-cli " << Name() << ": " << text << "\nTry 'lumora-cli " << Name()
+        << " --help'.\n";
     return kExitUsage;
 }
 

@@ -6,7 +6,8 @@
 namespace {
 bool IsHelp(const QString &arg)
 {
-    return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("help");
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h")
+           || arg == QLatin1String("help");
 }
 // The reason a line did not parse, worded as the commands word theirs.
 QString ParseError(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,

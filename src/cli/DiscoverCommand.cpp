@@ -44,7 +44,8 @@ QString DiscoverCommand::Help() const
 
 QList<QCommandLineOption> DiscoverCommand::Options() const
 {
-    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("no-serial"))} + ScaleCliSettings::Options();
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("no-serial"))}
+           + ScaleCliSettings::Options();
 }
 
 int DiscoverCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -55,15 +56,17 @@ int DiscoverCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTe
     if (!settings.Load(parser, &error))
         return UsageError(err, error);
     if (!parser.positionalArguments().isEmpty())
-        return UsageError(err, QStringLiteral("unexpected argument ") + parser.positionalArguments().first());
+        return UsageError(err, QStringLiteral("unexpected argument ")
+                                   + parser.positionalArguments().first());
 
     const QList<int> comPorts = noSerial ? QList<int>() : ListComPorts(settings.link.serialPorts);
     TScalesThread worker(DiscoverySeams::System(settings.link.serialPorts), GetLocalIp);
     QEventLoop loop;
-    QObject::connect(&worker, &TScalesThread::SearchStatusChanged, &loop, [&err](const QString &status) {
-        if (!status.isEmpty())
-            err << status.trimmed() << Qt::endl;
-    });
+    QObject::connect(&worker, &TScalesThread::SearchStatusChanged, &loop,
+                     [&err](const QString &status) {
+                         if (!status.isEmpty())
+                             err << status.trimmed() << Qt::endl;
+                     });
     QObject::connect(&worker, &TScalesThread::SearchFinished, &loop, &QEventLoop::quit);
     worker.RequestSearch(comPorts);
     loop.exec();

@@ -46,7 +46,8 @@ int ExportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     const QStringList xlsxTargets = parser.values(QStringLiteral("xlsx"));
     const QStringList docxTargets = parser.values(QStringLiteral("docx"));
     if (parser.positionalArguments().size() != 1 || xlsxTargets.size() + docxTargets.size() != 1)
-        return UsageError(err, QStringLiteral("expected PROJECT and one of --xlsx OUT, --docx OUT"));
+        return UsageError(err,
+                          QStringLiteral("expected PROJECT and one of --xlsx OUT, --docx OUT"));
     const QString projectPath = parser.positionalArguments().first();
     const bool spreadsheet = !xlsxTargets.isEmpty();
     const QString target = spreadsheet ? xlsxTargets.first() : docxTargets.first();
@@ -56,8 +57,9 @@ int ExportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     if (!project.Open(&error))
         return Failure(err, projectPath + QStringLiteral(": ") + error);
     const QSqlDatabase db = project.Database();
-    const bool written = spreadsheet ? WriteGoodsXlsx(db, GoodsView(), target, &error)
-                                     : WriteGoodsDocx(db, GoodsView(), ReadKeysQuantity(db), target, &error);
+    const bool written =
+        spreadsheet ? WriteGoodsXlsx(db, GoodsView(), target, &error)
+                    : WriteGoodsDocx(db, GoodsView(), ReadKeysQuantity(db), target, &error);
     if (!written) {
         err << (spreadsheet ? GoodsExportTexts::ExcelCaption() : GoodsExportTexts::WordCaption())
             << ": " << GoodsExportTexts::WriteFailed(target, error) << "\n";

@@ -37,13 +37,15 @@ QString ExportUsbCommand::Help() const
                "  --to DIR             copy to this folder instead of the removable media\n"
                "                       (repeatable)\n")
            + ScaleCliSettings::OptionsHelp()
-           + QStringLiteral("\nExit codes: 0 every medium received the files, 1 no medium or a failure,\n"
-                            "2 wrong arguments.\n");
+           + QStringLiteral(
+               "\nExit codes: 0 every medium received the files, 1 no medium or a failure,\n"
+               "2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> ExportUsbCommand::Options() const
 {
-    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR"))}
+    return QList<QCommandLineOption>{
+               QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR"))}
            + ScaleCliSettings::Options();
 }
 
@@ -61,7 +63,8 @@ int ExportUsbCommand::Run(const QCommandLineParser &parser, QTextStream &out, QT
     ProjectConnection project(projectPath);
     if (!project.Open(&error))
         return Failure(err, error);
-    const ProjectScaleData::Choices choices = ChoicesAsPagesShow(project.Database(), settings.scaleTable);
+    const ProjectScaleData::Choices choices =
+        ChoicesAsPagesShow(project.Database(), settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     if (!ProjectScaleData::Build(project.Database(), choices, *images, nullptr, &error)) {
         err << error << "\n";

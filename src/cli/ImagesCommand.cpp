@@ -3,8 +3,8 @@
 #include "app/Clock.h"
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
-#include "terminal/TerminalOption.h"
 #include "labels/AnsiCodePage.h"
+#include "terminal/TerminalOption.h"
 #include "upload/ScaleDataFiles.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -17,7 +17,8 @@ namespace {
 
 constexpr uint32_t kDefaultLcid = 0x419;
 
-struct ImagesOptions {
+struct ImagesOptions
+{
     QString project;
     QString outDir;
     uint32_t lcid = kDefaultLcid;
@@ -32,7 +33,8 @@ bool ReadOptions(const QCommandLineParser &parser, ImagesOptions &options, QStri
         bool ok = false;
         options.lcid = parser.value(QStringLiteral("lcid")).toUInt(&ok, 16);
         if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
-            *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
+            *error = QStringLiteral(
+                "--lcid takes a language identifier in hexadecimal, for example 419");
             return false;
         }
     }
@@ -45,7 +47,8 @@ bool ReadOptions(const QCommandLineParser &parser, ImagesOptions &options, QStri
     if (trade || industrial)
         options.trade = trade;
     if (parser.isSet(QStringLiteral("time"))) {
-        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")),
+                                             QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         if (!options.time.isValid()) {
             *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
             return false;
@@ -102,7 +105,8 @@ QString ImagesCommand::Help() const
 QList<QCommandLineOption> ImagesCommand::Options() const
 {
     return {QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
-            QCommandLineOption(QStringLiteral("trade")), QCommandLineOption(QStringLiteral("industrial")),
+            QCommandLineOption(QStringLiteral("trade")),
+            QCommandLineOption(QStringLiteral("industrial")),
             QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T"))};
 }
 
@@ -120,8 +124,8 @@ int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         ProjectConnection connection(options.project);
         // The goods are read while the build runs, so it stops at a full goods image.
         ScaleImageReader::GoodsReader goods;
-        bool read = connection.Open(&error) && goods.OpenAll(connection.Database(), &error) &&
-                    ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
+        bool read = connection.Open(&error) && goods.OpenAll(connection.Database(), &error)
+                    && ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
         if (read) {
             inputs.tradeIndication = options.trade.value_or(
                 TerminalOption::Indication().ReadSecondChosen(connection.Database()));

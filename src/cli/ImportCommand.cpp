@@ -12,7 +12,8 @@ namespace {
 
 bool IsLabelHeight(const QString &text)
 {
-    return text == QLatin1String("30") || text == QLatin1String("40") || text == QLatin1String("60");
+    return text == QLatin1String("30") || text == QLatin1String("40")
+           || text == QLatin1String("60");
 }
 
 } // namespace

@@ -6,7 +6,8 @@
 
 #include <QDateTime>
 
-ProjectScaleData::Choices ChoicesAsPagesShow(const QSqlDatabase &db, const ScaleCharTable &scaleTable)
+ProjectScaleData::Choices ChoicesAsPagesShow(const QSqlDatabase &db,
+                                             const ScaleCharTable &scaleTable)
 {
     ProjectScaleData::Choices choices;
     choices.keys64 = ReadKeysQuantity(db) == 64;

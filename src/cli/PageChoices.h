@@ -8,4 +8,5 @@ class ScaleCharTable;
 
 // The choices the window's pages would pass to the image builders, read from
 // the project the way the keys and settings pages show it; built now.
-ProjectScaleData::Choices ChoicesAsPagesShow(const QSqlDatabase &db, const ScaleCharTable &scaleTable);
+ProjectScaleData::Choices ChoicesAsPagesShow(const QSqlDatabase &db,
+                                             const ScaleCharTable &scaleTable);

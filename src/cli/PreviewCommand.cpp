@@ -14,7 +14,8 @@
 
 namespace {
 
-struct PreviewOptions {
+struct PreviewOptions
+{
     QString project;
     QString out;
     qint64 format = -1;
@@ -58,12 +59,14 @@ bool ReadOptions(const QCommandLineParser &parser, PreviewOptions &options, QStr
         bool ok = false;
         options.lcid = parser.value(QStringLiteral("lcid")).toUInt(&ok, 16);
         if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
-            *error = QStringLiteral("--lcid takes a language identifier in hexadecimal, for example 419");
+            *error = QStringLiteral(
+                "--lcid takes a language identifier in hexadecimal, for example 419");
             return false;
         }
     }
     if (parser.isSet(QStringLiteral("time"))) {
-        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")),
+                                             QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         if (!options.time.isValid()) {
             *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
             return false;
@@ -140,15 +143,16 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
     {
         ProjectConnection connection(options.project);
         if (!connection.Open(&error)) {
-            err << "lumora-cli preview: cannot read project \"" << QDir::toNativeSeparators(options.project)
-                << "\": " << error << '\n';
+            err << "lumora-cli preview: cannot read project \""
+                << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
             return kExitFailed;
         }
         const QSqlDatabase db = connection.Database();
         TemplateTable table = TemplateTable::Main;
         int button = 0;
         if (!FindTemplateOfFormat(db, options.format, table, button, labelHeight)) {
-            err << "lumora-cli preview: the project has no template with FormatNumber " << options.format << '\n';
+            err << "lumora-cli preview: the project has no template with FormatNumber "
+                << options.format << '\n';
             return kExitFailed;
         }
         if (!ReadTemplateElements(db, table, button, labelHeight, rows, &error)) {
@@ -160,7 +164,8 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
         if (options.plu) {
             sources.currentGood = ReadGoodByPlu(db, *options.plu);
             if (!sources.currentGood) {
-                err << "lumora-cli preview: the project has no good with PLU " << *options.plu << '\n';
+                err << "lumora-cli preview: the project has no good with PLU " << *options.plu
+                    << '\n';
                 return kExitFailed;
             }
         } else {
@@ -173,17 +178,19 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
 
     const ScaleCharTable charTable = ScaleCharTable::ForLcid(options.lcid);
     LabelRenderer renderer(
-        InstalledDataPath(QStringLiteral("Languages/%1/").arg(LanguageFolderName(options.lcid))), charTable);
+        InstalledDataPath(QStringLiteral("Languages/%1/").arg(LanguageFolderName(options.lcid))),
+        charTable);
     QImage picture;
     if (!renderer.DrawLabel(rows, labelHeight, sources, picture, &error)) {
         err << "lumora-cli preview: " << error << '\n';
         return kExitFailed;
     }
     if (!picture.save(options.out, "PNG")) {
-        err << "lumora-cli preview: cannot write \"" << QDir::toNativeSeparators(options.out) << "\"\n";
+        err << "lumora-cli preview: cannot write \"" << QDir::toNativeSeparators(options.out)
+            << "\"\n";
         return kExitFailed;
     }
-    out << "Wrote " << picture.width() << " x " << picture.height() << " label of template " << options.format
-        << " to " << QDir::toNativeSeparators(options.out) << '\n';
+    out << "Wrote " << picture.width() << " x " << picture.height() << " label of template "
+        << options.format << " to " << QDir::toNativeSeparators(options.out) << '\n';
     return kExitOk;
 }

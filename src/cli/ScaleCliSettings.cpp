@@ -24,7 +24,8 @@ bool ScaleCliSettings::Load(const QCommandLineParser &parser, QString *error)
 {
     if (parser.isSet(kEdition)) {
         const QString value = parser.value(kEdition);
-        if (value != QLatin1String("0") && value != QLatin1String("1") && value != QLatin1String("2")) {
+        if (value != QLatin1String("0") && value != QLatin1String("1")
+            && value != QLatin1String("2")) {
             *error = QStringLiteral("--edition takes 0, 1 or 2");
             return false;
         }
@@ -42,7 +43,8 @@ bool ScaleCliSettings::Load(const QCommandLineParser &parser, QString *error)
         portMap.insert(match.captured(1).toUpper(), match.captured(2));
     }
 
-    AppEnvironment environment(static_cast<Edition>(edition), QCoreApplication::applicationDirPath());
+    AppEnvironment environment(static_cast<Edition>(edition),
+                               QCoreApplication::applicationDirPath());
     environment.OpenSettings();
     dataFolder = environment.Paths().dataFolder;
     link = LinkOptionsFromSettings(environment.Settings());

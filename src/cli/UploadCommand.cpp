@@ -6,9 +6,9 @@
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
 #include "scales/ScalesTable.h"
+#include "upload/ParallelUpload.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImages.h"
-#include "upload/ParallelUpload.h"
 #include "upload/ScaleUploadLink.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
@@ -45,7 +45,8 @@ QString UploadCommand::Summary() const
 QString UploadCommand::Help() const
 {
     return QStringLiteral(
-               "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--jobs N] [--keep-going]\n"
+               "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--jobs N] "
+               "[--keep-going]\n"
                "                         [--edition N] [--port-map COMn=DEV]...\n"
                "\n"
                "Builds the scale data of the project file PROJECT and sends it, with the\n"
@@ -67,14 +68,16 @@ QString UploadCommand::Help() const
                "  --keep-going         go on past a failing scale; without it no further\n"
                "                       scale starts after a failure\n")
            + ScaleCliSettings::OptionsHelp()
-           + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure, 2 wrong arguments.\n");
+           + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure, 2 wrong "
+                            "arguments.\n");
 }
 
 QList<QCommandLineOption> UploadCommand::Options() const
 {
-    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
-                                     QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
-                                     QCommandLineOption(QStringLiteral("keep-going"))}
+    return QList<QCommandLineOption>{
+               QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
+               QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
+               QCommandLineOption(QStringLiteral("keep-going"))}
            + ScaleCliSettings::Options();
 }
 
@@ -116,7 +119,8 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     if (targets.isEmpty()) {
         // The window reports success here; on the command line that would
         // hide a project that reaches no scale at all.
-        err << "lumora-cli upload: no scale to upload to: the project has no scale marked \"Used\"; "
+        err << "lumora-cli upload: no scale to upload to: the project has no scale marked "
+               "\"Used\"; "
                "name one with --scale\n";
         return kExitFailed;
     }
@@ -132,7 +136,9 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return ParallelUpload::LineOf(connection, serialPorts);
     };
     ParallelUpload::Reports reports;
-    reports.scaleStarted = [&progress](const UploadTarget &target) { progress.ScaleStarted(target); };
+    reports.scaleStarted = [&progress](const UploadTarget &target) {
+        progress.ScaleStarted(target);
+    };
     reports.blocksSent = [&progress](const UploadTarget &target, int sent, int count) {
         progress.BlocksSent(target, sent, count);
     };
@@ -140,7 +146,8 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     // Runs on this thread only: the one writer of the project file.
     reports.scaleDone = [&](const ParallelUpload::Outcome &served) {
         ParallelUpload::Outcome outcome = served;
-        if (outcome.result == 0 && !UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime())) {
+        if (outcome.result == 0
+            && !UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime())) {
             outcome.result = UploadJob::LastDateNotWritten;
             outcome.message = UploadJob::LastDateNotWrittenText(outcome.target, table.LastError());
             allStamped = false;

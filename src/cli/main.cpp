@@ -1,5 +1,5 @@
-#include "cli/CliDispatcher.h"
 #include "cli/CheckCommand.h"
+#include "cli/CliDispatcher.h"
 #include "cli/DiscoverCommand.h"
 #include "cli/ExportCommand.h"
 #include "cli/ExportUsbCommand.h"

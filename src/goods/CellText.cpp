@@ -20,8 +20,8 @@ QString NumberCellText(double value, QChar decimalSeparator)
         return QString::number(qint64(value));
     // Fifteen significant digits, as a spreadsheet keeps them: "d.dddde±x".
     char buffer[64];
-    const std::to_chars_result written = std::to_chars(
-        buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
+    const std::to_chars_result written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
     *written.ptr = '\0';
     const char *p = buffer;
     const bool negative = *p == '-';
@@ -110,7 +110,11 @@ bool IsDateNumberFormat(int formatId, const QString &formatCode)
             ++i; // the next character is shown as it is (or is padding)
         } else {
             switch (c.toLower().unicode()) {
-            case 'd': case 'm': case 'y': case 'h': case 's':
+            case 'd':
+            case 'm':
+            case 'y':
+            case 'h':
+            case 's':
                 return true;
             default:
                 break;

@@ -17,8 +17,7 @@ QString NumberCellText(double value, QChar decimalSeparator);
 QString DateSerialCellText(double serial, bool date1904, const QLocale &locale);
 
 // The same for a date already split into its parts (the .xls reader's form).
-QString DateTimeCellText(const QDate &date, const QTime &time, bool hasTime,
-                         const QLocale &locale);
+QString DateTimeCellText(const QDate &date, const QTime &time, bool hasTime, const QLocale &locale);
 
 // True for the built-in date formats (14 to 22, 45 to 47) and for a custom
 // format code that uses date or time letters outside quotes and brackets.

@@ -52,12 +52,14 @@ const char kStyles[] =
 
 QByteArray DocxPackage::DocumentXml(const QByteArray &body)
 {
-    return QByteArray(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)") +
-           body +
-           QByteArray(R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
-                      R"(<w:pgMar w:top="1134" w:right="850" w:bottom="1134" w:left="1701" w:header="708" w:footer="708" w:gutter="0"/>)"
-                      R"(</w:sectPr></w:body></w:document>)");
+    return QByteArray(
+               R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+               R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)")
+           + body
+           + QByteArray(
+               R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+               R"(<w:pgMar w:top="1134" w:right="850" w:bottom="1134" w:left="1701" w:header="708" w:footer="708" w:gutter="0"/>)"
+               R"(</w:sectPr></w:body></w:document>)");
 }
 
 QList<QPair<QString, QByteArray>> DocxPackage::Parts(const QByteArray &documentXml)
@@ -75,7 +77,8 @@ bool DocxPackage::WriteZip(const QString &path, const QList<QPair<QString, QByte
                            QString *error)
 {
     int code = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
     if (!archive) {
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, code);
@@ -87,8 +90,10 @@ bool DocxPackage::WriteZip(const QString &path, const QList<QPair<QString, QByte
     for (const auto &part : parts) {
         zip_source_t *source = zip_source_buffer(archive, part.second.constData(),
                                                  zip_uint64_t(part.second.size()), 0);
-        if (!source || zip_file_add(archive, part.first.toUtf8().constData(), source,
-                                    ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+        if (!source
+            || zip_file_add(archive, part.first.toUtf8().constData(), source,
+                            ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                   < 0) {
             if (source)
                 zip_source_free(source);
             *error = QString::fromUtf8(zip_strerror(archive));

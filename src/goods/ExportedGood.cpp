@@ -8,9 +8,10 @@
 bool ReadExportedGoods(const QSqlDatabase &db, const GoodsView &view,
                        std::vector<ExportedGood> *goods, QString *error)
 {
-    QSqlQuery query = view.Select(db, QStringLiteral(
-        "ID, PLU, Name, VisibleName, Ingredients, Price, ShelfLife, MainLabelFormatNumber, "
-        "TotalLabelFormatNumber"));
+    QSqlQuery query = view.Select(
+        db, QStringLiteral(
+                "ID, PLU, Name, VisibleName, Ingredients, Price, ShelfLife, MainLabelFormatNumber, "
+                "TotalLabelFormatNumber"));
     if (!query.isActive()) {
         *error = query.lastError().text();
         return false;

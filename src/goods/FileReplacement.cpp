@@ -8,10 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-FileReplacement::FileReplacement(const QString &finalPath)
-    : m_final(finalPath)
-{
-}
+FileReplacement::FileReplacement(const QString &finalPath) : m_final(finalPath) {}
 
 FileReplacement::~FileReplacement()
 {
@@ -22,8 +19,8 @@ FileReplacement::~FileReplacement()
 bool FileReplacement::Prepare(QString *error)
 {
     const QFileInfo info(m_final);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                        QStringLiteral(".XXXXXX"));
+    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                        + QStringLiteral(".XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open()) {
         *error = file.errorString();
@@ -37,13 +34,14 @@ bool FileReplacement::Commit(QString *error)
 {
     // rename() replaces an existing file in one step, unlike QFile::rename.
     if (std::rename(QFile::encodeName(m_temporary).constData(),
-                    QFile::encodeName(m_final).constData()) != 0) {
+                    QFile::encodeName(m_final).constData())
+        != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     // A new file gets the user's usual permissions, not the temporary file's 0600.
-    QFile::setPermissions(m_final, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                                       QFile::ReadOther);
+    QFile::setPermissions(m_final, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                       | QFile::ReadOther);
     m_committed = true;
     return true;
 }

@@ -30,7 +30,8 @@ QString XmlText(const QString &text)
 QString Paragraph(const QString &text, bool header)
 {
     if (!header)
-        return QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">%1</w:t></w:r></w:p>").arg(XmlText(text));
+        return QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">%1</w:t></w:r></w:p>")
+            .arg(XmlText(text));
     return QStringLiteral("<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr><w:b/></w:rPr></w:pPr>"
                           "<w:r><w:rPr><w:b/></w:rPr><w:t>%1</w:t></w:r></w:p>")
         .arg(XmlText(text));
@@ -51,7 +52,9 @@ QString Row(const QStringList &cells, bool header)
     if (header)
         row = QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>");
     for (int c = 0; c < cells.size(); ++c)
-        row += Cell(c, header && c == 1 ? cells.at(c).split(QLatin1Char('\n')) : QStringList{cells.at(c)}, header);
+        row += Cell(
+            c, header && c == 1 ? cells.at(c).split(QLatin1Char('\n')) : QStringList{cells.at(c)},
+            header);
     return row + QStringLiteral("</w:tr>");
 }
 
@@ -82,18 +85,20 @@ bool WriteGoodsDocx(const QSqlDatabase &db, const GoodsView &view, int keysQuant
 {
     GoodsKeyLists keyLists;
     std::vector<ExportedGood> goods;
-    return ReadGoodsKeyLists(db, keysQuantity, &keyLists, error) &&
-           ReadExportedGoods(db, view, &goods, error) && WriteGoodsDocx(goods, keyLists, path, error);
+    return ReadGoodsKeyLists(db, keysQuantity, &keyLists, error)
+           && ReadExportedGoods(db, view, &goods, error)
+           && WriteGoodsDocx(goods, keyLists, path, error);
 }
 
 bool WriteGoodsDocx(const std::vector<ExportedGood> &goods, const GoodsKeyLists &keyLists,
                     const QString &path, QString *error)
 {
-    QString table = QStringLiteral(
-        "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"%1\" w:type=\"dxa\"/>"
-        "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
-        "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>")
-                        .arg(kWidths[0] + kWidths[1] + kWidths[2]);
+    QString table =
+        QStringLiteral(
+            "<w:tbl><w:tblPr><w:tblStyle w:val=\"TableGrid\"/><w:tblW w:w=\"%1\" w:type=\"dxa\"/>"
+            "<w:tblLook w:val=\"04A0\" w:firstRow=\"1\" w:lastRow=\"0\" w:firstColumn=\"1\" "
+            "w:lastColumn=\"0\" w:noHBand=\"0\" w:noVBand=\"1\"/></w:tblPr><w:tblGrid>")
+            .arg(kWidths[0] + kWidths[1] + kWidths[2]);
     for (const int width : kWidths)
         table += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(width);
     table += QStringLiteral("</w:tblGrid>");
@@ -101,18 +106,19 @@ bool WriteGoodsDocx(const std::vector<ExportedGood> &goods, const GoodsKeyLists 
                   QStringLiteral("Наименование")},
                  true);
     for (const ExportedGood &good : goods) {
-        const QString name = good.visibleName.isNull() ? QStringLiteral("-")
-                                                       : good.visibleName.toString();
-        table += Row({QString::number(good.plu), keyLists.value(good.id).join(QLatin1String(", ")),
-                      name},
-                     false);
+        const QString name =
+            good.visibleName.isNull() ? QStringLiteral("-") : good.visibleName.toString();
+        table += Row(
+            {QString::number(good.plu), keyLists.value(good.id).join(QLatin1String(", ")), name},
+            false);
     }
     table += QStringLiteral("</w:tbl>");
     // A document body must not end with a table.
     const QByteArray body = (table + QStringLiteral("<w:p/>")).toUtf8();
 
     FileReplacement file(path);
-    return file.Prepare(error) &&
-           DocxPackage::WriteZip(file.TemporaryPath(), DocxPackage::Parts(DocxPackage::DocumentXml(body)), error) &&
-           file.Commit(error);
+    return file.Prepare(error)
+           && DocxPackage::WriteZip(file.TemporaryPath(),
+                                    DocxPackage::Parts(DocxPackage::DocumentXml(body)), error)
+           && file.Commit(error);
 }

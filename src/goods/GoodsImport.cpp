@@ -72,7 +72,8 @@ bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, 
             "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, "
             "Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, MainLabelFormatNumber, "
             "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)",
-            -1, &insert, nullptr) != SQLITE_OK) {
+            -1, &insert, nullptr)
+        != SQLITE_OK) {
         *error = SqliteErrorText(sqlite, "Unable to execute statement");
         return false;
     }

@@ -17,7 +17,15 @@ constexpr int kNameLength = 250;
 constexpr int kIngredientsLength = 1500;
 constexpr int kVisibleLength = 255;
 
-enum Column { PluColumn, NameColumn, IngredientsColumn, PriceColumn, ShelfLifeColumn, MainColumn, TotalColumn };
+enum Column {
+    PluColumn,
+    NameColumn,
+    IngredientsColumn,
+    PriceColumn,
+    ShelfLifeColumn,
+    MainColumn,
+    TotalColumn
+};
 
 // A line break inside a cell is the catalogue's line separator.
 QString JoinCellLines(QString text)
@@ -79,8 +87,10 @@ TemplateChoices TemplateChoices::Load(const QSqlDatabase &db, int labelHeight)
 {
     TemplateChoices choices;
     for (int button = 1; button <= 5; ++button) {
-        choices.main[button] = FindTemplateFormatNumber(db, TemplateTable::Main, button, labelHeight);
-        choices.total[button] = FindTemplateFormatNumber(db, TemplateTable::Total, button, labelHeight);
+        choices.main[button] =
+            FindTemplateFormatNumber(db, TemplateTable::Main, button, labelHeight);
+        choices.total[button] =
+            FindTemplateFormatNumber(db, TemplateTable::Total, button, labelHeight);
     }
     return choices;
 }
@@ -104,8 +114,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
 
         ImportedGood good;
         qint64 candidate = 0;
-        if (ReadInteger(cells[PluColumn], &candidate) && candidate >= 1 && candidate <= kHighestPlu &&
-            used.count(int(candidate)) == 0) {
+        if (ReadInteger(cells[PluColumn], &candidate) && candidate >= 1 && candidate <= kHighestPlu
+            && used.count(int(candidate)) == 0) {
             good.plu = int(candidate);
         } else if (largest >= kHighestPlu) {
             *message = GoodsImportTexts::PluExhausted(sheetRow, sheet.firstColumn + PluColumn);
@@ -121,7 +131,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         good.ingredients = JoinCellLines(cells[IngredientsColumn]).left(kIngredientsLength);
         good.visibleIngredients = VisibleText(good.ingredients);
 
-        if (ReadPrice(cells[PriceColumn], decimalSeparator, &good.price) == PriceReading::OutOfRange) {
+        if (ReadPrice(cells[PriceColumn], decimalSeparator, &good.price)
+            == PriceReading::OutOfRange) {
             *message = GoodsImportTexts::PriceOutOfRange(sheetRow, sheet.firstColumn + PriceColumn,
                                                          cells[PriceColumn]);
             return false;

@@ -23,4 +23,5 @@ struct TemplateChoices
 // PLUs allocated as if the rows were written one by one into an empty
 // catalogue. Checks everything: false with the message for the first fault.
 bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templates,
-                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message);
+                         QChar decimalSeparator, std::vector<ImportedGood> *goods,
+                         QString *message);

@@ -41,14 +41,18 @@ QString ReadFailed(SheetReadError error, const QString &path)
     switch (error) {
     case SheetReadError::Encrypted:
         return QStringLiteral("Файл \"%1\" защищён паролем. Снимите пароль в Excel, сохраните "
-                              "книгу и попробуйте снова.").arg(shown) + Unchanged();
+                              "книгу и попробуйте снова.")
+                   .arg(shown)
+               + Unchanged();
     case SheetReadError::Damaged:
         return QStringLiteral("Файл \"%1\" повреждён или не является книгой Excel (.xlsx, .xls).")
-                   .arg(shown) + Unchanged();
+                   .arg(shown)
+               + Unchanged();
     case SheetReadError::ReaderMissing:
         return QStringLiteral("Файл \"%1\" не прочитан: не удалось запустить программу чтения "
                               "файлов .xls (lumora-xls-reader). Переустановите программу.")
-                   .arg(shown) + Unchanged();
+                   .arg(shown)
+               + Unchanged();
     case SheetReadError::Unreadable:
     case SheetReadError::None:
         break;
@@ -61,26 +65,31 @@ QString TooFewColumns(const QString &path, int columns)
     return QStringLiteral("В таблице файла \"%1\" столбцов: %2, а нужно семь: PLU, наименование, "
                           "состав, цена, срок годности, шаблон основной этикетки, шаблон итоговой "
                           "этикетки.")
-               .arg(QDir::toNativeSeparators(path)).arg(columns) + Unchanged();
+               .arg(QDir::toNativeSeparators(path))
+               .arg(columns)
+           + Unchanged();
 }
 
 QString PluExhausted(int row, int column)
 {
-    return CellPlace(row, column) +
-           QStringLiteral("для товара не осталось свободного PLU (наибольший PLU - 999999).") +
-           Unchanged();
+    return CellPlace(row, column)
+           + QStringLiteral("для товара не осталось свободного PLU (наибольший PLU - 999999).")
+           + Unchanged();
 }
 
 QString PriceOutOfRange(int row, int column, const QString &cellText)
 {
-    const QString highest = QStringLiteral("999999") + QLocale().decimalPoint() + QStringLiteral("99");
-    return CellPlace(row, column) +
-           QStringLiteral("цена \"%1\" вне пределов от 0 до %2.").arg(cellText, highest) + Unchanged();
+    const QString highest =
+        QStringLiteral("999999") + QLocale().decimalPoint() + QStringLiteral("99");
+    return CellPlace(row, column)
+           + QStringLiteral("цена \"%1\" вне пределов от 0 до %2.").arg(cellText, highest)
+           + Unchanged();
 }
 
 QString WriteFailed(const QString &databaseError)
 {
-    return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError) + Unchanged();
+    return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError)
+           + Unchanged();
 }
 
 } // namespace GoodsImportTexts

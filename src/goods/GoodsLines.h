@@ -8,7 +8,8 @@
 
 constexpr int VisibleTextLength = 255;
 
-struct JoinedLines {
+struct JoinedLines
+{
     QString stored;  // lines joined with "|"
     QString visible; // lines joined with one space, cut to 255 characters
 };

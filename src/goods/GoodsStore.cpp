@@ -70,8 +70,9 @@ std::optional<qint64> GoodsStore::NextFreePlu() const
     // Past the largest PLU the goods image can carry: the lowest number that
     // neither a PLU nor an ID uses.
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select PLU from Goods where PLU between 1 and 999999 union "
-                                   "select ID from Goods where ID between 1 and 999999 order by 1")))
+    if (!query.exec(
+            QStringLiteral("select PLU from Goods where PLU between 1 and 999999 union "
+                           "select ID from Goods where ID between 1 and 999999 order by 1")))
         return std::nullopt;
     qint64 candidate = 1;
     while (query.next()) {
@@ -118,8 +119,8 @@ std::optional<GoodsMessage> GoodsStore::Check(const GoodsSaveRequest &request, q
     // Older files may hold goods whose ID differs from their PLU: the new
     // good's ID would collide with either.
     QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("select count(*) from Goods where (PLU = ? or ID = ?)") +
-                  (edit && request.editedId ? QStringLiteral(" and ID <> ?") : QString()));
+    query.prepare(QStringLiteral("select count(*) from Goods where (PLU = ? or ID = ?)")
+                  + (edit && request.editedId ? QStringLiteral(" and ID <> ?") : QString()));
     query.addBindValue(plu);
     query.addBindValue(plu);
     if (edit && request.editedId)
@@ -170,7 +171,8 @@ bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QStrin
         "ID = ?, PLU = ?, Code = ?, Price = ?, ShelfLife = ?, NameTextAlignmentID = ?, Name = ?, "
         "VisibleName = ?, Ingredients = ?, VisibleIngredients = ?, MainLabelFormatNumber = ?, "
         "TotalLabelFormatNumber = ?");
-    query.prepare(edit ? QStringLiteral("update Goods set ") + columns + QStringLiteral(" where ID = ?")
+    query.prepare(edit ? QStringLiteral("update Goods set ") + columns
+                             + QStringLiteral(" where ID = ?")
                        : QStringLiteral("insert into Goods (ID, PLU, Code, Price, ShelfLife, "
                                         "NameTextAlignmentID, Name, VisibleName, Ingredients, "
                                         "VisibleIngredients, MainLabelFormatNumber, "

@@ -11,7 +11,8 @@
 enum class GoodsPanelMode { Add, Edit };
 
 // The six boxes of the add/edit panel, as read from or put into it.
-struct GoodsPanelContent {
+struct GoodsPanelContent
+{
     QString plu;
     QString price;
     QString shelfLife;
@@ -22,19 +23,22 @@ struct GoodsPanelContent {
 
 // The label templates a good is printed with: FormatNumber of its main and
 // total template, -1 for none.
-struct GoodsLabelChoice {
+struct GoodsLabelChoice
+{
     int mainFormatNumber = -1;
     int totalFormatNumber = -1;
 };
 
 // A refusal or failure for the user (error icon, OK button).
-struct GoodsMessage {
+struct GoodsMessage
+{
     QString text;
     QString caption;
 };
 
 // What "Сохранить" hands to the store.
-struct GoodsSaveRequest {
+struct GoodsSaveRequest
+{
     GoodsPanelMode mode = GoodsPanelMode::Add;
     std::optional<qint64> editedId; // Edit: the ID of the good being edited
     qint64 pluBeforeEdit = 0;       // Edit: its full PLU before any cut
@@ -42,7 +46,8 @@ struct GoodsSaveRequest {
     GoodsLabelChoice labels;
 };
 
-struct GoodsSaveResult {
+struct GoodsSaveResult
+{
     std::optional<GoodsMessage> refused; // set: nothing was written
     qint64 id = 0;                       // the saved good's ID (= its PLU)
     QString price;                       // the price box after the save's rules

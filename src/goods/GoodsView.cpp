@@ -35,10 +35,14 @@ QString Fold(const QString &text)
 const QString &Value(const GoodsViewRow &row, GoodsField field)
 {
     switch (field) {
-    case GoodsField::VisibleName: return row.visibleName;
-    case GoodsField::VisibleIngredients: return row.visibleIngredients;
-    case GoodsField::Price: return row.price;
-    default: return row.shelfLife;
+    case GoodsField::VisibleName:
+        return row.visibleName;
+    case GoodsField::VisibleIngredients:
+        return row.visibleIngredients;
+    case GoodsField::Price:
+        return row.price;
+    default:
+        return row.shelfLife;
     }
 }
 
@@ -60,11 +64,16 @@ template <typename T> int CompareNullable(bool aNull, bool bNull, const T &a, co
 QString GoodsView::Title(GoodsField field)
 {
     switch (field) {
-    case GoodsField::Plu: return QStringLiteral("PLU");
-    case GoodsField::VisibleName: return QStringLiteral("Наименование");
-    case GoodsField::VisibleIngredients: return QStringLiteral("Состав");
-    case GoodsField::Price: return QStringLiteral("Цена");
-    case GoodsField::ShelfLife: return QStringLiteral("Срок годности (дней)");
+    case GoodsField::Plu:
+        return QStringLiteral("PLU");
+    case GoodsField::VisibleName:
+        return QStringLiteral("Наименование");
+    case GoodsField::VisibleIngredients:
+        return QStringLiteral("Состав");
+    case GoodsField::Price:
+        return QStringLiteral("Цена");
+    case GoodsField::ShelfLife:
+        return QStringLiteral("Срок годности (дней)");
     }
     return QString();
 }
@@ -72,10 +81,14 @@ QString GoodsView::Title(GoodsField field)
 int GoodsView::SearchMaxLength(GoodsField field)
 {
     switch (field) {
-    case GoodsField::Plu: return 6;
-    case GoodsField::Price: return 9;
-    case GoodsField::ShelfLife: return 3;
-    default: return 255;
+    case GoodsField::Plu:
+        return 6;
+    case GoodsField::Price:
+        return 9;
+    case GoodsField::ShelfLife:
+        return 3;
+    default:
+        return 255;
     }
 }
 
@@ -439,8 +452,8 @@ QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) cons
     // every row read, megabytes for a large catalogue.
     query.setForwardOnly(true);
     if (!Searching() && m_order == GoodsOrder::None) {
-        query.exec(QStringLiteral("select ") + columns +
-                   QStringLiteral(" from Goods order by Goods.ID"));
+        query.exec(QStringLiteral("select ") + columns
+                   + QStringLiteral(" from Goods order by Goods.ID"));
         return query;
     }
     // The shown IDs travel as one bound JSON array; its positions give the order.
@@ -455,11 +468,11 @@ QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) cons
     ids += QLatin1Char(']');
     const QString selected =
         columns.trimmed() == QLatin1String("*") ? QStringLiteral("Goods.*") : columns;
-    query.prepare(QStringLiteral("select ") + selected +
-                  QStringLiteral(" from (select key as ViewPosition, value as ViewId"
-                                 " from json_each(?)) as ShownGoods"
-                                 " join Goods on Goods.ID = ShownGoods.ViewId"
-                                 " order by ShownGoods.ViewPosition"));
+    query.prepare(QStringLiteral("select ") + selected
+                  + QStringLiteral(" from (select key as ViewPosition, value as ViewId"
+                                   " from json_each(?)) as ShownGoods"
+                                   " join Goods on Goods.ID = ShownGoods.ViewId"
+                                   " order by ShownGoods.ViewPosition"));
     query.addBindValue(ids);
     query.exec();
     return query;

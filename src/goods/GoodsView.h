@@ -10,13 +10,20 @@
 #include <vector>
 
 // The data columns of the goods list, in grid order; also the search fields.
-enum class GoodsField { Plu = 0, VisibleName = 1, VisibleIngredients = 2, Price = 3, ShelfLife = 4 };
+enum class GoodsField {
+    Plu = 0,
+    VisibleName = 1,
+    VisibleIngredients = 2,
+    Price = 3,
+    ShelfLife = 4
+};
 constexpr int GoodsFieldCount = 5;
 
 enum class GoodsOrder { None, Ascending, Descending };
 
 // One good as the list shows it. A null QString (or an empty plu) is a NULL.
-struct GoodsViewRow {
+struct GoodsViewRow
+{
     qint64 id = 0;
     std::optional<qint64> plu;
     QString visibleName;
@@ -76,7 +83,10 @@ public:
     int TotalCount() const { return int(m_rows.size()); }
     // Goods shown, in list order.
     int Count() const { return int(m_shown.size()); }
-    const GoodsViewRow &Row(int shownIndex) const { return m_rows[size_t(m_shown[size_t(shownIndex)])]; }
+    const GoodsViewRow &Row(int shownIndex) const
+    {
+        return m_rows[size_t(m_shown[size_t(shownIndex)])];
+    }
     // Position of the good in the list, -1 when it is not shown.
     int IndexOf(qint64 id) const;
     QList<qint64> ShownIds() const;

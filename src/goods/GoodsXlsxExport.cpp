@@ -23,8 +23,7 @@ constexpr lxw_col_t kPriceColumn = 3;
 class CNumericLocale
 {
 public:
-    CNumericLocale()
-        : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
+    CNumericLocale() : m_c(newlocale(LC_NUMERIC_MASK, "C", duplocale(LC_GLOBAL_LOCALE)))
     {
         if (m_c)
             m_previous = uselocale(m_c);
@@ -53,8 +52,7 @@ int TemplateCell(const QVariant &formatNumber, int offset)
 class XlsxWriter
 {
 public:
-    explicit XlsxWriter(lxw_workbook *book)
-        : m_book(book)
+    explicit XlsxWriter(lxw_workbook *book) : m_book(book)
     {
         m_sheet = workbook_add_worksheet(book, "Лист1");
         m_number = workbook_add_format(book);
@@ -95,15 +93,14 @@ public:
             worksheet_write_number(m_sheet, m_row, 4, days, nullptr);
         else
             WriteText(4, good.shelfLife);
-        worksheet_write_number(m_sheet, m_row, 5, TemplateCell(good.mainLabelFormatNumber, 3), nullptr);
-        worksheet_write_number(m_sheet, m_row, 6, TemplateCell(good.totalLabelFormatNumber, 8), nullptr);
+        worksheet_write_number(m_sheet, m_row, 5, TemplateCell(good.mainLabelFormatNumber, 3),
+                               nullptr);
+        worksheet_write_number(m_sheet, m_row, 6, TemplateCell(good.totalLabelFormatNumber, 8),
+                               nullptr);
     }
 
     // The cell below the last good is the active one, ready for the next.
-    void SelectNextRow()
-    {
-        worksheet_set_selection(m_sheet, m_row + 1, 0, m_row + 1, 0);
-    }
+    void SelectNextRow() { worksheet_set_selection(m_sheet, m_row + 1, 0, m_row + 1, 0); }
 
 private:
     lxw_format *HeaderFormat(const char *numberFormat)

@@ -23,7 +23,8 @@ qsizetype FirstSeparator(const QString &text)
     return -1;
 }
 
-struct PriceParts {
+struct PriceParts
+{
     QString whole;    // digits before the separator
     QString decimals; // digits after it
 };

@@ -15,8 +15,8 @@ const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 // stream; its directory entry carries the name in UTF-16.
 bool IsEncryptedPackage(QFile &file)
 {
-    const QByteArray name = QByteArray::fromRawData(
-        reinterpret_cast<const char *>(u"EncryptedPackage"), 16 * 2);
+    const QByteArray name =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(u"EncryptedPackage"), 16 * 2);
     file.seek(0);
     const QByteArray content = file.read(64 << 20);
     return content.contains(name);

@@ -39,7 +39,8 @@ bool TypeIs(const QString &type, QLatin1String kind)
 // "/xl/..." names the part from the root of the zip.
 QString ResolveTarget(const QString &ownerFolder, const QString &target)
 {
-    QString path = target.startsWith(QLatin1Char('/')) ? target : ownerFolder + QLatin1Char('/') + target;
+    QString path =
+        target.startsWith(QLatin1Char('/')) ? target : ownerFolder + QLatin1Char('/') + target;
     path = QDir::cleanPath(path);
     while (path.startsWith(QLatin1Char('/')))
         path.remove(0, 1);
@@ -55,8 +56,8 @@ QString FolderOf(const QString &part)
 QString RelsPartOf(const QString &part)
 {
     const int slash = part.lastIndexOf(QLatin1Char('/'));
-    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
-           QStringLiteral(".rels");
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1)
+           + QStringLiteral(".rels");
 }
 
 // The r:id of <sheet>, whichever prefix the writer gave the namespace.
@@ -85,8 +86,8 @@ bool ReadRelationships(const ZipArchive &zip, const QString &relsPart, const QSt
         return false;
     QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement &&
-            xml.name() == QLatin1String("Relationship")) {
+        if (xml.readNext() == QXmlStreamReader::StartElement
+            && xml.name() == QLatin1String("Relationship")) {
             const QXmlStreamAttributes a = xml.attributes();
             if (a.value(QLatin1String("TargetMode")) == QLatin1String("External"))
                 continue;
@@ -247,7 +248,8 @@ bool ReadDateStyles(const ZipArchive &zip, const QString &part, QVector<bool> *d
                 const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
                 dateStyles->append(IsDateNumberFormat(id, codes.value(id)));
             }
-        } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs")) {
+        } else if (token == QXmlStreamReader::EndElement
+                   && xml.name() == QLatin1String("cellXfs")) {
             inCellXfs = false;
         }
     }
@@ -330,7 +332,8 @@ bool ReadNumber(const QString &raw, double *value)
 
 QString NumberText(const QString &raw, int style, const SheetContext &context)
 {
-    const bool date = style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
+    const bool date =
+        style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
     if (!date && IsPlainInteger(raw))
         return raw;
     double value = 0;
@@ -468,9 +471,9 @@ SheetReadResult ReadXlsxSheet(const QString &path, const QLocale &locale)
     WorkbookParts parts;
     SheetContext context;
     context.locale = locale;
-    if (!FindParts(zip, &parts, &error) ||
-        !ReadSharedStrings(zip, parts.sharedStrings, &context.sharedStrings, &error) ||
-        !ReadDateStyles(zip, parts.styles, &context.dateStyles, &error))
+    if (!FindParts(zip, &parts, &error)
+        || !ReadSharedStrings(zip, parts.sharedStrings, &context.sharedStrings, &error)
+        || !ReadDateStyles(zip, parts.styles, &context.dateStyles, &error))
         return SheetReadResult::Failure(SheetReadError::Damaged, error);
     context.date1904 = parts.date1904;
     SheetCellsBuilder builder;

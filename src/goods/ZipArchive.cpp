@@ -52,7 +52,8 @@ bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) co
     }
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE)) {
         *error = QStringLiteral("part %1 has no size").arg(name);
         return false;
     }
@@ -76,7 +77,8 @@ bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) co
     }
     const bool ok = done == zip_int64_t(stat.size);
     if (!ok)
-        *error = QStringLiteral("part %1: %2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+        *error =
+            QStringLiteral("part %1: %2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
     zip_fclose(file);
     return ok;
 }

@@ -17,7 +17,7 @@ QString PluText(const LabelValueSources &sources)
         return sources.panel->plu;
     if (!sources.labelsPage)
         return sources.currentGood ? (sources.currentGood->plu.isEmpty() ? QStringLiteral("0")
-                                                                          : sources.currentGood->plu)
+                                                                         : sources.currentGood->plu)
                                    : kNoNumber;
     return SampleShown(sources) ? sources.sampleGood->plu : kNoNumber;
 }
@@ -27,8 +27,9 @@ QString PriceText(const LabelValueSources &sources)
     if (sources.panel)
         return sources.panel->price;
     if (!sources.labelsPage)
-        return sources.currentGood && !sources.currentGood->price.isEmpty() ? sources.currentGood->price
-                                                                           : kNoPrice;
+        return sources.currentGood && !sources.currentGood->price.isEmpty()
+                   ? sources.currentGood->price
+                   : kNoPrice;
     return SampleShown(sources) ? sources.sampleGood->price : kNoPrice;
 }
 } // namespace
@@ -46,16 +47,20 @@ QString BuildBarcodeDigits(const QString &layout, qint64 prefix, const LabelValu
     for (qsizetype i = 0; i + 1 < layout.size(); i += 2) {
         const QChar letter = layout.at(i);
         const QChar position = layout.at(i + 1);
-        const int n = position >= QLatin1Char('0') && position <= QLatin1Char('9') ? position.digitValue() : -1;
+        const int n = position >= QLatin1Char('0') && position <= QLatin1Char('9')
+                          ? position.digitValue()
+                          : -1;
         switch (letter.unicode()) {
         case 'P':
-            digits += DigitFromRight(QString::number(prefix).rightJustified(2, QLatin1Char('0')), n);
+            digits +=
+                DigitFromRight(QString::number(prefix).rightJustified(2, QLatin1Char('0')), n);
             break;
         case 'T':
             digits += DigitFromRight(PluText(sources), n);
             break;
         case 'N':
-            digits += DigitFromRight(sources.currentGood ? sources.currentGood->code : kNoNumber, n);
+            digits +=
+                DigitFromRight(sources.currentGood ? sources.currentGood->code : kNoNumber, n);
             break;
         case 'W':
             digits += DigitFromRight(DigitsOf(SampleWeightText(QLocale::c())), n);

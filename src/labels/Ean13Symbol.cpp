@@ -94,7 +94,8 @@ QImage Ean13Picture(const QString &digits, int heightMm, const FontSheet &digitS
     return symbol.Image();
 }
 
-void DrawEan13(LabelCanvas &canvas, int x, int y, int heightMm, const QString &digits, int direction)
+void DrawEan13(LabelCanvas &canvas, int x, int y, int heightMm, const QString &digits,
+               int direction)
 {
     const FontSheet *sheet = canvas.Sheets() ? canvas.Sheets()->ForScale(4) : nullptr;
     if (!sheet)
@@ -105,5 +106,6 @@ void DrawEan13(LabelCanvas &canvas, int x, int y, int heightMm, const QString &d
     if (direction == 1)
         picture = picture.transformed(QTransform().rotate(-90));
     const int px = LabelCanvas::kPixelsPerMm;
-    canvas.AndImage(picture, picture.rect(), QPoint(px * x, canvas.Height() - px * y - picture.height()));
+    canvas.AndImage(picture, picture.rect(),
+                    QPoint(px * x, canvas.Height() - px * y - picture.height()));
 }

@@ -18,4 +18,5 @@ QImage Ean13Picture(const QString &digits, int heightMm, const FontSheet &digitS
 
 // Draws the symbol with its lower-left corner at the element's lower-left
 // corner; direction 1 turns it 90 degrees counter-clockwise first.
-void DrawEan13(LabelCanvas &canvas, int x, int y, int heightMm, const QString &digits, int direction);
+void DrawEan13(LabelCanvas &canvas, int x, int y, int heightMm, const QString &digits,
+               int direction);

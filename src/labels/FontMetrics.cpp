@@ -3,7 +3,8 @@
 #include <QStringList>
 
 namespace {
-struct FontRow {
+struct FontRow
+{
     int cellWidth;
     int cellHeight;
     const char *fileName;
@@ -24,7 +25,10 @@ const FontRow kFonts[11] = {
     {24, 48, "fontm12x24.bmp", 18},
 };
 
-bool HasFont(int scale) { return scale >= 0 && scale <= 10; }
+bool HasFont(int scale)
+{
+    return scale >= 0 && scale <= 10;
+}
 } // namespace
 
 FontMetrics FontMetricsForScale(int scale)

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-bool FontSheet::Load(const QString &path, const FontMetrics &metrics, FontSheet &sheet, QString *error)
+bool FontSheet::Load(const QString &path, const FontMetrics &metrics, FontSheet &sheet,
+                     QString *error)
 {
     if (!QFileInfo::exists(path)) {
         *error = QStringLiteral("Файл \"%1\" не найден.").arg(QDir::toNativeSeparators(path));

@@ -13,7 +13,8 @@ public:
     FontSheet() = default;
     // Fails with the file error when the sheet cannot be read or holds fewer
     // than 256 cells of the font's size.
-    static bool Load(const QString &path, const FontMetrics &metrics, FontSheet &sheet, QString *error);
+    static bool Load(const QString &path, const FontMetrics &metrics, FontSheet &sheet,
+                     QString *error);
 
     const QImage &Copy(bool colour) const { return colour ? m_colour : m_blackAndWhite; }
     const FontMetrics &Metrics() const { return m_metrics; }

@@ -23,7 +23,8 @@ public:
     int DecodeCount() const { return m_decodes; }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         FontSheet sheet;
         qint64 size = -1;
         QDateTime modified;

@@ -2,8 +2,10 @@
 
 #include "labels/FontSheets.h"
 
-LabelCanvas::LabelCanvas(int width, int height, const FontSheets *sheets, const ScaleCharTable *charTable)
-    : m_image(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32), m_sheets(sheets), m_charTable(charTable)
+LabelCanvas::LabelCanvas(int width, int height, const FontSheets *sheets,
+                         const ScaleCharTable *charTable)
+    : m_image(qMax(width, 0), qMax(height, 0), QImage::Format_RGB32), m_sheets(sheets),
+      m_charTable(charTable)
 {
     m_image.fill(Qt::white);
 }

@@ -40,4 +40,5 @@ private:
 // date. On a sheet that cannot be read returns false with the file error; the
 // canvas is then white and has no sheets.
 bool InitLabelCanvas(LabelCanvas &canvas, int width, int height, FontSheets &sheets,
-                     const QString &languageFolder, const ScaleCharTable &charTable, QString *error);
+                     const QString &languageFolder, const ScaleCharTable &charTable,
+                     QString *error);

@@ -7,8 +7,18 @@ namespace {
 
 enum class Source { Sample, Panel, Current, None };
 
-enum Code { kCode = 1, kPlu = 2, kName = 3, kIngredients = 4, kNetWeight = 5, kPrice = 8, kCost = 9,
-            kPackingDate = 10, kExpiryDate = 12, kText = 77 };
+enum Code {
+    kCode = 1,
+    kPlu = 2,
+    kName = 3,
+    kIngredients = 4,
+    kNetWeight = 5,
+    kPrice = 8,
+    kCost = 9,
+    kPackingDate = 10,
+    kExpiryDate = 12,
+    kText = 77
+};
 
 Source PageSource(const LabelValueSources &sources)
 {
@@ -45,7 +55,8 @@ int GoodNameAlignment(const QString &stored)
     return ok && alignment >= 0 && alignment <= 2 ? alignment : 0;
 }
 
-struct Choice {
+struct Choice
+{
     enum Kind { Value, Placeholder, Nothing } kind = Nothing;
     QString text;
     int alignment = -1; // -1: the field's own
@@ -56,8 +67,14 @@ Choice Value(const QString &text, int alignment = -1)
     // An empty value draws nothing, never the placeholder.
     return text.isEmpty() ? Choice{} : Choice{Choice::Value, text, alignment};
 }
-Choice Placeholder(int alignment = 0) { return Choice{Choice::Placeholder, QString(), alignment}; }
-Choice Nothing() { return Choice{}; }
+Choice Placeholder(int alignment = 0)
+{
+    return Choice{Choice::Placeholder, QString(), alignment};
+}
+Choice Nothing()
+{
+    return Choice{};
+}
 
 Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s, Source source)
 {
@@ -67,36 +84,49 @@ Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s,
     switch (code) {
     case kCode:
         switch (WithoutPanel(s, source)) {
-        case Source::Sample: return Value(sample->code);
-        case Source::Current: return Value(good->code);
-        default: return Placeholder();
+        case Source::Sample:
+            return Value(sample->code);
+        case Source::Current:
+            return Value(good->code);
+        default:
+            return Placeholder();
         }
     case kPlu:
         switch (source) {
-        case Source::Sample: return Value(sample->plu);
+        case Source::Sample:
+            return Value(sample->plu);
         case Source::Panel: {
             bool ok = false;
             const qint64 plu = panel->plu.trimmed().toLongLong(&ok);
             return Value(QString::number(ok ? plu : 0));
         }
-        case Source::Current: return Value(good->plu.isEmpty() ? QStringLiteral("0") : good->plu);
-        default: return Placeholder();
+        case Source::Current:
+            return Value(good->plu.isEmpty() ? QStringLiteral("0") : good->plu);
+        default:
+            return Placeholder();
         }
     case kName:
         switch (source) {
-        case Source::Sample: return Value(sample->name, 0);
+        case Source::Sample:
+            return Value(sample->name, 0);
         case Source::Panel:
             return panel->name.isEmpty() ? Placeholder(panel->centred ? 1 : 0)
                                          : Value(panel->name, panel->centred ? 1 : 0);
-        case Source::Current: return Value(good->name, GoodNameAlignment(good->nameAlignment));
-        default: return Placeholder();
+        case Source::Current:
+            return Value(good->name, GoodNameAlignment(good->nameAlignment));
+        default:
+            return Placeholder();
         }
     case kIngredients:
         switch (source) {
-        case Source::Sample: return Value(sample->ingredients);
-        case Source::Panel: return panel->ingredients.isEmpty() ? Placeholder() : Value(panel->ingredients);
-        case Source::Current: return Value(good->ingredients);
-        default: return Placeholder();
+        case Source::Sample:
+            return Value(sample->ingredients);
+        case Source::Panel:
+            return panel->ingredients.isEmpty() ? Placeholder() : Value(panel->ingredients);
+        case Source::Current:
+            return Value(good->ingredients);
+        default:
+            return Placeholder();
         }
     case kNetWeight:
         if (panel && panel->price.isEmpty())
@@ -104,18 +134,22 @@ Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s,
         return source == Source::None ? Placeholder() : Value(SampleWeightText(s.locale));
     case kPrice:
         switch (source) {
-        case Source::Sample: return Value(sample->price);
+        case Source::Sample:
+            return Value(sample->price);
         case Source::Panel:
-            return panel->price.isEmpty()
-                       ? Placeholder()
-                       : Value(TwoDecimals(ReadPriceText(panel->price, s.locale), s.locale.decimalPoint().at(0)));
-        case Source::Current: return Value(good->price.isEmpty() ? QStringLiteral("0") : good->price);
-        default: return Placeholder();
+            return panel->price.isEmpty() ? Placeholder()
+                                          : Value(TwoDecimals(ReadPriceText(panel->price, s.locale),
+                                                              s.locale.decimalPoint().at(0)));
+        case Source::Current:
+            return Value(good->price.isEmpty() ? QStringLiteral("0") : good->price);
+        default:
+            return Placeholder();
         }
     case kCost:
         switch (source) {
         case Source::Sample:
-            return sample->price.isEmpty() ? Placeholder() : Value(StoredCost(sample->price, s.locale));
+            return sample->price.isEmpty() ? Placeholder()
+                                           : Value(StoredCost(sample->price, s.locale));
         case Source::Panel:
             return panel->price.isEmpty()
                        ? Placeholder()
@@ -123,7 +157,8 @@ Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s,
                                            s.locale.decimalPoint().at(0)));
         case Source::Current:
             return good->price.isEmpty() ? Placeholder() : Value(StoredCost(good->price, s.locale));
-        default: return Placeholder();
+        default:
+            return Placeholder();
         }
     case kPackingDate:
         return WithoutPanel(s, source) == Source::None ? Placeholder() : Value(DateText(s.now));
@@ -142,7 +177,8 @@ Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s,
             const int days = good->shelfLife.trimmed().toInt(&ok);
             return ok ? Value(DateText(s.now.addDays(days))) : Nothing();
         }
-        default: return Placeholder();
+        default:
+            return Placeholder();
         }
     }
     case kText:
@@ -152,7 +188,8 @@ Choice ChooseValue(int code, const TemplateRow &row, const LabelValueSources &s,
     }
 }
 
-struct FieldStyle {
+struct FieldStyle
+{
     bool wrap;
     int alignment;
 };
@@ -161,10 +198,13 @@ FieldStyle StyleOf(int code)
 {
     switch (code) {
     case kName:
-    case kIngredients: return {true, 0};
+    case kIngredients:
+        return {true, 0};
     case kCode:
-    case kText: return {false, 0};
-    default: return {false, 2};
+    case kText:
+        return {false, 0};
+    default:
+        return {false, 2};
     }
 }
 
@@ -173,8 +213,16 @@ FieldStyle StyleOf(int code)
 bool IsTextField(int valueCode)
 {
     switch (valueCode) {
-    case kCode: case kPlu: case kName: case kIngredients: case kNetWeight:
-    case kPrice: case kCost: case kPackingDate: case kExpiryDate: case kText:
+    case kCode:
+    case kPlu:
+    case kName:
+    case kIngredients:
+    case kNetWeight:
+    case kPrice:
+    case kCost:
+    case kPackingDate:
+    case kExpiryDate:
+    case kText:
         return true;
     default:
         return false;

@@ -5,8 +5,9 @@
 struct TemplateRow;
 
 // What a text element of a label shows.
-struct FieldText {
-    bool draw = false;       // false: the element draws nothing
+struct FieldText
+{
+    bool draw = false; // false: the element draws nothing
     QString text;
     bool placeholder = false; // the field's short name, from the sheets' colour copy
     bool wrap = false;

@@ -17,8 +17,7 @@ void LabelFormatRecord::AppendTo(QByteArray &bytes) const
 }
 
 LabelFormatRecord::DecodeResult LabelFormatRecord::Decode(const char *data, int size,
-                                                          LabelFormatRecord &record,
-                                                          int &consumed)
+                                                          LabelFormatRecord &record, int &consumed)
 {
     consumed = 0;
     if (size < kHeaderSize)

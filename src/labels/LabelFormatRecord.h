@@ -10,7 +10,8 @@
 // Scale (2), n (2), value (n bytes, host code page); little-endian.
 // Image 06 is a sequence of these after its name; the label-format file of
 // the label editor is the same sequence without a name.
-struct LabelFormatRecord {
+struct LabelFormatRecord
+{
     static constexpr int kHeaderSize = 19; // everything but the value
     static constexpr int kFixedBodySize = 13;
 
@@ -47,15 +48,25 @@ template <typename Put> void LabelFormatRecord::Emit(Put &&put) const
 {
     const uint32_t n = uint32_t(value.size());
     const uint32_t body = kFixedBodySize + n;
-    const uint8_t header[kHeaderSize] = {
-        uint8_t(number), uint8_t(number >> 8), uint8_t(number >> 16), uint8_t(number >> 24),
-        uint8_t(body), uint8_t(body >> 8),
-        uint8_t(formatNumber), uint8_t(formatNumber >> 8),
-        printDirection, valueCode, x,
-        uint8_t(y), uint8_t(y >> 8),
-        height, width,
-        uint8_t(scale), uint8_t(scale >> 8),
-        uint8_t(n), uint8_t(n >> 8)};
+    const uint8_t header[kHeaderSize] = {uint8_t(number),
+                                         uint8_t(number >> 8),
+                                         uint8_t(number >> 16),
+                                         uint8_t(number >> 24),
+                                         uint8_t(body),
+                                         uint8_t(body >> 8),
+                                         uint8_t(formatNumber),
+                                         uint8_t(formatNumber >> 8),
+                                         printDirection,
+                                         valueCode,
+                                         x,
+                                         uint8_t(y),
+                                         uint8_t(y >> 8),
+                                         height,
+                                         width,
+                                         uint8_t(scale),
+                                         uint8_t(scale >> 8),
+                                         uint8_t(n),
+                                         uint8_t(n >> 8)};
     put(header, kHeaderSize);
     put(reinterpret_cast<const uint8_t *>(value.constData()), int(n));
 }

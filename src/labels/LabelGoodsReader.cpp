@@ -26,8 +26,9 @@ std::optional<GoodValues> FirstGood(const QSqlDatabase &db, const QString &sql, 
 
 QString SelectGood(const char *table, const char *where)
 {
-    return QStringLiteral("SELECT Code, PLU, Name, Ingredients, Price, ShelfLife, NameTextAlignmentID "
-                          "FROM %1 %2 ORDER BY ID LIMIT 1")
+    return QStringLiteral(
+               "SELECT Code, PLU, Name, Ingredients, Price, ShelfLife, NameTextAlignmentID "
+               "FROM %1 %2 ORDER BY ID LIMIT 1")
         .arg(QLatin1String(table), QLatin1String(where));
 }
 } // namespace

@@ -43,7 +43,8 @@ qint64 BarcodePrefixOf(const std::vector<TemplateRow> &rows)
     return 0;
 }
 
-void DrawElement(LabelCanvas &canvas, const TemplateRow &row, qint64 prefix, const LabelValueSources &sources)
+void DrawElement(LabelCanvas &canvas, const TemplateRow &row, qint64 prefix,
+                 const LabelValueSources &sources)
 {
     const int x = Mm(row.x);
     const int y = Mm(row.y);
@@ -90,8 +91,8 @@ bool LabelRenderer::DrawLabel(const std::vector<TemplateRow> &rows, int labelHei
                               const LabelValueSources &sources, QImage &picture, QString *error)
 {
     LabelCanvas canvas;
-    if (!InitLabelCanvas(canvas, LabelCanvas::kWidth, LabelCanvas::kPixelsPerMm * labelHeight, m_sheets,
-                         m_languageFolder, *m_charTable, error)) {
+    if (!InitLabelCanvas(canvas, LabelCanvas::kWidth, LabelCanvas::kPixelsPerMm * labelHeight,
+                         m_sheets, m_languageFolder, *m_charTable, error)) {
         picture = canvas.Image();
         return false;
     }
@@ -103,7 +104,8 @@ bool LabelRenderer::DrawLabel(const std::vector<TemplateRow> &rows, int labelHei
 }
 
 QImage LabelRenderer::RenderLabel(const std::vector<TemplateRow> &rows, int labelHeight,
-                                  const LabelValueSources &sources, int targetWidth, int scale, QString *error)
+                                  const LabelValueSources &sources, int targetWidth, int scale,
+                                  QString *error)
 {
     QImage target(qMax(targetWidth, 1), qMax(4 * labelHeight * scale, 1), QImage::Format_RGB32);
     target.fill(Qt::white);
@@ -118,5 +120,6 @@ QImage ReduceLabelPicture(const QImage &canvas, bool half)
 {
     if (!half)
         return canvas;
-    return canvas.scaled(canvas.width() / 2, canvas.height() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return canvas.scaled(canvas.width() / 2, canvas.height() / 2, Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation);
 }

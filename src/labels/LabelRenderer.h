@@ -24,14 +24,15 @@ public:
     // The label at full resolution: 432 x 8 * labelHeight pixels, 8 per mm,
     // the rows drawn in order over each other. On a font sheet that cannot be
     // read, false with the file error and a white picture.
-    bool DrawLabel(const std::vector<TemplateRow> &rows, int labelHeight, const LabelValueSources &sources,
-                   QImage &canvas, QString *error);
+    bool DrawLabel(const std::vector<TemplateRow> &rows, int labelHeight,
+                   const LabelValueSources &sources, QImage &canvas, QString *error);
 
     // The picture a preview (scale 1, 4 pixels per mm) or the zoom window
     // (scale 2) shows: targetWidth wide, 4 * labelHeight * scale high, white
     // when the drawing fails.
-    QImage RenderLabel(const std::vector<TemplateRow> &rows, int labelHeight, const LabelValueSources &sources,
-                       int targetWidth, int scale, QString *error);
+    QImage RenderLabel(const std::vector<TemplateRow> &rows, int labelHeight,
+                       const LabelValueSources &sources, int targetWidth, int scale,
+                       QString *error);
 
     const FontSheets &Sheets() const { return m_sheets; }
 

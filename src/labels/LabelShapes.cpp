@@ -24,7 +24,8 @@ void DrawFrame(LabelCanvas &canvas, int x, int y, int width, int height, int pen
     canvas.FillBlack(QRect(right, spanTop, pen, spanHeight));
 }
 
-void DrawBitImage(LabelCanvas &canvas, int x, int y, int bytesPerRow, int heightMm, const QByteArray &bytes)
+void DrawBitImage(LabelCanvas &canvas, int x, int y, int bytesPerRow, int heightMm,
+                  const QByteArray &bytes)
 {
     if (bytesPerRow <= 0)
         return;

@@ -11,4 +11,5 @@ void DrawFrame(LabelCanvas &canvas, int x, int y, int width, int height, int pen
 // A logo: rows of `bytesPerRow` bytes from the top of the box down, the top
 // bit of a byte the leftmost pixel; a bit 0 is black, a bit 1 leaves the
 // canvas as it is. A short last row draws the bytes it has.
-void DrawBitImage(LabelCanvas &canvas, int x, int y, int bytesPerRow, int heightMm, const QByteArray &bytes);
+void DrawBitImage(LabelCanvas &canvas, int x, int y, int bytesPerRow, int heightMm,
+                  const QByteArray &bytes);

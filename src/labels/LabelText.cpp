@@ -15,7 +15,8 @@ QImage TurnedCell(const QImage &sheet, int code, int cellWidth, int cellHeight)
 {
     QImage turned(cellHeight, cellWidth, QImage::Format_RGB32);
     for (int r = 0; r < cellHeight; ++r) {
-        const QRgb *source = reinterpret_cast<const QRgb *>(sheet.constScanLine(r)) + code * cellWidth;
+        const QRgb *source =
+            reinterpret_cast<const QRgb *>(sheet.constScanLine(r)) + code * cellWidth;
         for (int c = 0; c < cellWidth; ++c)
             reinterpret_cast<QRgb *>(turned.scanLine(cellWidth - 1 - c))[r] = source[c];
     }
@@ -49,7 +50,8 @@ QString WrapText(const QString &text, int capacity)
     return wrapped;
 }
 
-void DrawTextBox(LabelCanvas &canvas, const TextBox &box, const QString &text, const TextStyle &style)
+void DrawTextBox(LabelCanvas &canvas, const TextBox &box, const QString &text,
+                 const TextStyle &style)
 {
     const FontMetrics metrics = FontMetricsForScale(style.scale);
     const int boxWidth = kPx * box.width;
@@ -66,21 +68,21 @@ void DrawTextBox(LabelCanvas &canvas, const TextBox &box, const QString &text, c
         if (style.direction == 0) {
             if (metrics.lineHeight * k > boxHeight)
                 return;
-            DrawTextLine(canvas, box.x, kPx * box.y + boxHeight - int(metrics.pitch * k), box.width, boxHeight,
-                         line, style);
+            DrawTextLine(canvas, box.x, kPx * box.y + boxHeight - int(metrics.pitch * k), box.width,
+                         boxHeight, line, style);
         } else if (style.direction == 1) {
             if (metrics.lineHeight * k > boxWidth)
                 return;
-            DrawTextLine(canvas, (int(metrics.pitch * (k - 1)) + kPx * box.x) / kPx, kPx * box.y, box.width,
-                         boxHeight, line, style);
+            DrawTextLine(canvas, (int(metrics.pitch * (k - 1)) + kPx * box.x) / kPx, kPx * box.y,
+                         box.width, boxHeight, line, style);
         } else {
             return;
         }
     }
 }
 
-void DrawTextLine(LabelCanvas &canvas, int x, int bottom, int boxWidth, int boxHeight, const QString &line,
-                  const TextStyle &style)
+void DrawTextLine(LabelCanvas &canvas, int x, int bottom, int boxWidth, int boxHeight,
+                  const QString &line, const TextStyle &style)
 {
     const FontSheets *sheets = canvas.Sheets();
     const FontSheet *sheet = sheets ? sheets->ForScale(style.scale) : nullptr;
@@ -92,7 +94,9 @@ void DrawTextLine(LabelCanvas &canvas, int x, int bottom, int boxWidth, int boxH
     const int width8 = kPx * boxWidth;
     const int bottomRow = canvas.Height() - bottom;
     const int n = int(qMin<qsizetype>(line.size(), kMaxLineGlyphs));
-    auto code = [&](int i) { return int(canvas.CharTable()->Byte(char16_t(line.at(i).unicode()))); };
+    auto code = [&](int i) {
+        return int(canvas.CharTable()->Byte(char16_t(line.at(i).unicode())));
+    };
 
     if (style.direction == 0) {
         int offset = 0;
@@ -115,7 +119,9 @@ void DrawTextLine(LabelCanvas &canvas, int x, int bottom, int boxWidth, int boxH
     for (int i = 0; i < n; ++i) {
         const bool startFits = (i + 1) * cw <= boxHeight;
         const bool endFits = (n - i) * cw <= boxHeight;
-        const bool fits = style.alignment == 0 ? startFits : style.alignment == 2 ? endFits : startFits && endFits;
+        const bool fits = style.alignment == 0   ? startFits
+                          : style.alignment == 2 ? endFits
+                                                 : startFits && endFits;
         if (!fits)
             continue;
         const QImage turned = TurnedCell(cells, code(i), cw, ch);

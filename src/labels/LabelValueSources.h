@@ -9,7 +9,8 @@
 
 // A good as the label fields read it: a row of Goods or SampleGoods, every
 // column as text (NULL is empty).
-struct GoodValues {
+struct GoodValues
+{
     QString code;
     QString plu;
     QString name;
@@ -20,7 +21,8 @@ struct GoodValues {
 };
 
 // The goods panel's boxes while it is shown.
-struct PanelValues {
+struct PanelValues
+{
     QString plu;
     QString price;
     QString shelfLife;
@@ -32,13 +34,14 @@ struct PanelValues {
 // Everything a label drawing reads besides its template rows, taken at one
 // moment: the window (or the command line) fills it, so the drawing itself
 // never looks at widgets, tables or the wall clock.
-struct LabelValueSources {
-    bool labelsPage = false;              // the labels page is the active page
-    bool sampleChecked = false;           // "Тестовый товар" ticked
-    std::optional<PanelValues> panel;     // the goods panel, while shown
+struct LabelValueSources
+{
+    bool labelsPage = false;               // the labels page is the active page
+    bool sampleChecked = false;            // "Тестовый товар" ticked
+    std::optional<PanelValues> panel;      // the goods panel, while shown
     std::optional<GoodValues> currentGood; // absent when the catalogue is empty
     std::optional<GoodValues> sampleGood;  // the first SampleGoods row
-    QHash<int, QString> shortNames;       // Fields.ShortName by ValueCode
+    QHash<int, QString> shortNames;        // Fields.ShortName by ValueCode
     QDateTime now;
     QLocale locale;
 };

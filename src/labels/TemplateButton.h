@@ -7,7 +7,8 @@ class QSqlDatabase;
 // Where a template's FormatNumber sits in the label choice: its button (1 to
 // 5; 0 when no row has that number or its Button is empty) and its label
 // height (30 when no row has that number).
-struct TemplateButton {
+struct TemplateButton
+{
     int button = 0;
     int labelHeight = 30;
 };

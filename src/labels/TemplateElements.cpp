@@ -17,9 +17,11 @@ bool ReadTemplateElements(const QSqlDatabase &db, TemplateTable table, int butto
 {
     rows.clear();
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, "
-                                 "BarcodePrefix, Value FROM %1 WHERE Button = ? AND FormatHeight = ? ORDER BY ID")
-                      .arg(TemplateTableName(table)));
+    query.prepare(
+        QStringLiteral(
+            "SELECT FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, "
+            "BarcodePrefix, Value FROM %1 WHERE Button = ? AND FormatHeight = ? ORDER BY ID")
+            .arg(TemplateTableName(table)));
     query.addBindValue(button);
     query.addBindValue(labelHeight);
     if (!query.exec()) {
@@ -43,8 +45,8 @@ bool ReadTemplateElements(const QSqlDatabase &db, TemplateTable table, int butto
     return true;
 }
 
-bool FindTemplateOfFormat(const QSqlDatabase &db, qint64 formatNumber, TemplateTable &table, int &button,
-                          int &labelHeight)
+bool FindTemplateOfFormat(const QSqlDatabase &db, qint64 formatNumber, TemplateTable &table,
+                          int &button, int &labelHeight)
 {
     for (TemplateTable candidate : {TemplateTable::Main, TemplateTable::Total}) {
         QSqlQuery query(db);

@@ -14,5 +14,5 @@ bool ReadTemplateElements(const QSqlDatabase &db, TemplateTable table, int butto
 
 // The table, button and label height of the template whose rows carry
 // FormatNumber formatNumber (the main table first); false when none does.
-bool FindTemplateOfFormat(const QSqlDatabase &db, qint64 formatNumber, TemplateTable &table, int &button,
-                          int &labelHeight);
+bool FindTemplateOfFormat(const QSqlDatabase &db, qint64 formatNumber, TemplateTable &table,
+                          int &button, int &labelHeight);

@@ -4,12 +4,14 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-int FindTemplateFormatNumber(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight)
+int FindTemplateFormatNumber(const QSqlDatabase &db, TemplateTable table, int button,
+                             int labelHeight)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT FormatNumber FROM %1 WHERE Button = ? AND FormatHeight = ? "
-                                 "AND ValueCode = 0 ORDER BY ID LIMIT 1")
-                      .arg(TemplateTableName(table)));
+    query.prepare(
+        QStringLiteral("SELECT FormatNumber FROM %1 WHERE Button = ? AND FormatHeight = ? "
+                       "AND ValueCode = 0 ORDER BY ID LIMIT 1")
+            .arg(TemplateTableName(table)));
     query.addBindValue(button);
     query.addBindValue(labelHeight);
     if (!query.exec() || !query.next())

@@ -4,7 +4,8 @@
 
 // The columns of a MainTemplates or TotalTemplates row that make up one
 // label format element (NULL numbers are 0, a NULL Value is empty).
-struct TemplateRow {
+struct TemplateRow
+{
     qint64 formatNumber = 0;
     qint64 printDirection = 0;
     qint64 valueCode = 0;

@@ -22,13 +22,14 @@ const char *const kBarcodeRow = "ValueCode = 121";
 const char *const kAdvertisingRow = "IsAdvertizing = 1";
 
 // The first row of the template that meets `condition`, with the asked columns.
-std::optional<QSqlQuery> FirstRow(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
-                                  const char *condition, const char *columns)
+std::optional<QSqlQuery> FirstRow(const QSqlDatabase &db, TemplateTable table, int button,
+                                  int labelHeight, const char *condition, const char *columns)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE Button = ? AND FormatHeight = ? AND %3 "
-                                 "ORDER BY ID LIMIT 1")
-                      .arg(QLatin1String(columns), TemplateTableName(table), QLatin1String(condition)));
+    query.prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE Button = ? AND FormatHeight = ? AND %3 "
+                       "ORDER BY ID LIMIT 1")
+            .arg(QLatin1String(columns), TemplateTableName(table), QLatin1String(condition)));
     query.addBindValue(button);
     query.addBindValue(labelHeight);
     if (!query.exec() || !query.next())
@@ -36,8 +37,8 @@ std::optional<QSqlQuery> FirstRow(const QSqlDatabase &db, TemplateTable table, i
     return query;
 }
 
-bool WriteColumn(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight, const char *row,
-                 const char *column, const QVariant &value, QString *error)
+bool WriteColumn(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
+                 const char *row, const char *column, const QVariant &value, QString *error)
 {
     const std::optional<QSqlQuery> found = FirstRow(db, table, button, labelHeight, row, "ID");
     if (!found)
@@ -62,16 +63,19 @@ bool Fail(QSqlDatabase &db, const QSqlError &sqlError, QString *error)
 
 } // namespace
 
-TemplateSettings ReadTemplateSettings(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight)
+TemplateSettings ReadTemplateSettings(const QSqlDatabase &db, TemplateTable table, int button,
+                                      int labelHeight)
 {
     TemplateSettings settings;
     if (const auto row = FirstRow(db, table, button, labelHeight, kNameRow, "Value"))
         settings.name = row->value(0).toString();
-    if (const auto row = FirstRow(db, table, button, labelHeight, kBarcodeRow, "Value, BarcodePrefix")) {
+    if (const auto row =
+            FirstRow(db, table, button, labelHeight, kBarcodeRow, "Value, BarcodePrefix")) {
         settings.layout = row->value(0).toString();
         settings.prefix = row->value(1).toLongLong();
     }
-    if (const auto row = FirstRow(db, table, button, labelHeight, kAdvertisingRow, "Value, Scale")) {
+    if (const auto row =
+            FirstRow(db, table, button, labelHeight, kAdvertisingRow, "Value, Scale")) {
         settings.advertising = row->value(0).toString();
         if (!row->value(1).isNull())
             settings.advertisingScale = row->value(1).toLongLong();
@@ -85,14 +89,14 @@ bool WriteTemplateLayout(const QSqlDatabase &db, TemplateTable table, int button
     return WriteColumn(db, table, button, labelHeight, kBarcodeRow, "Value", layout, error);
 }
 
-bool WriteTemplatePrefix(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight, qint64 prefix,
-                         QString *error)
+bool WriteTemplatePrefix(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
+                         qint64 prefix, QString *error)
 {
     return WriteColumn(db, table, button, labelHeight, kBarcodeRow, "BarcodePrefix", prefix, error);
 }
 
-bool WriteTemplateAdvertising(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
-                              const QString &text, QString *error)
+bool WriteTemplateAdvertising(const QSqlDatabase &db, TemplateTable table, int button,
+                              int labelHeight, const QString &text, QString *error)
 {
     return WriteColumn(db, table, button, labelHeight, kAdvertisingRow, "Value", text, error);
 }
@@ -126,9 +130,11 @@ bool SetTemplateHeights(const QSqlDatabase &db, int labelHeight, QString *error)
         // all its rows one height would make the first of them, of another
         // size, the template of every size.
         QSqlQuery sets(db);
-        if (!sets.exec(QStringLiteral("SELECT 1 FROM %1 GROUP BY Button HAVING count(DISTINCT FormatHeight) > 1 "
-                                      "LIMIT 1")
-                           .arg(TemplateTableName(table))))
+        if (!sets.exec(
+                QStringLiteral(
+                    "SELECT 1 FROM %1 GROUP BY Button HAVING count(DISTINCT FormatHeight) > 1 "
+                    "LIMIT 1")
+                    .arg(TemplateTableName(table))))
             return Fail(database, sets.lastError(), error);
         if (sets.next())
             continue;
@@ -170,15 +176,16 @@ bool MoveGoodsToLabelHeight(const QSqlDatabase &db, int labelHeight, QString *er
     }
     QSqlQuery goods(db);
     goods.setForwardOnly(true);
-    if (!goods.exec(QStringLiteral("SELECT ID, MainLabelFormatNumber, TotalLabelFormatNumber FROM Goods")))
+    if (!goods.exec(
+            QStringLiteral("SELECT ID, MainLabelFormatNumber, TotalLabelFormatNumber FROM Goods")))
         return Fail(database, goods.lastError(), error);
     QList<std::array<qint64, 3>> changes;
     while (goods.next())
         changes.append({goods.value(0).toLongLong(), newNumber(TemplateTable::Main, goods.value(1)),
                         newNumber(TemplateTable::Total, goods.value(2))});
     QSqlQuery update(db);
-    update.prepare(
-        QStringLiteral("UPDATE Goods SET MainLabelFormatNumber = ?, TotalLabelFormatNumber = ? WHERE ID = ?"));
+    update.prepare(QStringLiteral(
+        "UPDATE Goods SET MainLabelFormatNumber = ?, TotalLabelFormatNumber = ? WHERE ID = ?"));
     for (const auto &change : std::as_const(changes)) {
         update.addBindValue(change[1]);
         update.addBindValue(change[2]);
@@ -191,13 +198,14 @@ bool MoveGoodsToLabelHeight(const QSqlDatabase &db, int labelHeight, QString *er
     return true;
 }
 
-bool WriteGoodLabelFormat(const QSqlDatabase &db, qint64 goodId, TemplateTable table, int formatNumber,
-                          QString *error)
+bool WriteGoodLabelFormat(const QSqlDatabase &db, qint64 goodId, TemplateTable table,
+                          int formatNumber, QString *error)
 {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE Goods SET %1 = ? WHERE ID = ?")
-                      .arg(table == TemplateTable::Main ? QStringLiteral("MainLabelFormatNumber")
-                                                        : QStringLiteral("TotalLabelFormatNumber")));
+                      .arg(table == TemplateTable::Main
+                               ? QStringLiteral("MainLabelFormatNumber")
+                               : QStringLiteral("TotalLabelFormatNumber")));
     query.addBindValue(formatNumber);
     query.addBindValue(goodId);
     if (query.exec())

@@ -12,7 +12,8 @@ class QSqlDatabase;
 // The rows of a template that the labels page shows and edits: the name row
 // (ValueCode 0), the barcode row (ValueCode 121) and the advertising row
 // (IsAdvertizing 1), each the first of its kind in table order.
-struct TemplateSettings {
+struct TemplateSettings
+{
     std::optional<QString> name;
     std::optional<QString> layout;      // the barcode row's Value
     qint64 prefix = 0;                  // its BarcodePrefix; 0 when missing
@@ -20,16 +21,17 @@ struct TemplateSettings {
     std::optional<qint64> advertisingScale;
 };
 
-TemplateSettings ReadTemplateSettings(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight);
+TemplateSettings ReadTemplateSettings(const QSqlDatabase &db, TemplateTable table, int button,
+                                      int labelHeight);
 
 // Each write changes the first row of its kind; a template without that row is
 // left alone. False with the engine's text when the write fails.
 bool WriteTemplateLayout(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
                          const QString &layout, QString *error);
-bool WriteTemplatePrefix(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight, qint64 prefix,
-                         QString *error);
-bool WriteTemplateAdvertising(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
-                              const QString &text, QString *error);
+bool WriteTemplatePrefix(const QSqlDatabase &db, TemplateTable table, int button, int labelHeight,
+                         qint64 prefix, QString *error);
+bool WriteTemplateAdvertising(const QSqlDatabase &db, TemplateTable table, int button,
+                              int labelHeight, const QString &text, QString *error);
 
 // Characters an advertising line holds for the row's Scale (NULL counts as 1,
 // a Scale outside 0..10 as 54).
@@ -52,5 +54,5 @@ bool MoveGoodsToLabelHeight(const QSqlDatabase &db, int labelHeight, QString *er
 
 // Writes one label choice column of a good: MainLabelFormatNumber for the main
 // table, TotalLabelFormatNumber for the total one.
-bool WriteGoodLabelFormat(const QSqlDatabase &db, qint64 goodId, TemplateTable table, int formatNumber,
-                          QString *error);
+bool WriteGoodLabelFormat(const QSqlDatabase &db, qint64 goodId, TemplateTable table,
+                          int formatNumber, QString *error);

@@ -18,7 +18,8 @@ void Frame::Build(QByteArray &out, const char *body, qsizetype length)
     p[3] = static_cast<char>(length & 0xFF);
     p[4] = static_cast<char>((length >> 8) & 0xFF);
     memcpy(p + HeaderLength, body, static_cast<size_t>(length));
-    const uint16_t crc = Crc16(reinterpret_cast<const uint8_t *>(body), static_cast<size_t>(length));
+    const uint16_t crc =
+        Crc16(reinterpret_cast<const uint8_t *>(body), static_cast<size_t>(length));
     p[HeaderLength + length] = static_cast<char>(crc & 0xFF);
     p[HeaderLength + length + 1] = static_cast<char>(crc >> 8);
 }
@@ -33,7 +34,8 @@ QByteArray Frame::Make(const QByteArray &body)
 bool Frame::HasStartMarker(const QByteArray &bytes)
 {
     return bytes.size() >= 3 && static_cast<uint8_t>(bytes[0]) == Marker1
-           && static_cast<uint8_t>(bytes[1]) == Marker2 && static_cast<uint8_t>(bytes[2]) == Marker3;
+           && static_cast<uint8_t>(bytes[1]) == Marker2
+           && static_cast<uint8_t>(bytes[2]) == Marker3;
 }
 
 int Frame::BodyLength(const QByteArray &bytes)

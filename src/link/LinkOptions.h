@@ -8,7 +8,8 @@
 // Program settings the link needs. The application reads them from section
 // "Settings" ("TcpReadTimeout", "TcpConnectTimeout") and section
 // "[SerialPorts]" of "Vagora.ini" and hands them over.
-struct LinkOptions {
+struct LinkOptions
+{
     int tcpReadTimeoutMs = 200;
     int tcpConnectTimeoutMs = 300;
     // "COM3" -> "/dev/ttyUSB0"; overrides the fixed table of SerialPortMap.

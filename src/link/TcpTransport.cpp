@@ -105,8 +105,9 @@ void TcpTransport::Write(const QByteArray &bytes)
         Clock::now() + std::chrono::milliseconds(m_readTimeoutMs > 1000 ? m_readTimeoutMs : 1000);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t r = send(m_fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
-                               MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t r =
+            send(m_fd, bytes.constData() + sent, static_cast<size_t>(bytes.size() - sent),
+                 MSG_NOSIGNAL | MSG_DONTWAIT);
         if (r > 0) {
             sent += r;
             continue;
@@ -136,7 +137,8 @@ QByteArray TcpTransport::ReadOnce()
     for (;;) {
         if (got == MaxReadBytes)
             break;
-        const ssize_t r = recv(m_fd, data.data() + got, static_cast<size_t>(MaxReadBytes - got), MSG_DONTWAIT);
+        const ssize_t r =
+            recv(m_fd, data.data() + got, static_cast<size_t>(MaxReadBytes - got), MSG_DONTWAIT);
         if (r > 0) {
             got += r;
             continue;

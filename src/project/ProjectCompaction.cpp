@@ -64,7 +64,8 @@ QString VacuumInto(const QString &source, const QString &target)
 void RemoveLeftoverCompactionCopies(const QString &folder)
 {
     // The copy and the engine's side files of a compaction that was killed.
-    static const QRegularExpression leftover(QStringLiteral("^mdb[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    static const QRegularExpression leftover(
+        QStringLiteral("^mdb[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
     const QDir dir(folder);
     const QStringList names = dir.entryList({QStringLiteral("mdb*")}, QDir::Files | QDir::Hidden);
     for (const QString &name : names)
@@ -100,7 +101,8 @@ QString CompactProjectDatabase(const QString &path)
         return reason;
     }
     // rename() replaces the original in one step, so a failure leaves it whole.
-    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (std::rename(QFile::encodeName(target).constData(), QFile::encodeName(path).constData())
+        != 0) {
         const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(target);
         return reason;

@@ -46,12 +46,30 @@ QString StemOf(const QString &name)
 
 } // namespace
 
-QString OpenProjectDialogTitle() { return QStringLiteral("Открыть файл базы"); }
-QString SaveProjectDialogTitle() { return QStringLiteral("Сохранить файл базы"); }
-QString ProjectDialogFilter() { return QStringLiteral("Файл базы (*.mdb)"); }
-QString ProjectDefaultSuffix() { return QStringLiteral("mdb"); }
-QString SaveQuestionText() { return QStringLiteral("Сохранить текущий проект в файл?"); }
-QString SaveQuestionCaption() { return QStringLiteral("Запрос на сохранение проекта"); }
+QString OpenProjectDialogTitle()
+{
+    return QStringLiteral("Открыть файл базы");
+}
+QString SaveProjectDialogTitle()
+{
+    return QStringLiteral("Сохранить файл базы");
+}
+QString ProjectDialogFilter()
+{
+    return QStringLiteral("Файл базы (*.mdb)");
+}
+QString ProjectDefaultSuffix()
+{
+    return QStringLiteral("mdb");
+}
+QString SaveQuestionText()
+{
+    return QStringLiteral("Сохранить текущий проект в файл?");
+}
+QString SaveQuestionCaption()
+{
+    return QStringLiteral("Запрос на сохранение проекта");
+}
 
 EditorFilePair EditorFilesForLcid(const QString &lcid)
 {
@@ -69,10 +87,12 @@ QString DriverLcid(const QString &driverFolder)
 QList<ProjectMessage> WriteEditorFiles(const QString &dataFolder, ProjectKind kind)
 {
     QList<ProjectMessage> messages;
-    for (const EditorFileImage &file : kind == ProjectKind::Demo ? kDemoEditorFiles : kEmptyEditorFiles) {
-        if (!WriteStoredImage(QString::fromLatin1(file.image), dataFolder + QString::fromLatin1(file.fileName)))
-            messages << Error(QStringLiteral("Невозможно открыть файл ") + dataFolder +
-                              QString::fromLatin1(file.messageName));
+    for (const EditorFileImage &file :
+         kind == ProjectKind::Demo ? kDemoEditorFiles : kEmptyEditorFiles) {
+        if (!WriteStoredImage(QString::fromLatin1(file.image),
+                              dataFolder + QString::fromLatin1(file.fileName)))
+            messages << Error(QStringLiteral("Невозможно открыть файл ") + dataFolder
+                              + QString::fromLatin1(file.messageName));
     }
     return messages;
 }
@@ -89,11 +109,11 @@ QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, Proj
         if (handOverEditorFiles)
             handOverEditorFiles();
     }
-    const QString image = demo ? DemoProjectImageName(context.edition)
-                               : EmptyProjectImageName(context.edition);
+    const QString image =
+        demo ? DemoProjectImageName(context.edition) : EmptyProjectImageName(context.edition);
     if (!WriteStoredImage(image, context.DatabasePath()))
-        messages << Error(QStringLiteral("Невозможно создать файл базы данных: ") + context.dataFolder +
-                          QStringLiteral("Data.mdb"));
+        messages << Error(QStringLiteral("Невозможно создать файл базы данных: ")
+                          + context.dataFolder + QStringLiteral("Data.mdb"));
     return messages;
 }
 
@@ -101,8 +121,8 @@ bool CopyOpenedProject(const ProjectFileContext &context, const QString &chosenP
 {
     const bool replaced = CopyFileReplacing(chosenPath, context.DatabasePath());
 
-    if (context.HasLabelEditor() && QDir(context.makerFolder).exists() &&
-        QDir().mkpath(context.driverFolder)) {
+    if (context.HasLabelEditor() && QDir(context.makerFolder).exists()
+        && QDir().mkpath(context.driverFolder)) {
         const EditorFilePair pair = EditorFilesForLcid(DriverLcid(context.driverFolder));
         const QString stem = StemOf(chosenPath);
         if (CopyFileReplacing(stem + QStringLiteral(".sdb"), context.dataFolder + pair.database))
@@ -115,13 +135,14 @@ QList<ProjectMessage> OpenFailureMessages(int loadResult)
 {
     if (loadResult == 0 || loadResult == -255)
         return {};
-    return {Error(QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."), QString())};
+    return {Error(QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."),
+                  QString())};
 }
 
 bool ShouldReadEditorFormatsAfterOpen(const ProjectFileContext &context)
 {
-    if (!context.HasLabelEditor() || !QDir(context.makerFolder).exists() ||
-        !QDir(context.driverFolder).exists())
+    if (!context.HasLabelEditor() || !QDir(context.makerFolder).exists()
+        || !QDir(context.driverFolder).exists())
         return false;
     return !IniFile(context.driverFolder + QStringLiteral("Driver.ini"))
                 .Read(QStringLiteral("Settings"), QStringLiteral("Etikon"), QString())
@@ -130,8 +151,8 @@ bool ShouldReadEditorFormatsAfterOpen(const ProjectFileContext &context)
 
 QString ProposedProjectFileName(const QDateTime &now)
 {
-    return QStringLiteral("Люмора ") + now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss")) +
-           QStringLiteral(".mdb");
+    return QStringLiteral("Люмора ") + now.toString(QStringLiteral("dd-MM-yyyy hh-mm-ss"))
+           + QStringLiteral(".mdb");
 }
 
 ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString &chosenPath)
@@ -139,14 +160,14 @@ ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString 
     if (!CopyFileReplacing(context.DatabasePath(), chosenPath))
         return Error(QStringLiteral("Невозможно создать файл базы данных: ") + chosenPath);
 
-    if (context.HasLabelEditor() && QDir(context.makerFolder).exists() &&
-        QDir(context.driverFolder).exists()) {
+    if (context.HasLabelEditor() && QDir(context.makerFolder).exists()
+        && QDir(context.driverFolder).exists()) {
         const EditorFilePair pair = EditorFilesForLcid(DriverLcid(context.driverFolder));
         const QFileInfo chosen(chosenPath);
         const QString stem = chosen.dir().filePath(StemOf(chosen.fileName()));
         if (CopyFileReplacing(context.dataFolder + pair.database, stem + QStringLiteral(".sdb")))
             CopyFileReplacing(context.dataFolder + pair.formats, stem + QStringLiteral(".dat"));
     }
-    return {QStringLiteral("База сохранена в файл: ") + chosenPath, QStringLiteral("Результат сохранения"),
-            ProjectMessage::Information};
+    return {QStringLiteral("База сохранена в файл: ") + chosenPath,
+            QStringLiteral("Результат сохранения"), ProjectMessage::Information};
 }

@@ -35,11 +35,11 @@ struct ProjectMessage
 };
 
 // Texts of the dialogs around the actions.
-QString OpenProjectDialogTitle();    // "Открыть файл базы"
-QString SaveProjectDialogTitle();    // "Сохранить файл базы"
-QString ProjectDialogFilter();       // one entry "Файл базы" with "*.mdb", in Qt's form
-QString ProjectDefaultSuffix();      // "mdb"
-QString SaveQuestionText();          // asked only when the project has goods
+QString OpenProjectDialogTitle(); // "Открыть файл базы"
+QString SaveProjectDialogTitle(); // "Сохранить файл базы"
+QString ProjectDialogFilter();    // one entry "Файл базы" with "*.mdb", in Qt's form
+QString ProjectDefaultSuffix();   // "mdb"
+QString SaveQuestionText();       // asked only when the project has goods
 QString SaveQuestionCaption();
 
 // The label-editor file pair of a language: "419" chooses the Russian pair,
@@ -97,4 +97,3 @@ QString ProposedProjectFileName(const QDateTime &now);
 // or an error when the database could not be copied. The caller loads the
 // project again afterwards.
 ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString &chosenPath);
-

@@ -7,26 +7,35 @@
 QString EmptyProjectImageName(int edition)
 {
     switch (edition) {
-    case 0: return QStringLiteral("Base");
-    case 1: return QStringLiteral("BasePlus");
-    default: return QStringLiteral("DevaDaruDudozev");
+    case 0:
+        return QStringLiteral("Base");
+    case 1:
+        return QStringLiteral("BasePlus");
+    default:
+        return QStringLiteral("DevaDaruDudozev");
     }
 }
 
 QString DemoProjectImageName(int edition)
 {
     switch (edition) {
-    case 0: return QStringLiteral("DemoBase");
-    case 1: return QStringLiteral("DemoBasePlus");
-    default: return QStringLiteral("DemoDevaDaruDudozev");
+    case 0:
+        return QStringLiteral("DemoBase");
+    case 1:
+        return QStringLiteral("DemoBasePlus");
+    default:
+        return QStringLiteral("DemoDevaDaruDudozev");
     }
 }
 
 QStringList ProjectImageNames()
 {
-    return {QStringLiteral("Base"),     QStringLiteral("BasePlus"),
-            QStringLiteral("DevaDaruDudozev"), QStringLiteral("DemoBase"),
-            QStringLiteral("DemoBasePlus"), QStringLiteral("DemoDevaDaruDudozev")};
+    return {QStringLiteral("Base"),
+            QStringLiteral("BasePlus"),
+            QStringLiteral("DevaDaruDudozev"),
+            QStringLiteral("DemoBase"),
+            QStringLiteral("DemoBasePlus"),
+            QStringLiteral("DemoDevaDaruDudozev")};
 }
 
 QStringList EditorImageNames()

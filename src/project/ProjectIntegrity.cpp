@@ -22,13 +22,15 @@ QString CheckProjectIntegrity(const QSqlDatabase &db)
     else if (problems.isEmpty())
         return {};
     // The engine lists up to a hundred problems; the first few say enough.
-    return QStringLiteral("database disk image is malformed: ") + problems.mid(0, 3).join(QStringLiteral("; "));
+    return QStringLiteral("database disk image is malformed: ")
+           + problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
 QString CheckProjectFileIntegrity(const QString &path)
 {
     static QAtomicInt counter;
-    const QString connection = QStringLiteral("lumora_integrity_%1").arg(counter.fetchAndAddRelaxed(1));
+    const QString connection =
+        QStringLiteral("lumora_integrity_%1").arg(counter.fetchAndAddRelaxed(1));
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);

@@ -9,7 +9,8 @@ QList<int> ListComPorts(const QMap<QString, QString> &portOverrides)
     SerialTransport port(portOverrides);
     for (int n = 1; n <= 32; ++n) {
         port.PortNo = uint16_t(n);
-        if (port.OpenComm(ScaleLink::ProbeQueueSize, ScaleLink::ProbeQueueSize, ScaleLink::SerialBaud))
+        if (port.OpenComm(ScaleLink::ProbeQueueSize, ScaleLink::ProbeQueueSize,
+                          ScaleLink::SerialBaud))
             ports.append(n);
         port.CloseComm();
     }

@@ -1,8 +1,8 @@
 #include "scales/ScaleSearch.h"
 
 #include "app/Log.h"
-#include "scales/SearchStop.h"
 #include "scales/ScaleTexts.h"
+#include "scales/SearchStop.h"
 #include "scales/SerialProbe.h"
 #include "scales/UdpDiscovery.h"
 
@@ -47,7 +47,8 @@ SearchOutcome RunScaleSearch(const DiscoverySeams &seams, const QString &localIp
         for (int i = 0; i < interfaces.addresses.size(); ++i) {
             if (interfaces.masks.value(i) == QLatin1String("255.255.255.255"))
                 continue;
-            const QString broadcast = BroadcastAddress(interfaces.addresses[i], interfaces.masks.value(i));
+            const QString broadcast =
+                BroadcastAddress(interfaces.addresses[i], interfaces.masks.value(i));
             if (broadcast.isEmpty())
                 continue;
             status(ScaleTexts::ScanningSubnet(broadcast));

@@ -49,7 +49,8 @@ bool ScalesTable::ReadRows(QVector<ScaleRow> &rows, bool usedOnly) const
         return true;
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select %1 from Scales order by rowid").arg(QLatin1String(kColumns)))) {
+    if (!query.exec(
+            QStringLiteral("select %1 from Scales order by rowid").arg(QLatin1String(kColumns)))) {
         m_lastError = query.lastError().text();
         return false;
     }
@@ -106,8 +107,8 @@ bool ScalesTable::ConnectionExists(const QString &connection) const
     return query.exec() && query.next() && query.value(0).toInt() > 0;
 }
 
-qint64 ScalesTable::SavePanel(qint64 editRowId, const QString &nameField,
-                              const QString &connection, qint64 number)
+qint64 ScalesTable::SavePanel(qint64 editRowId, const QString &nameField, const QString &connection,
+                              qint64 number)
 {
     const int id = MaxId() + 1;
     const QString name = nameField.isEmpty() ? ScaleTexts::DefaultName(number) : nameField;
@@ -141,7 +142,8 @@ bool ScalesTable::Delete(const QVector<qint64> &rowIds)
 
 bool ScalesTable::SetUsed(qint64 rowId, bool used)
 {
-    return Exec(QStringLiteral("update Scales set Used = ? where rowid = ?"), {used ? 1 : 0, rowId});
+    return Exec(QStringLiteral("update Scales set Used = ? where rowid = ?"),
+                {used ? 1 : 0, rowId});
 }
 
 bool ScalesTable::SetCheckResult(qint64 rowId, bool online, qint64 number)

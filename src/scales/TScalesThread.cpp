@@ -2,7 +2,8 @@
 
 #include <QMutexLocker>
 
-TScalesThread::TScalesThread(DiscoverySeams seams, std::function<QString()> localIp, QObject *parent)
+TScalesThread::TScalesThread(DiscoverySeams seams, std::function<QString()> localIp,
+                             QObject *parent)
     : QThread(parent), m_seams(std::move(seams)), m_localIp(std::move(localIp))
 {
 }

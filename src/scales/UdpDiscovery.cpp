@@ -70,7 +70,8 @@ bool UdpDiscovery::UdpSend(const QString &address, QString *error)
     }
     const QByteArray probe = ProbeFrame();
     if (sendto(m_socket, probe.constData(), size_t(probe.size()), 0,
-               reinterpret_cast<sockaddr *>(&target), sizeof(target)) != probe.size()) {
+               reinterpret_cast<sockaddr *>(&target), sizeof(target))
+        != probe.size()) {
         *error = SystemError();
         return false;
     }

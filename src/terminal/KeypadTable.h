@@ -15,5 +15,6 @@ public:
     // Stores goodsId on the row of that key. A missing row is left alone
     // (the rows are never added) and gives false. A failed write gives false
     // and the database's error text in *error.
-    static bool StoreGoodsId(const QSqlDatabase &db, int key, int goodsId, QString *error = nullptr);
+    static bool StoreGoodsId(const QSqlDatabase &db, int key, int goodsId,
+                             QString *error = nullptr);
 };

@@ -4,7 +4,8 @@
 
 int ReadKeysQuantity(const QSqlDatabase &db)
 {
-    return ReadSetting(db, QStringLiteral("KeysQuantity"), QStringLiteral("8")) == QLatin1String("64")
+    return ReadSetting(db, QStringLiteral("KeysQuantity"), QStringLiteral("8"))
+                   == QLatin1String("64")
                ? 64
                : 8;
 }
@@ -12,7 +13,8 @@ int ReadKeysQuantity(const QSqlDatabase &db)
 void StoreKeysQuantity(const QSqlDatabase &db, int quantity)
 {
     const bool large = quantity == 64;
-    WriteSetting(db, QStringLiteral("KeysQuantity"), large ? QStringLiteral("64") : QStringLiteral("8"));
-    WriteSetting(db, QStringLiteral("Option64GoodsKeys"), large ? QStringLiteral("1") : QStringLiteral("0"),
-                 true);
+    WriteSetting(db, QStringLiteral("KeysQuantity"),
+                 large ? QStringLiteral("64") : QStringLiteral("8"));
+    WriteSetting(db, QStringLiteral("Option64GoodsKeys"),
+                 large ? QStringLiteral("1") : QStringLiteral("0"), true);
 }

@@ -10,10 +10,10 @@
 class TerminalOption
 {
 public:
-    static const TerminalOption &Indication();  // "SettingsOperation": "10" / "11"
-    static const TerminalOption &Packing();     // "OptionPacking": "0" / "1"
-    static const TerminalOption &AutoReset();   // "OptionAutoResetGoods": "0" / "1"
-    static const TerminalOption &FreePrice();   // "OptionFreePrice": "0" / "1"
+    static const TerminalOption &Indication(); // "SettingsOperation": "10" / "11"
+    static const TerminalOption &Packing();    // "OptionPacking": "0" / "1"
+    static const TerminalOption &AutoReset();  // "OptionAutoResetGoods": "0" / "1"
+    static const TerminalOption &FreePrice();  // "OptionFreePrice": "0" / "1"
 
     // The order in which the stored options are shown at project load.
     static QVector<const TerminalOption *> ShowOrder();

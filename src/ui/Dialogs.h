@@ -44,7 +44,8 @@ public:
     // start in the folder of the last file chosen, else the documents folder;
     // a startFolder given overrides that.
     static QString OpenFileName(QWidget *parent, const QString &title, const QString &filter,
-                                const QString &defaultSuffix, const QString &startFolder = QString());
+                                const QString &defaultSuffix,
+                                const QString &startFolder = QString());
     static QString SaveFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix, const QString &proposedName);
 

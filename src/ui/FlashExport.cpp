@@ -3,14 +3,14 @@
 #include "app/AppPaths.h"
 #include "app/Clock.h"
 #include "goods/GoodsView.h"
+#include "ui/BusyState.h"
+#include "ui/Dialogs.h"
+#include "ui/OffWindowThread.h"
+#include "ui/PageContext.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
 #include "upload/ScaleImages.h"
 #include "upload/UsbExport.h"
-#include "ui/Dialogs.h"
-#include "ui/BusyState.h"
-#include "ui/OffWindowThread.h"
-#include "ui/PageContext.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -48,7 +48,8 @@ void FlashExport::ButtonFlashClick(PageContext &context)
         const QString dataFolder = context.Paths().dataFolder;
         UsbExportResult result;
         RunOffWindowThread([&] {
-            result = UsbExport::Run(dataFolder, *images, FindRemovableMountPoints(mountInfoPath, sysBlockRoot));
+            result = UsbExport::Run(dataFolder, *images,
+                                    FindRemovableMountPoints(mountInfoPath, sysBlockRoot));
         });
         const UserMessage message = UsbExport::Message(result);
         Dialogs::Message(context.Window(), message.text, message.caption,

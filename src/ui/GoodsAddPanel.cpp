@@ -4,6 +4,7 @@
 #include "goods/PriceText.h"
 #include "ui/Named.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -31,8 +31,8 @@ std::optional<QChar> TypedChar(const QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace)
         return QLatin1Char('\b');
     const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (text.isEmpty() || !text.at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return std::nullopt;
     return text.at(0);
 }
@@ -45,7 +45,8 @@ GoodsAddPanel::GoodsAddPanel(QWidget *parent) : QFrame(parent)
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     auto *grid = new QGridLayout(this);
-    panelAddGoodsCaption = Named<QLabel>(this, "PanelAddGoodsCaption", QStringLiteral("   Добавить товар"));
+    panelAddGoodsCaption =
+        Named<QLabel>(this, "PanelAddGoodsCaption", QStringLiteral("   Добавить товар"));
     panelAddGoodsCaption->setCursor(Qt::SizeAllCursor);
     panelAddGoodsCaption->setAutoFillBackground(true);
     panelAddGoodsCaption->setBackgroundRole(QPalette::Highlight);
@@ -66,8 +67,8 @@ GoodsAddPanel::GoodsAddPanel(QWidget *parent) : QFrame(parent)
         box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         box->setTabChangesFocus(true);
     }
-    panelAddGoodsAlignment = Named<QCheckBox>(this, "PanelAddGoodsAlignment",
-                                              QStringLiteral("Центровка наименования"));
+    panelAddGoodsAlignment =
+        Named<QCheckBox>(this, "PanelAddGoodsAlignment", QStringLiteral("Центровка наименования"));
     const QList<QPair<QString, QWidget *>> rows = {
         {QStringLiteral("PLU"), panelAddGoodsEditPlu},
         {QStringLiteral("Цена"), panelAddGoodsEditPrice},
@@ -84,8 +85,10 @@ GoodsAddPanel::GoodsAddPanel(QWidget *parent) : QFrame(parent)
     auto *okCancel = Named<QWidget>(this, "PanelAddGoodsOkCancel");
     auto *buttons = new QHBoxLayout(okCancel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttonSave = Named<QPushButton>(okCancel, "PanelAddGoodsOkCancelOk", QStringLiteral("Сохранить"));
-    buttonCancel = Named<QPushButton>(okCancel, "PanelAddGoodsOkCancelCancel", QStringLiteral("Отменить"));
+    buttonSave =
+        Named<QPushButton>(okCancel, "PanelAddGoodsOkCancelOk", QStringLiteral("Сохранить"));
+    buttonCancel =
+        Named<QPushButton>(okCancel, "PanelAddGoodsOkCancelCancel", QStringLiteral("Отменить"));
     auto *help = Named<QPushButton>(okCancel, "ButtonHelpAddGoods", QStringLiteral("Справка"));
     buttons->addWidget(buttonSave);
     buttons->addWidget(buttonCancel);
@@ -95,7 +98,8 @@ GoodsAddPanel::GoodsAddPanel(QWidget *parent) : QFrame(parent)
     resize(420, 420);
     hide();
 
-    for (QLineEdit *box : {panelAddGoodsEditPlu, panelAddGoodsEditPrice, panelAddGoodsEditShelfLife})
+    for (QLineEdit *box :
+         {panelAddGoodsEditPlu, panelAddGoodsEditPrice, panelAddGoodsEditShelfLife})
         box->installEventFilter(this);
     connect(buttonSave, &QPushButton::clicked, this, &GoodsAddPanel::OkClicked);
     connect(buttonCancel, &QPushButton::clicked, this, &GoodsAddPanel::CancelClicked);
@@ -112,13 +116,15 @@ GoodsAddPanel::GoodsAddPanel(QWidget *parent) : QFrame(parent)
         KeepWithinLimit(panelAddGoodsEditIngredients, IngredientsBoxLimit);
         PanelAddGoodsEditNameChange();
     });
-    connect(panelAddGoodsAlignment, &QCheckBox::clicked, this, &GoodsAddPanel::PanelAddGoodsAlignmentClick);
+    connect(panelAddGoodsAlignment, &QCheckBox::clicked, this,
+            &GoodsAddPanel::PanelAddGoodsAlignmentClick);
 }
 
 void GoodsAddPanel::SetMode(GoodsPanelMode mode)
 {
-    panelAddGoodsCaption->setText(mode == GoodsPanelMode::Edit ? QStringLiteral("   Редактировать товар")
-                                                               : QStringLiteral("   Добавить товар"));
+    panelAddGoodsCaption->setText(mode == GoodsPanelMode::Edit
+                                      ? QStringLiteral("   Редактировать товар")
+                                      : QStringLiteral("   Добавить товар"));
 }
 
 void GoodsAddPanel::Fill(const GoodsPanelContent &boxes)
@@ -183,7 +189,8 @@ void GoodsAddPanel::ShowSaved(const QString &price, const QString &shelfLife)
 
 void GoodsAddPanel::EmptyBoxes()
 {
-    for (QLineEdit *box : {panelAddGoodsEditPlu, panelAddGoodsEditPrice, panelAddGoodsEditShelfLife})
+    for (QLineEdit *box :
+         {panelAddGoodsEditPlu, panelAddGoodsEditPrice, panelAddGoodsEditShelfLife})
         box->clear();
     panelAddGoodsEditName->clear();
     panelAddGoodsEditIngredients->clear();
@@ -208,10 +215,17 @@ bool GoodsAddPanel::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == panelAddGoodsCaption) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress: PanelAddGoodsCaptionMouseDown(static_cast<QMouseEvent *>(event)); break;
-        case QEvent::MouseMove: PanelAddGoodsCaptionMouseMove(static_cast<QMouseEvent *>(event)); break;
-        case QEvent::MouseButtonRelease: PanelAddGoodsCaptionMouseUp(); break;
-        default: break;
+        case QEvent::MouseButtonPress:
+            PanelAddGoodsCaptionMouseDown(static_cast<QMouseEvent *>(event));
+            break;
+        case QEvent::MouseMove:
+            PanelAddGoodsCaptionMouseMove(static_cast<QMouseEvent *>(event));
+            break;
+        case QEvent::MouseButtonRelease:
+            PanelAddGoodsCaptionMouseUp();
+            break;
+        default:
+            break;
         }
     }
     return QFrame::eventFilter(watched, event);

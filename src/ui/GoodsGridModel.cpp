@@ -34,11 +34,16 @@ QVariant GoodsGridModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const GoodsViewRow &row = m_view.Row(index.row());
     switch (GoodsField(index.column())) {
-    case GoodsField::Plu: return row.plu ? QVariant(*row.plu) : QVariant();
-    case GoodsField::VisibleName: return row.visibleName;
-    case GoodsField::VisibleIngredients: return row.visibleIngredients;
-    case GoodsField::Price: return row.price;
-    case GoodsField::ShelfLife: return row.shelfLife;
+    case GoodsField::Plu:
+        return row.plu ? QVariant(*row.plu) : QVariant();
+    case GoodsField::VisibleName:
+        return row.visibleName;
+    case GoodsField::VisibleIngredients:
+        return row.visibleIngredients;
+    case GoodsField::Price:
+        return row.price;
+    case GoodsField::ShelfLife:
+        return row.shelfLife;
     }
     return QVariant();
 }

@@ -93,12 +93,14 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     connect(buttonGoodsAdd, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsAddClick);
     connect(buttonGoodsCopy, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsCopyClick);
     connect(buttonGoodsDelete, &QPushButton::clicked, this, &GoodsPage::ButtonGoodsDeleteClick);
-    connect(panelAddGoods, &GoodsAddPanel::OkClicked, this, &GoodsPage::PanelAddGoodsOkCancelClickOk);
+    connect(panelAddGoods, &GoodsAddPanel::OkClicked, this,
+            &GoodsPage::PanelAddGoodsOkCancelClickOk);
     connect(panelAddGoods, &GoodsAddPanel::CancelClicked, this,
             &GoodsPage::PanelAddGoodsOkCancelClickCancel);
     connect(panelAddGoods, &GoodsAddPanel::HelpClicked, this, [this] {
-        m_context.ShowHelpPage(m_goodsPanelMode == GoodsPanelMode::Edit ? QStringLiteral("GoodsEdit")
-                                                                        : QStringLiteral("GoodsAdd"));
+        m_context.ShowHelpPage(m_goodsPanelMode == GoodsPanelMode::Edit
+                                   ? QStringLiteral("GoodsEdit")
+                                   : QStringLiteral("GoodsAdd"));
     });
     connect(panelAddGoods, &GoodsAddPanel::BoxesEdited, this, [this](int delayMs) {
         if (panelAddGoods->isVisible())
@@ -134,12 +136,18 @@ void GoodsPage::BuildToolbar(QWidget *parent)
     toolbar->setContentsMargins(0, 0, 0, 0);
     toolbar->setSpacing(4);
     buttonGoodsAdd = Named<QPushButton>(toolbarGoods, "ButtonGoodsAdd", QStringLiteral("Добавить"));
-    buttonGoodsCopy = Named<QPushButton>(toolbarGoods, "ButtonGoodsCopy", QStringLiteral("Копировать"));
-    buttonGoodsDelete = Named<QPushButton>(toolbarGoods, "ButtonGoodsDelete", QStringLiteral("Удалить"));
-    buttonGoodsImportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
-    buttonGoodsExportExcel = Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
-    buttonHelpGoods = Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
-    connect(buttonHelpGoods, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Goods")); });
+    buttonGoodsCopy =
+        Named<QPushButton>(toolbarGoods, "ButtonGoodsCopy", QStringLiteral("Копировать"));
+    buttonGoodsDelete =
+        Named<QPushButton>(toolbarGoods, "ButtonGoodsDelete", QStringLiteral("Удалить"));
+    buttonGoodsImportExcel =
+        Named<QPushButton>(toolbarGoods, "ButtonGoodsImportExcel", QStringLiteral("Импорт"));
+    buttonGoodsExportExcel =
+        Named<QPushButton>(toolbarGoods, "ButtonGoodsExportExcel", QStringLiteral("Экспорт"));
+    buttonHelpGoods =
+        Named<QPushButton>(toolbarGoods, "ButtonHelpGoods", QStringLiteral("Справка"));
+    connect(buttonHelpGoods, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Goods")); });
     for (QPushButton *button : {buttonGoodsAdd, buttonGoodsCopy, buttonGoodsDelete,
                                 buttonGoodsImportExcel, buttonGoodsExportExcel, buttonHelpGoods}) {
         // A button is never narrower than its caption.
@@ -158,7 +166,8 @@ void GoodsPage::FitColumnTitles()
     const int marker = titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles);
     const int preferred[GoodsFieldCount] = {60, 200, 160, 70, 0};
     for (int column = 0; column < GoodsFieldCount; ++column) {
-        const int title = titles->fontMetrics().horizontalAdvance(GoodsView::Title(GoodsField(column)));
+        const int title =
+            titles->fontMetrics().horizontalAdvance(GoodsView::Title(GoodsField(column)));
         titles->resizeSection(column, std::max(preferred[column], title + 3 * margin + marker));
     }
 }
@@ -226,7 +235,8 @@ void GoodsPage::FillSearchFields()
 
 QList<QWidget *> GoodsPage::GoodsControls() const
 {
-    return {gridGoods, editSearch, comboSearch, buttonGoodsDelete, buttonGoodsCopy, buttonGoodsExportExcel};
+    return {gridGoods,         editSearch,      comboSearch,
+            buttonGoodsDelete, buttonGoodsCopy, buttonGoodsExportExcel};
 }
 
 void GoodsPage::SetGoodsControlsEnabled(bool enabled)
@@ -282,9 +292,10 @@ void GoodsPage::MakeCurrent(std::optional<qint64> id)
         gridGoods->setCurrentIndex(QModelIndex());
         return;
     }
-    const QModelIndex index = goodsModel->index(row, std::max(0, gridGoods->currentIndex().column()));
-    gridGoods->selectionModel()->setCurrentIndex(
-        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex index =
+        goodsModel->index(row, std::max(0, gridGoods->currentIndex().column()));
+    gridGoods->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                            | QItemSelectionModel::Rows);
     gridGoods->scrollTo(index);
 }
 
@@ -338,13 +349,14 @@ bool GoodsPage::eventFilter(QObject *watched, QEvent *event)
 bool GoodsPage::EditSearchKeyPress(QKeyEvent *event)
 {
     const QString text = event->text();
-    if (event->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint() ||
-        (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    if (event->key() == Qt::Key_Backspace || text.isEmpty() || !text.at(0).isPrint()
+        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
         return false;
     QChar typed = text.at(0);
     switch (GoodsField(comboSearch->currentIndex())) {
     case GoodsField::Plu:
-    case GoodsField::ShelfLife: return !IsDigit(typed);
+    case GoodsField::ShelfLife:
+        return !IsDigit(typed);
     case GoodsField::Price: {
         const bool separator = typed == QLatin1Char('.') || typed == QLatin1Char(',');
         if (separator)
@@ -357,7 +369,8 @@ bool GoodsPage::EditSearchKeyPress(QKeyEvent *event)
         }
         return false;
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -376,8 +389,9 @@ void GoodsPage::EditSearchChange(const QString &text)
     // (not under the open panel, which keeps them off).
     if (!panelAddGoods->isVisible() && (!text.isEmpty() || HasGoods())) {
         const bool any = view.Count() > 0;
-        for (QWidget *control : {static_cast<QWidget *>(buttonGoodsDelete),
-                                 static_cast<QWidget *>(buttonGoodsCopy), static_cast<QWidget *>(gridGoods)})
+        for (QWidget *control :
+             {static_cast<QWidget *>(buttonGoodsDelete), static_cast<QWidget *>(buttonGoodsCopy),
+              static_cast<QWidget *>(gridGoods)})
             control->setEnabled(any);
     }
 }
@@ -391,7 +405,7 @@ void GoodsPage::GridGoodsTitleBtnClick(int section)
     titles->setSortIndicatorShown(order != GoodsOrder::None);
     // The header draws AscendingOrder as a downward marker; ascending shows upward.
     titles->setSortIndicator(section, order == GoodsOrder::Ascending ? Qt::DescendingOrder
-                                                                      : Qt::AscendingOrder);
+                                                                     : Qt::AscendingOrder);
 }
 
 void GoodsPage::GridGoodsCellClick(int column)
@@ -526,13 +540,15 @@ void GoodsPage::ButtonGoodsDeleteClick()
         question = QStringLiteral("Удалить выбранные товары?");
     } else {
         const int row = current ? view.IndexOf(*current) : -1;
-        const QString plu = row >= 0 ? QString::number(view.Row(row).plu.value_or(0)) : QStringLiteral("0");
+        const QString plu =
+            row >= 0 ? QString::number(view.Row(row).plu.value_or(0)) : QStringLiteral("0");
         const QString name = row >= 0 ? view.Row(row).visibleName : QString();
-        question = QStringLiteral("Удалить товар?\r\n\r\nPLU: ") + plu + QStringLiteral("\r\n") +
-                   QStringLiteral("Наименование: ") + name;
+        question = QStringLiteral("Удалить товар?\r\n\r\nPLU: ") + plu + QStringLiteral("\r\n")
+                   + QStringLiteral("Наименование: ") + name;
     }
     if (Dialogs::Message(m_context.Window(), question, kDeleteCaption, Dialogs::Icon::Warning,
-                         Dialogs::Buttons::YesNo) != Dialogs::Answer::Yes)
+                         Dialogs::Buttons::YesNo)
+        != Dialogs::Answer::Yes)
         return;
     if (HasGoods()) {
         const QList<qint64> doomed = selected.size() >= 2 ? selected
@@ -621,14 +637,19 @@ std::optional<PanelValues> GoodsPage::PreviewPanelValues() const
     if (panelAddGoods->isHidden())
         return std::nullopt;
     const GoodsPanelContent boxes = panelAddGoods->Boxes();
-    return PanelValues{boxes.plu, boxes.price, boxes.shelfLife, boxes.nameLines.join(QLatin1Char('|')),
-                       boxes.ingredientsLines.join(QLatin1Char('|')), boxes.centred};
+    return PanelValues{boxes.plu,
+                       boxes.price,
+                       boxes.shelfLife,
+                       boxes.nameLines.join(QLatin1Char('|')),
+                       boxes.ingredientsLines.join(QLatin1Char('|')),
+                       boxes.centred};
 }
 
 void GoodsPage::SetLockedForLabelSize(bool locked)
 {
-    for (QWidget *control : {static_cast<QWidget *>(buttonHelpGoods), static_cast<QWidget *>(toolbarGoods),
-                             static_cast<QWidget *>(panelSearch)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(buttonHelpGoods), static_cast<QWidget *>(toolbarGoods),
+          static_cast<QWidget *>(panelSearch)})
         control->setEnabled(!locked);
     gridGoods->setEnabled(!locked && HasGoods());
 }

@@ -6,8 +6,8 @@
 #include "ui/Dialogs.h"
 #include "ui/KeysBoard.h"
 #include "ui/Named.h"
-#include "ui/SettingsHeader.h"
 #include "ui/PageContext.h"
+#include "ui/SettingsHeader.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -19,9 +19,11 @@
 
 KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
 {
-    auto *header = new SettingsHeader(QStringLiteral("Настройка кнопок быстрого вызова товаров"), "ButtonHelpKeys", this);
+    auto *header = new SettingsHeader(QStringLiteral("Настройка кнопок быстрого вызова товаров"),
+                                      "ButtonHelpKeys", this);
     buttonHelpKeys = header->buttonHelp;
-    connect(buttonHelpKeys, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Keys")); });
+    connect(buttonHelpKeys, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Keys")); });
 
     auto *choice = Named<QFrame>(this, "PanelKeysQuantity");
     radioKeys8 = Named<QRadioButton>(choice, "RadioKeys8", QStringLiteral("8 товаров"));
@@ -57,8 +59,9 @@ KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_c
         if (chosen)
             RadioKeys64Click();
     });
-    connect(m_board, &KeysBoard::StoreFailed, this,
-            [this](const QString &error) { Dialogs::Error(this, error, QStringLiteral("Ошибка")); });
+    connect(m_board, &KeysBoard::StoreFailed, this, [this](const QString &error) {
+        Dialogs::Error(this, error, QStringLiteral("Ошибка"));
+    });
 }
 
 void KeysPage::BuildQuickCallKeys()

@@ -8,8 +8,8 @@
 namespace {
 
 const QString kDataCaption = QStringLiteral("Ошибка обработки данных");
-const QString kRestored = QStringLiteral(
-    " База шаблонов восстановлена к предыдущему состоянию, все изменения отменены.");
+const QString kRestored =
+    QStringLiteral(" База шаблонов восстановлена к предыдущему состоянию, все изменения отменены.");
 
 // The message for a refused read-back, or an empty text for success.
 QString CheckMessage(int code)
@@ -35,7 +35,8 @@ void ButtonChangeMainLabelClick(LabelEditorHost &host, const EditorPaths &paths,
 {
     const EditorFilesResult prepared = PrepareEditorFiles(paths);
     if (prepared.status == EditorFilesResult::CopyFailed) {
-        Dialogs::Error(host.Window(), QStringLiteral("Невозможно открыть файл ") + prepared.failedPath,
+        Dialogs::Error(host.Window(),
+                       QStringLiteral("Невозможно открыть файл ") + prepared.failedPath,
                        QStringLiteral("Ошибка"));
         return;
     }
@@ -70,13 +71,14 @@ void ButtonChangeMainLabelClick(LabelEditorHost &host, const EditorPaths &paths,
     const EditorFilesResult returned = ReturnEditorFiles(paths);
     if (!returned.Succeeded()) {
         Dialogs::Error(host.Window(),
-                       QStringLiteral("Невозможно сохранить файл ") + returned.failedPath + kRestored,
+                       QStringLiteral("Невозможно сохранить файл ") + returned.failedPath
+                           + kRestored,
                        kDataCaption);
         return;
     }
     QSqlDatabase db = host.ProjectDatabase();
-    const EditorImportResult imported = ImportEditorLabelFormats(db, paths.EditorFormatsPath(),
-                                                                 labelHeight);
+    const EditorImportResult imported =
+        ImportEditorLabelFormats(db, paths.EditorFormatsPath(), labelHeight);
     if (imported.code != kEditorImportOk) {
         Dialogs::Error(host.Window(),
                        imported.databaseError.isEmpty() ? CheckMessage(imported.code)

@@ -47,8 +47,9 @@ QFrame *Panel(QWidget *parent, const char *name)
 // A pressed template button shows its caption in white, the others in black.
 void SetCaptionColour(QPushButton *button, bool pressed)
 {
-    button->setStyleSheet(pressed ? QStringLiteral("QPushButton { color: white; background: #3a6ea5; }")
-                                  : QStringLiteral("QPushButton { color: black; }"));
+    button->setStyleSheet(pressed
+                              ? QStringLiteral("QPushButton { color: white; background: #3a6ea5; }")
+                              : QStringLiteral("QPushButton { color: black; }"));
 }
 
 QString OneOrZero(bool on)
@@ -82,7 +83,8 @@ LabelsPage::LabelsPage(PageContext &context, QWidget *parent)
     auto *sizeLayout = new QHBoxLayout(panelLabelSize);
     sizeLayout->addWidget(new QLabel(QStringLiteral("Размер этикетки:"), panelLabelSize));
     labelSize = Named<QLabel>(panelLabelSize, "LabelSize", QStringLiteral("30x58"));
-    buttonLabelSize = Named<QPushButton>(panelLabelSize, "ButtonLabelSize", QStringLiteral("Изменить"));
+    buttonLabelSize =
+        Named<QPushButton>(panelLabelSize, "ButtonLabelSize", QStringLiteral("Изменить"));
     sizeLayout->addWidget(labelSize);
     sizeLayout->addWidget(buttonLabelSize);
     sizeLayout->addStretch();
@@ -94,7 +96,8 @@ LabelsPage::LabelsPage(PageContext &context, QWidget *parent)
     scrollBoxLabels->setWidget(panelLabels);
     // The column is as wide as its widest row, with room for the scroll bar.
     scrollBoxLabels->setMinimumWidth(panelLabels->sizeHint().width()
-                                     + scrollBoxLabels->verticalScrollBar()->sizeHint().width() + 4);
+                                     + scrollBoxLabels->verticalScrollBar()->sizeHint().width()
+                                     + 4);
 
     m_layout->addWidget(scrollBoxLabels);
     m_layout->addWidget(BuildTemplatesSettings(), 1);
@@ -113,7 +116,8 @@ LabelsPage::LabelsPage(PageContext &context, QWidget *parent)
     connect(m_total.barcode, &QComboBox::activated, this, &LabelsPage::ComboTotalBarcodeChange);
     // Only the user's edits write back: filling the boxes from a template does not.
     connect(m_main.prefix, &QLineEdit::textEdited, this, &LabelsPage::EditMainBarcodePrefixChange);
-    connect(m_total.prefix, &QLineEdit::textEdited, this, &LabelsPage::EditTotalBarcodePrefixChange);
+    connect(m_total.prefix, &QLineEdit::textEdited, this,
+            &LabelsPage::EditTotalBarcodePrefixChange);
     for (QLineEdit *line : m_main.advertizing)
         connect(line, &QLineEdit::textEdited, this, &LabelsPage::EditMainAdvertizing1Change);
     for (QLineEdit *line : m_total.advertizing)
@@ -130,15 +134,18 @@ QFrame *LabelsPage::BuildLabelBlock(Block &block, bool main)
     block.panelLabel = Panel(panelLabels, main ? "PanelMainLabel" : "PanelTotalLabel");
     block.panelLabel->setFocusPolicy(Qt::ClickFocus);
     auto *layout = new QVBoxLayout(block.panelLabel);
-    block.title = Named<QLabel>(block.panelLabel, main ? "LabelMainBlockTitle" : "LabelTotalBlockTitle",
-                                main ? QStringLiteral("   Шаблоны основных этикеток")
-                                     : QStringLiteral("   Шаблоны итоговых этикеток"));
+    block.title =
+        Named<QLabel>(block.panelLabel, main ? "LabelMainBlockTitle" : "LabelTotalBlockTitle",
+                      main ? QStringLiteral("   Шаблоны основных этикеток")
+                           : QStringLiteral("   Шаблоны итоговых этикеток"));
     layout->addWidget(block.title);
 
     auto *buttonRow = new QHBoxLayout;
-    const QString prefix = main ? QStringLiteral("ButtonMainLabel") : QStringLiteral("ButtonTotalLabel");
+    const QString prefix =
+        main ? QStringLiteral("ButtonMainLabel") : QStringLiteral("ButtonTotalLabel");
     for (int i = 0; i < 6; ++i) {
-        auto *button = new QPushButton(i == 0 ? QStringLiteral("-") : QString::number(i), block.panelLabel);
+        auto *button =
+            new QPushButton(i == 0 ? QStringLiteral("-") : QString::number(i), block.panelLabel);
         button->setObjectName(prefix + (i == 0 ? QStringLiteral("Off") : QString::number(i)));
         button->setCheckable(true);
         button->setFixedWidth(34);
@@ -152,8 +159,9 @@ QFrame *LabelsPage::BuildLabelBlock(Block &block, bool main)
         });
     }
     buttonRow->addStretch();
-    block.zoom = Named<QPushButton>(block.panelLabel, main ? "ButtonMainLabelZoom" : "ButtonTotalLabelZoom",
-                                    QStringLiteral("Увеличить"));
+    block.zoom =
+        Named<QPushButton>(block.panelLabel, main ? "ButtonMainLabelZoom" : "ButtonTotalLabelZoom",
+                           QStringLiteral("Увеличить"));
     buttonRow->addWidget(block.zoom);
     layout->addLayout(buttonRow);
 
@@ -165,7 +173,8 @@ QFrame *LabelsPage::BuildLabelBlock(Block &block, bool main)
     block.image->installEventFilter(this);
     imageLayout->addWidget(block.image, 0, Qt::AlignHCenter);
     // Over the picture until the first drawing, outside the layout.
-    block.animation = Named<BusyAnimation>(block.panelImage, main ? "AnimationMain" : "AnimationTotal");
+    block.animation =
+        Named<BusyAnimation>(block.panelImage, main ? "AnimationMain" : "AnimationTotal");
     block.animation->setGeometry(10, 10, kPreviewWidth - 10, 16);
     layout->addWidget(block.panelImage);
     SetImageHeight(block, 4 * 30);
@@ -185,36 +194,44 @@ QLabel *WrappedLabel(const QString &text, QWidget *parent)
 void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
 {
     auto *layout = static_cast<QVBoxLayout *>(parent->layout());
-    QFrame *title = Panel(parent, main ? "PanelTemplatesSettingsMainTitle" : "PanelTemplatesSettingsTotalTitle");
+    QFrame *title = Panel(parent, main ? "PanelTemplatesSettingsMainTitle"
+                                       : "PanelTemplatesSettingsTotalTitle");
     auto *titleLayout = new QHBoxLayout(title);
-    titleLayout->addWidget(WrappedLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
-                                        title));
-    block.name = Named<QLabel>(title, main ? "LabelTemplatesSettingsMainName" : "LabelTemplatesSettingsTotalName",
-                               QStringLiteral("-"));
+    titleLayout->addWidget(WrappedLabel(
+        main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"), title));
+    block.name = Named<QLabel>(
+        title, main ? "LabelTemplatesSettingsMainName" : "LabelTemplatesSettingsTotalName",
+        QStringLiteral("-"));
     block.name->setWordWrap(true);
     titleLayout->addWidget(block.name, 1);
     if (!main) {
         // Beside the panel it disables, so that it can be cleared again.
-        checkNoPrintTotal = Named<QCheckBox>(title, "CheckNoPrintTotal", QStringLiteral("Не печатать"));
+        checkNoPrintTotal =
+            Named<QCheckBox>(title, "CheckNoPrintTotal", QStringLiteral("Не печатать"));
         titleLayout->addWidget(checkNoPrintTotal);
     }
     layout->addWidget(title);
 
-    block.panelSettings = Panel(parent, main ? "PanelTemplatesSettingsMain" : "PanelTemplatesSettingsTotal");
+    block.panelSettings =
+        Panel(parent, main ? "PanelTemplatesSettingsMain" : "PanelTemplatesSettingsTotal");
     auto *grid = new QGridLayout(block.panelSettings);
-    block.name2 = Named<QLabel>(block.panelSettings,
-                                main ? "LabelTemplatesSettingsMainName2" : "LabelTemplatesSettingsTotalName2",
-                                QStringLiteral("-"));
+    block.name2 =
+        Named<QLabel>(block.panelSettings,
+                      main ? "LabelTemplatesSettingsMainName2" : "LabelTemplatesSettingsTotalName2",
+                      QStringLiteral("-"));
     grid->addWidget(new QLabel(QStringLiteral("Шаблон:"), block.panelSettings), 0, 0);
     grid->addWidget(block.name2, 0, 1);
-    block.barcode = Named<QComboBox>(block.panelSettings, main ? "ComboMainBarcode" : "ComboTotalBarcode");
+    block.barcode =
+        Named<QComboBox>(block.panelSettings, main ? "ComboMainBarcode" : "ComboTotalBarcode");
     block.barcode->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    block.prefix = Named<QLineEdit>(block.panelSettings, main ? "EditMainBarcodePrefix" : "EditTotalBarcodePrefix");
+    block.prefix = Named<QLineEdit>(block.panelSettings,
+                                    main ? "EditMainBarcodePrefix" : "EditTotalBarcodePrefix");
     // Two digits, typed or pasted.
-    block.prefix->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,2}")), block.prefix));
+    block.prefix->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,2}")), block.prefix));
     block.prefix->setMaxLength(2);
-    block.prefix->setFixedWidth(block.prefix->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
+    block.prefix->setFixedWidth(
+        block.prefix->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
     block.prefix->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("Штрихкод:"), block.panelSettings), 1, 0);
     grid->addWidget(block.barcode, 1, 1, Qt::AlignLeft);
@@ -223,8 +240,9 @@ void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("Реклама:"), block.panelSettings), 3, 0);
     for (int i = 0; i < 3; ++i) {
         auto *line = new QLineEdit(block.panelSettings);
-        line->setObjectName((main ? QStringLiteral("EditMainAdvertizing") : QStringLiteral("EditTotalAdvertizing"))
-                            + QString::number(i + 1));
+        line->setObjectName(
+            (main ? QStringLiteral("EditMainAdvertizing") : QStringLiteral("EditTotalAdvertizing"))
+            + QString::number(i + 1));
         line->setEnabled(false);
         block.advertizing[size_t(i)] = line;
         grid->addWidget(line, 3 + i, 1);
@@ -232,17 +250,20 @@ void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
     grid->setColumnStretch(1, 1);
     layout->addWidget(block.panelSettings);
 
-    QFrame *plus = Panel(parent, main ? "PanelTemplatesSettingsMainPlus" : "PanelTemplatesSettingsTotalPlus");
+    QFrame *plus =
+        Panel(parent, main ? "PanelTemplatesSettingsMainPlus" : "PanelTemplatesSettingsTotalPlus");
     auto *plusLayout = new QHBoxLayout(plus);
-    plusLayout->addWidget(WrappedLabel(main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"),
-                                       plus));
-    block.namePlus = Named<QLabel>(plus, main ? "LabelTemplatesSettingsMainNamePlus"
-                                              : "LabelTemplatesSettingsTotalNamePlus",
-                                   QStringLiteral("\"-\""));
+    plusLayout->addWidget(WrappedLabel(
+        main ? QStringLiteral("Основная этикетка:") : QStringLiteral("Итоговая этикетка:"), plus));
+    block.namePlus = Named<QLabel>(
+        plus, main ? "LabelTemplatesSettingsMainNamePlus" : "LabelTemplatesSettingsTotalNamePlus",
+        QStringLiteral("\"-\""));
     block.namePlus->setWordWrap(true);
     plusLayout->addWidget(block.namePlus, 1);
-    QPushButton *change = Named<QPushButton>(plus, main ? "ButtonChangeMainLabel" : "ButtonChangeTotalLabel");
-    connect(change, &QPushButton::clicked, this, [this, main] { emit TemplateEditRequested(!main); });
+    QPushButton *change =
+        Named<QPushButton>(plus, main ? "ButtonChangeMainLabel" : "ButtonChangeTotalLabel");
+    connect(change, &QPushButton::clicked, this,
+            [this, main] { emit TemplateEditRequested(!main); });
     plusLayout->addWidget(change);
     layout->addWidget(plus);
 
@@ -261,7 +282,8 @@ QWidget *LabelsPage::BuildTemplatesSettings()
 {
     panelTemplatesSettings = Panel(this, "PanelTemplatesSettings");
     auto *layout = new QVBoxLayout(panelTemplatesSettings);
-    panelTemplatesSettingsTitle = Named<QLabel>(panelTemplatesSettings, "PanelTemplatesSettingsTitle");
+    panelTemplatesSettingsTitle =
+        Named<QLabel>(panelTemplatesSettings, "PanelTemplatesSettingsTitle");
     layout->addWidget(panelTemplatesSettingsTitle);
 
     BuildSettingsBlock(m_main, true, panelTemplatesSettings);
@@ -274,16 +296,19 @@ QWidget *LabelsPage::BuildTemplatesSettings()
     noPrintLayout->addWidget(checkNoPrintTotalPlus);
     layout->addWidget(panelNoPrintPlus);
 
-    checkSampleGoods = Named<QCheckBox>(panelTemplatesSettings, "CheckSampleGoods", QStringLiteral("Тестовый товар"));
+    checkSampleGoods = Named<QCheckBox>(panelTemplatesSettings, "CheckSampleGoods",
+                                        QStringLiteral("Тестовый товар"));
     layout->addWidget(checkSampleGoods);
     layout->addStretch();
 
     auto *helpRow = new QHBoxLayout;
     auto *buttonExamples = Named<QPushButton>(panelTemplatesSettings, "ButtonExamples",
                                               QStringLiteral("Примеры дизайна этикеток"));
-    auto *buttonHelpLabels = Named<QPushButton>(panelTemplatesSettings, "ButtonHelpLabels", QStringLiteral("Справка"));
+    auto *buttonHelpLabels =
+        Named<QPushButton>(panelTemplatesSettings, "ButtonHelpLabels", QStringLiteral("Справка"));
     connect(buttonExamples, &QPushButton::clicked, this, [this] { m_context.ShowLabelExamples(); });
-    connect(buttonHelpLabels, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Labels")); });
+    connect(buttonHelpLabels, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Labels")); });
     helpRow->addWidget(buttonExamples);
     helpRow->addStretch();
     helpRow->addWidget(buttonHelpLabels);
@@ -304,17 +329,21 @@ QFrame *LabelsPage::BuildNewSizePanel()
     layout->addWidget(caption);
     layout->addWidget(new QLabel(QStringLiteral("Выберите необходимый размер этикетки:"), panel));
     comboLabelSize = Named<QComboBox>(panel, "ComboLabelSize");
-    comboLabelSize->addItems({QStringLiteral("30x58"), QStringLiteral("40x58"), QStringLiteral("60x58")});
+    comboLabelSize->addItems(
+        {QStringLiteral("30x58"), QStringLiteral("40x58"), QStringLiteral("60x58")});
     layout->addWidget(comboLabelSize, 0, Qt::AlignLeft);
-    auto *note = new QLabel(QStringLiteral("Примечание: в дальнейшем размер этикетки может быть изменен "
-                                           "только для всех созданных товаров одновременно."),
-                            panel);
+    auto *note =
+        new QLabel(QStringLiteral("Примечание: в дальнейшем размер этикетки может быть изменен "
+                                  "только для всех созданных товаров одновременно."),
+                   panel);
     note->setWordWrap(true);
     layout->addWidget(note);
-    buttonStartWorking = Named<QPushButton>(panel, "ButtonStartWorking", QStringLiteral("Продолжить"));
+    buttonStartWorking =
+        Named<QPushButton>(panel, "ButtonStartWorking", QStringLiteral("Продолжить"));
     layout->addWidget(buttonStartWorking, 0, Qt::AlignRight);
     panel->setFixedWidth(360);
-    panel->setFixedHeight(panel->heightForWidth(360) > 0 ? panel->heightForWidth(360) : panel->sizeHint().height());
+    panel->setFixedHeight(panel->heightForWidth(360) > 0 ? panel->heightForWidth(360)
+                                                         : panel->sizeHint().height());
     return panel;
 }
 
@@ -429,13 +458,15 @@ QImage LabelsPage::DrawLabel(const Block &block, int button, int labelHeight, in
     const int width = scale == 1 ? kPreviewWidth : LabelCanvas::kWidth;
     std::vector<TemplateRow> rows;
     QString error;
-    if (!ReadTemplateElements(m_context.ProjectDatabase(), block.table, button, labelHeight, rows, &error)) {
+    if (!ReadTemplateElements(m_context.ProjectDatabase(), block.table, button, labelHeight, rows,
+                              &error)) {
         WriteLog(error);
         rows.clear(); // a white label
     }
     m_renderer.SetLanguage(m_context.Paths().languageFolder, ActiveScaleCharTable());
     error.clear();
-    const QImage picture = m_renderer.RenderLabel(rows, labelHeight, PreviewSources(), width, scale, &error);
+    const QImage picture =
+        m_renderer.RenderLabel(rows, labelHeight, PreviewSources(), width, scale, &error);
     if (!error.isEmpty())
         ReportDrawingError(error);
     return picture;
@@ -609,8 +640,9 @@ void LabelsPage::TemplateButtonClick(Block &block, int button)
         && !m_context.ShownGoodsPanel()) {
         if (const std::optional<qint64> id = m_context.CurrentGoodId()) {
             QString error;
-            if (!WriteGoodLabelFormat(db, *id, block.table,
-                                      FindTemplateFormatNumber(db, block.table, block.pressed, height), &error))
+            if (!WriteGoodLabelFormat(
+                    db, *id, block.table,
+                    FindTemplateFormatNumber(db, block.table, block.pressed, height), &error))
                 ReportError(error);
         }
     }
@@ -619,17 +651,20 @@ void LabelsPage::TemplateButtonClick(Block &block, int button)
 
 void LabelsPage::ShowTemplateSettings(Block &block, int button, int labelHeight)
 {
-    const TemplateSettings settings = ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, labelHeight);
+    const TemplateSettings settings =
+        ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, labelHeight);
     const QString name = settings.name.value_or(QStringLiteral("-"));
     block.name->setText(name);
     block.namePlus->setText(QLatin1Char('"') + name + QLatin1Char('"'));
     block.name2->setText(name);
 
     // These fill the boxes without writing anything back (only textEdited writes).
-    block.barcode->setCurrentIndex(block.barcode->findText(settings.layout.value_or(QStringLiteral("-"))));
+    block.barcode->setCurrentIndex(
+        block.barcode->findText(settings.layout.value_or(QStringLiteral("-"))));
     block.prefix->setText(QString::number(settings.prefix));
 
-    const QStringList lines = settings.advertising ? AdvertisingLines(*settings.advertising) : QStringList();
+    const QStringList lines =
+        settings.advertising ? AdvertisingLines(*settings.advertising) : QStringList();
     const int length = AdvertisingLineLength(settings.advertisingScale);
     const bool fill = lines.size() >= 1 && lines.size() <= 3;
     for (int i = 0; i < 3; ++i) {
@@ -692,8 +727,8 @@ void LabelsPage::ButtonStartWorkingClick()
 void LabelsPage::BarcodeChange(Block &block)
 {
     QString error;
-    if (!WriteTemplateLayout(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(),
-                             block.barcode->currentText(), &error))
+    if (!WriteTemplateLayout(m_context.ProjectDatabase(), block.table, block.pressed,
+                             SelectedLabelHeight(), block.barcode->currentText(), &error))
         ReportError(error);
     DrawPreview(block, block.pressed, SelectedLabelHeight());
     block.prefix->setFocus();
@@ -723,8 +758,8 @@ void LabelsPage::PrefixChange(Block &block)
     }
     WriteSettingRow(block.prefixSetting, text);
     QString error;
-    if (!WriteTemplatePrefix(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(), prefix,
-                             &error))
+    if (!WriteTemplatePrefix(m_context.ProjectDatabase(), block.table, block.pressed,
+                             SelectedLabelHeight(), prefix, &error))
         ReportError(error);
     DrawPreview(block, block.pressed, SelectedLabelHeight());
 }
@@ -762,8 +797,8 @@ void LabelsPage::AdvertisingChange(Block &block)
             lines << line->text();
     }
     QString error;
-    if (!WriteTemplateAdvertising(m_context.ProjectDatabase(), block.table, block.pressed, SelectedLabelHeight(),
-                                  JoinAdvertising(lines), &error))
+    if (!WriteTemplateAdvertising(m_context.ProjectDatabase(), block.table, block.pressed,
+                                  SelectedLabelHeight(), JoinAdvertising(lines), &error))
         ReportError(error);
     DrawPreview(block, block.pressed, SelectedLabelHeight());
 }
@@ -806,7 +841,8 @@ void LabelsPage::ZoomClick(const Block &block, const QString &title)
     const QString size = comboLabelSize->currentText();
     QString caption = title + QStringLiteral(" (") + size + QLatin1Char(')');
     if (button != 0) {
-        const TemplateSettings settings = ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, height);
+        const TemplateSettings settings =
+            ReadTemplateSettings(m_context.ProjectDatabase(), block.table, button, height);
         caption = title + QStringLiteral(" \"") + settings.name.value_or(QString::number(button))
                   + QStringLiteral("\" (") + size + QLatin1Char(')');
     }
@@ -843,7 +879,8 @@ bool LabelsPage::eventFilter(QObject *watched, QEvent *event)
             ImageMainLabelClick();
         else if (watched == m_total.image)
             ImageTotalLabelClick();
-    } else if (event->type() == QEvent::KeyPress && (watched == m_main.prefix || watched == m_total.prefix)) {
+    } else if (event->type() == QEvent::KeyPress
+               && (watched == m_main.prefix || watched == m_total.prefix)) {
         return EditMainBarcodePrefixKeyPress(static_cast<QKeyEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);

@@ -111,7 +111,8 @@ protected:
 
 private:
     // The widgets of one label block and of its template settings.
-    struct Block {
+    struct Block
+    {
         TemplateTable table = TemplateTable::Main;
         const char *buttonSetting = nullptr;
         const char *sizeSetting = nullptr;

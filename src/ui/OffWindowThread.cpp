@@ -11,7 +11,8 @@ void RunOffWindowThread(const std::function<void()> &work, QEventLoop::ProcessEv
     std::unique_ptr<QThread> thread(QThread::create(work));
     // Queued behind every call the work posted to the window, so those have
     // all run when the loop ends.
-    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit,
+                     Qt::QueuedConnection);
     thread->start();
     loop.exec(flags);
     thread->wait();

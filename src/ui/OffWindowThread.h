@@ -14,18 +14,17 @@ void RunOffWindowThread(const std::function<void()> &work,
                         QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents);
 
 // From the worker: runs call on context's (the window's) thread, in order.
-template <typename Call>
-void OnWindowThread(QObject *context, Call call)
+template <typename Call> void OnWindowThread(QObject *context, Call call)
 {
     QMetaObject::invokeMethod(context, std::move(call), Qt::QueuedConnection);
 }
 
 // From the worker: runs call on context's (the window's) thread while the
 // window waits in RunOffWindowThread, and hands its result back.
-template <typename Call>
-auto OnWindowThreadAndWait(QObject *context, Call call) -> decltype(call())
+template <typename Call> auto OnWindowThreadAndWait(QObject *context, Call call) -> decltype(call())
 {
     decltype(call()) result{};
-    QMetaObject::invokeMethod(context, [&result, &call] { result = call(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context, [&result, &call] { result = call(); }, Qt::BlockingQueuedConnection);
     return result;
 }

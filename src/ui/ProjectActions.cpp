@@ -6,7 +6,6 @@
 #include "ui/Dialogs.h"
 #include "ui/TMainForm.h"
 
-
 ProjectActions::ProjectActions(TMainForm &form) : m_form(form) {}
 
 ProjectFileContext ProjectActions::Context() const
@@ -24,15 +23,16 @@ void ProjectActions::Show(const QList<ProjectMessage> &messages)
 {
     for (const ProjectMessage &message : messages)
         Dialogs::Message(&m_form, message.text, message.caption,
-                         message.kind == ProjectMessage::Error ? Dialogs::Icon::Error : Dialogs::Icon::None);
+                         message.kind == ProjectMessage::Error ? Dialogs::Icon::Error
+                                                               : Dialogs::Icon::None);
 }
 
 bool ProjectActions::AskToSave()
 {
     if (!m_form.ProjectHasGoods())
         return true;
-    switch (Dialogs::Message(&m_form, SaveQuestionText(), SaveQuestionCaption(), Dialogs::Icon::None,
-                             Dialogs::Buttons::YesNoCancel)) {
+    switch (Dialogs::Message(&m_form, SaveQuestionText(), SaveQuestionCaption(),
+                             Dialogs::Icon::None, Dialogs::Buttons::YesNoCancel)) {
     case Dialogs::Answer::Yes:
         // The action goes on whether or not the save was completed.
         SaveProjectAs();
@@ -75,8 +75,8 @@ void ProjectActions::Open()
 {
     if (!AskToSave())
         return;
-    const QString path = Dialogs::OpenFileName(&m_form, OpenProjectDialogTitle(), ProjectDialogFilter(),
-                                               ProjectDefaultSuffix());
+    const QString path = Dialogs::OpenFileName(&m_form, OpenProjectDialogTitle(),
+                                               ProjectDialogFilter(), ProjectDefaultSuffix());
     if (path.isEmpty())
         return;
     m_form.ReleaseProject();
@@ -89,7 +89,8 @@ void ProjectActions::Open()
     }
     // Reading the templates back from the label editor belongs here
     // (ShouldReadEditorFormatsAfterOpen) once the editor link exists.
-    m_form.ShowSheet(m_form.ProjectHasGoods() ? PageContext::Sheet::Goods : PageContext::Sheet::Labels);
+    m_form.ShowSheet(m_form.ProjectHasGoods() ? PageContext::Sheet::Goods
+                                              : PageContext::Sheet::Labels);
 }
 
 void ProjectActions::Save()
@@ -100,9 +101,9 @@ void ProjectActions::Save()
 
 int ProjectActions::SaveProjectAs()
 {
-    const QString path =
-        Dialogs::SaveFileName(&m_form, SaveProjectDialogTitle(), ProjectDialogFilter(), ProjectDefaultSuffix(),
-                              ProposedProjectFileName(Clock::CurrentDateTime()));
+    const QString path = Dialogs::SaveFileName(&m_form, SaveProjectDialogTitle(),
+                                               ProjectDialogFilter(), ProjectDefaultSuffix(),
+                                               ProposedProjectFileName(Clock::CurrentDateTime()));
     if (path.isEmpty())
         return 0;
     m_form.ReleaseProject();

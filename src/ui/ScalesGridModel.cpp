@@ -57,13 +57,20 @@ QVariant ScalesGridModel::data(const QModelIndex &index, int role) const
     if (role != Qt::DisplayRole)
         return QVariant();
     switch (index.column()) {
-    case ColName: return row.name;
-    case ColNumber: return row.number;
-    case ColConnection: return row.connection;
-    case ColState: return row.state;
-    case ColLastDate: return row.lastDate;
-    case ColEdit: return QStringLiteral("...");
-    default: return QVariant();
+    case ColName:
+        return row.name;
+    case ColNumber:
+        return row.number;
+    case ColConnection:
+        return row.connection;
+    case ColState:
+        return row.state;
+    case ColLastDate:
+        return row.lastDate;
+    case ColEdit:
+        return QStringLiteral("...");
+    default:
+        return QVariant();
     }
 }
 
@@ -72,13 +79,20 @@ QVariant ScalesGridModel::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case ColUsed: return QStringLiteral("Выгр.");
-    case ColName: return QStringLiteral("Название весов");
-    case ColNumber: return QStringLiteral("Номер весов");
-    case ColConnection: return QStringLiteral("Соединение");
-    case ColState: return QStringLiteral("Состояние");
-    case ColLastDate: return QStringLiteral("Дата последнего обмена");
-    default: return QString();
+    case ColUsed:
+        return QStringLiteral("Выгр.");
+    case ColName:
+        return QStringLiteral("Название весов");
+    case ColNumber:
+        return QStringLiteral("Номер весов");
+    case ColConnection:
+        return QStringLiteral("Соединение");
+    case ColState:
+        return QStringLiteral("Состояние");
+    case ColLastDate:
+        return QStringLiteral("Дата последнего обмена");
+    default:
+        return QString();
     }
 }
 

@@ -13,7 +13,16 @@ class ScalesGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { ColUsed, ColName, ColNumber, ColConnection, ColState, ColLastDate, ColEdit, ColumnCount };
+    enum Column {
+        ColUsed,
+        ColName,
+        ColNumber,
+        ColConnection,
+        ColState,
+        ColLastDate,
+        ColEdit,
+        ColumnCount
+    };
 
     explicit ScalesGridModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 

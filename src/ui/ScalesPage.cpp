@@ -13,6 +13,13 @@
 #include "scales/ScaleTexts.h"
 #include "scales/ScalesTable.h"
 #include "scales/TScalesThread.h"
+#include "ui/BusyAnimation.h"
+#include "ui/BusyState.h"
+#include "ui/Dialogs.h"
+#include "ui/Named.h"
+#include "ui/OffWindowThread.h"
+#include "ui/PageContext.h"
+#include "ui/ScalesGridModel.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -21,13 +28,6 @@
 #include "upload/UploadJob.h"
 #include "upload/UploadProgress.h"
 #include "upload/UploadTargets.h"
-#include "ui/BusyAnimation.h"
-#include "ui/BusyState.h"
-#include "ui/Dialogs.h"
-#include "ui/Named.h"
-#include "ui/OffWindowThread.h"
-#include "ui/ScalesGridModel.h"
-#include "ui/PageContext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -75,13 +75,20 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
     toolbarScales = Named<QWidget>(m_content, "ToolbarScales");
     auto *toolbar = new QHBoxLayout(toolbarScales);
     toolbar->setContentsMargins(0, 0, 0, 0);
-    buttonScalesAdd = Named<QPushButton>(toolbarScales, "ButtonScalesAdd", QStringLiteral("Добавить"));
-    buttonScalesDelete = Named<QPushButton>(toolbarScales, "ButtonScalesDelete", QStringLiteral("Удалить"));
-    buttonScalesFind = Named<QPushButton>(toolbarScales, "ButtonScalesFind", QStringLiteral("Найти"));
-    buttonScalesCheck = Named<QPushButton>(toolbarScales, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
-    buttonHelpScales = Named<QPushButton>(toolbarScales, "ButtonHelpScales", QStringLiteral("Справка"));
-    connect(buttonHelpScales, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Scales")); });
-    for (QPushButton *button : {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck})
+    buttonScalesAdd =
+        Named<QPushButton>(toolbarScales, "ButtonScalesAdd", QStringLiteral("Добавить"));
+    buttonScalesDelete =
+        Named<QPushButton>(toolbarScales, "ButtonScalesDelete", QStringLiteral("Удалить"));
+    buttonScalesFind =
+        Named<QPushButton>(toolbarScales, "ButtonScalesFind", QStringLiteral("Найти"));
+    buttonScalesCheck =
+        Named<QPushButton>(toolbarScales, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
+    buttonHelpScales =
+        Named<QPushButton>(toolbarScales, "ButtonHelpScales", QStringLiteral("Справка"));
+    connect(buttonHelpScales, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Scales")); });
+    for (QPushButton *button :
+         {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck})
         toolbar->addWidget(button);
     toolbar->addStretch();
     toolbar->addWidget(buttonHelpScales);
@@ -95,7 +102,8 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
     gridScales->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridScales->verticalHeader()->hide();
     gridScales->horizontalHeader()->setStretchLastSection(false);
-    gridScales->horizontalHeader()->setSectionResizeMode(ScalesGridModel::ColName, QHeaderView::Stretch);
+    gridScales->horizontalHeader()->setSectionResizeMode(ScalesGridModel::ColName,
+                                                         QHeaderView::Stretch);
     // Captions stay readable; the name column takes what is left.
     for (int column : {ScalesGridModel::ColNumber, ScalesGridModel::ColConnection,
                        ScalesGridModel::ColState, ScalesGridModel::ColLastDate})
@@ -112,7 +120,8 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
     m_uploadBox = new QWidget(this);
     auto *uploadLayout = new QHBoxLayout(m_uploadBox);
     uploadLayout->setContentsMargins(0, 0, 0, 0);
-    buttonSaveToScales = Named<QPushButton>(m_uploadBox, "ButtonSaveToScales", QStringLiteral("Выгрузить в весы"));
+    buttonSaveToScales =
+        Named<QPushButton>(m_uploadBox, "ButtonSaveToScales", QStringLiteral("Выгрузить в весы"));
     buttonSaveToScales->setMinimumHeight(40);
     uploadLayout->addWidget(buttonSaveToScales);
     bottom->addWidget(m_uploadBox);
@@ -167,8 +176,9 @@ QFrame *ScalesPage::BuildPanel()
     editScalesPort->installEventFilter(this);
     grid->addWidget(labelScalesPort, 3, 0);
     grid->addWidget(editScalesPort, 3, 1);
-    grid->addWidget(Named<QLabel>(panel, "LabelScalesName", QStringLiteral("Название весов (необязательно)")),
-                    4, 0, 1, 2);
+    grid->addWidget(
+        Named<QLabel>(panel, "LabelScalesName", QStringLiteral("Название весов (необязательно)")),
+        4, 0, 1, 2);
     editScalesName = Named<QLineEdit>(panel, "EditScalesName");
     editScalesName->setMaxLength(250);
     grid->addWidget(editScalesName, 5, 0, 1, 2);
@@ -176,7 +186,8 @@ QFrame *ScalesPage::BuildPanel()
     auto *okCancel = Named<QWidget>(panel, "PanelAddScalesOkCancel");
     auto *buttons = new QHBoxLayout(okCancel);
     buttons->setContentsMargins(0, 0, 0, 0);
-    buttonPanelAddScalesOk = Named<QPushButton>(okCancel, "ButtonPanelAddScalesOk", QStringLiteral("Сохранить"));
+    buttonPanelAddScalesOk =
+        Named<QPushButton>(okCancel, "ButtonPanelAddScalesOk", QStringLiteral("Сохранить"));
     buttonPanelAddScalesCancel =
         Named<QPushButton>(okCancel, "ButtonPanelAddScalesCancel", QStringLiteral("Отменить"));
     buttons->addStretch();
@@ -186,7 +197,8 @@ QFrame *ScalesPage::BuildPanel()
 
     connect(comboScalesConnection, &QComboBox::currentIndexChanged, this,
             &ScalesPage::ComboScalesConnectionChange);
-    connect(buttonPanelAddScalesOk, &QPushButton::clicked, this, &ScalesPage::PanelAddScalesOkCancelClickOk);
+    connect(buttonPanelAddScalesOk, &QPushButton::clicked, this,
+            &ScalesPage::PanelAddScalesOkCancelClickOk);
     connect(buttonPanelAddScalesCancel, &QPushButton::clicked, this,
             &ScalesPage::PanelAddScalesOkCancelClickCancel);
     panel->setFixedSize(340, 250);
@@ -233,7 +245,8 @@ void ScalesPage::LockForBusy(bool busy)
 void ScalesPage::ShowScalesBusy()
 {
     const QRect list(gridScales->mapTo(this, QPoint(0, 0)), gridScales->size());
-    animationScales->move(list.center() - QPoint(animationScales->width() / 2, animationScales->height() / 2));
+    animationScales->move(list.center()
+                          - QPoint(animationScales->width() / 2, animationScales->height() / 2));
     animationScales->show();
     animationScales->raise();
     animationScales->Start();
@@ -334,7 +347,8 @@ void ScalesPage::GridScalesDblClick(const QModelIndex &index)
     LockScalesPage();
     FillConnectionList();
     const QString connection = row.connection.isEmpty() ? QStringLiteral("1") : row.connection;
-    const int entry = comboScalesConnection->findText(connection, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    const int entry =
+        comboScalesConnection->findText(connection, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     comboScalesConnection->setCurrentIndex(entry >= 0 ? entry : 0);
     if (!IsSerialConnection(connection)) {
         QString host;
@@ -352,8 +366,9 @@ void ScalesPage::GridScalesDblClick(const QModelIndex &index)
 void ScalesPage::ComboScalesConnectionChange()
 {
     const bool ethernet = comboScalesConnection->currentIndex() <= 0;
-    for (QWidget *widget : {static_cast<QWidget *>(labelScalesIp), static_cast<QWidget *>(editScalesIp),
-                            static_cast<QWidget *>(labelScalesPort), static_cast<QWidget *>(editScalesPort)})
+    for (QWidget *widget :
+         {static_cast<QWidget *>(labelScalesIp), static_cast<QWidget *>(editScalesIp),
+          static_cast<QWidget *>(labelScalesPort), static_cast<QWidget *>(editScalesPort)})
         widget->setVisible(ethernet);
 }
 
@@ -364,7 +379,9 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
     if (comboScalesConnection->currentIndex() > 0) {
         const QString port = comboScalesConnection->currentText();
         if (!m_editing && table.ConnectionExists(port)) {
-            Dialogs::Error(this, QStringLiteral("Весы, подключенные к ") + port + QStringLiteral(" уже есть в списке!"),
+            Dialogs::Error(this,
+                           QStringLiteral("Весы, подключенные к ") + port
+                               + QStringLiteral(" уже есть в списке!"),
                            kConnectionCaption);
             return;
         }
@@ -374,18 +391,20 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
         const QString port = editScalesPort->text();
         int portNumber = 0;
         if (!IsValidIp(ip)) {
-            Dialogs::Error(this, QStringLiteral("IP-адрес указан неверно!"), QStringLiteral("Ошибка указания IP-адреса"));
+            Dialogs::Error(this, QStringLiteral("IP-адрес указан неверно!"),
+                           QStringLiteral("Ошибка указания IP-адреса"));
             return;
         }
         if (!ParsePortText(port, &portNumber)) {
-            Dialogs::Error(this, QStringLiteral("Порт указан неверно!"), QStringLiteral("Ошибка указания порта"));
+            Dialogs::Error(this, QStringLiteral("Порт указан неверно!"),
+                           QStringLiteral("Ошибка указания порта"));
             return;
         }
         connection = EthernetConnection(ip, port);
         if (!m_editing && table.ConnectionExists(connection)) {
             Dialogs::Error(this,
-                           QStringLiteral("Весы с IP-адресом ") + ip + QStringLiteral(" и портом ") + port
-                               + QStringLiteral(" уже есть в списке!"),
+                           QStringLiteral("Весы с IP-адресом ") + ip + QStringLiteral(" и портом ")
+                               + port + QStringLiteral(" уже есть в списке!"),
                            kConnectionCaption);
             return;
         }
@@ -402,7 +421,8 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
     HideScalesBusy();
     // The row belongs to the project the panel was opened on.
     if (busy.ProjectStillLoaded()
-        && table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number) < 0)
+        && table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number)
+               < 0)
         Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
     m_model->Reload();
     UnlockScalesPage();
@@ -461,15 +481,16 @@ bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
         // Every other event of the caption (paint, enter, resize ...) is no
         // mouse event: only these three are cast.
         const QEvent::Type type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove
+            && type != QEvent::MouseButtonRelease)
             return QWidget::eventFilter(watched, event);
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseButtonRelease) {
             PanelAddScalesCaptionMouseUp();
             return true;
         }
-        const QPoint pagePos =
-            panelAddScales->mapToParent(panelAddScalesCaption->mapToParent(mouse->position().toPoint()));
+        const QPoint pagePos = panelAddScales->mapToParent(
+            panelAddScalesCaption->mapToParent(mouse->position().toPoint()));
         if (type == QEvent::MouseMove)
             PanelAddScalesCaptionMouseMove(pagePos);
         else if (mouse->button() == Qt::LeftButton)
@@ -487,15 +508,17 @@ void ScalesPage::ButtonScalesDeleteClick()
     QString question;
     if (selected.size() <= 1) {
         const int row = gridScales->currentIndex().row();
-        const ScaleRow current = row >= 0 && row < m_model->Rows().size() ? m_model->Rows()[row] : ScaleRow();
+        const ScaleRow current =
+            row >= 0 && row < m_model->Rows().size() ? m_model->Rows()[row] : ScaleRow();
         question = QStringLiteral("Удалить весы?\n\nНазвание: ") + current.name
                    + QStringLiteral("\nСоединение: ") + current.connection;
     } else {
         question = QStringLiteral("Удалить выбранные ") + QString::number(selected.size())
                    + QStringLiteral(" весов?");
     }
-    const Dialogs::Answer answer = Dialogs::Message(this, question, QStringLiteral("Удаление весов из списка"),
-                                                    Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
+    const Dialogs::Answer answer =
+        Dialogs::Message(this, question, QStringLiteral("Удаление весов из списка"),
+                         Dialogs::Icon::Question, Dialogs::Buttons::YesNo);
     if (answer == Dialogs::Answer::Yes && m_model->rowCount() > 0) {
         QVector<qint64> rowIds;
         if (selected.size() > 1) {
@@ -704,7 +727,9 @@ void ScalesPage::ButtonSaveToScalesClick()
                     showProgress();
                 });
             };
-            callbacks.failed = [&stepMessage](const UserMessage &message) { stepMessage = message; };
+            callbacks.failed = [&stepMessage](const UserMessage &message) {
+                stepMessage = message;
+            };
             callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
                 const QDateTime served = Clock::CurrentDateTime();
                 return OnWindowThreadAndWait(this, [this, &busy, db, rowId, served] {

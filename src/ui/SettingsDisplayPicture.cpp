@@ -15,27 +15,37 @@ QPolygonF Segment(int index, const QRectF &cell)
     const qreal t = w * 0.2; // stroke thickness
     const qreal x0 = cell.left(), y0 = cell.top(), ym = y0 + h / 2, x1 = x0 + w, y1 = y0 + h;
     auto horizontal = [&](qreal y) {
-        return QPolygonF({QPointF(x0 + t * 0.6, y), QPointF(x0 + t * 1.1, y - t / 2), QPointF(x1 - t * 1.1, y - t / 2),
-                          QPointF(x1 - t * 0.6, y), QPointF(x1 - t * 1.1, y + t / 2), QPointF(x0 + t * 1.1, y + t / 2)});
+        return QPolygonF({QPointF(x0 + t * 0.6, y), QPointF(x0 + t * 1.1, y - t / 2),
+                          QPointF(x1 - t * 1.1, y - t / 2), QPointF(x1 - t * 0.6, y),
+                          QPointF(x1 - t * 1.1, y + t / 2), QPointF(x0 + t * 1.1, y + t / 2)});
     };
     auto vertical = [&](qreal x, qreal top, qreal bottom) {
-        return QPolygonF({QPointF(x, top + t * 0.6), QPointF(x + t / 2, top + t * 1.1), QPointF(x + t / 2, bottom - t * 1.1),
-                          QPointF(x, bottom - t * 0.6), QPointF(x - t / 2, bottom - t * 1.1), QPointF(x - t / 2, top + t * 1.1)});
+        return QPolygonF({QPointF(x, top + t * 0.6), QPointF(x + t / 2, top + t * 1.1),
+                          QPointF(x + t / 2, bottom - t * 1.1), QPointF(x, bottom - t * 0.6),
+                          QPointF(x - t / 2, bottom - t * 1.1), QPointF(x - t / 2, top + t * 1.1)});
     };
     switch (index) {
-    case 0: return horizontal(y0 + t / 2);
-    case 1: return vertical(x1 - t / 2, y0 + t / 2, ym);
-    case 2: return vertical(x1 - t / 2, ym, y1 - t / 2);
-    case 3: return horizontal(y1 - t / 2);
-    case 4: return vertical(x0 + t / 2, ym, y1 - t / 2);
-    case 5: return vertical(x0 + t / 2, y0 + t / 2, ym);
-    default: return horizontal(ym);
+    case 0:
+        return horizontal(y0 + t / 2);
+    case 1:
+        return vertical(x1 - t / 2, y0 + t / 2, ym);
+    case 2:
+        return vertical(x1 - t / 2, ym, y1 - t / 2);
+    case 3:
+        return horizontal(y1 - t / 2);
+    case 4:
+        return vertical(x0 + t / 2, ym, y1 - t / 2);
+    case 5:
+        return vertical(x0 + t / 2, y0 + t / 2, ym);
+    default:
+        return horizontal(ym);
     }
 }
 
 // Draws digits right-aligned in the window; '.' lights the point of the
 // digit before it, blanks are unlit digits.
-void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cells, const QColor &lit)
+void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cells,
+                 const QColor &lit)
 {
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(12, 14, 12));
@@ -44,7 +54,8 @@ void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cel
     const qreal margin = window.height() * 0.14;
     const qreal pitch = (window.width() - 2 * margin) / cells;
     const qreal cellW = qMin(pitch * 0.72, (window.height() - 2 * margin) * 0.56);
-    const qreal cellH = qMin(window.height() - 2 * margin, cellW * 1.8); // keeps digits upright, not stretched
+    const qreal cellH =
+        qMin(window.height() - 2 * margin, cellW * 1.8); // keeps digits upright, not stretched
     QColor unlit = lit;
     unlit.setAlpha(20);
 
@@ -107,11 +118,13 @@ QPixmap SettingsDisplayPicture::Industrial()
     QPixmap pixmap(Width, Height);
     QPainter p;
     Housing(p, pixmap);
-    Legend(p, QRectF(16, 8, Width - 32, 16), QStringLiteral("МАССА"), Qt::AlignLeft | Qt::AlignVCenter);
-    Legend(p, QRectF(16, 8, Width - 32, 16), QStringLiteral("кг"), Qt::AlignRight | Qt::AlignVCenter);
+    Legend(p, QRectF(16, 8, Width - 32, 16), QStringLiteral("МАССА"),
+           Qt::AlignLeft | Qt::AlignVCenter);
+    Legend(p, QRectF(16, 8, Width - 32, 16), QStringLiteral("кг"),
+           Qt::AlignRight | Qt::AlignVCenter);
     DrawReadout(p, QRectF(16, 26, Width - 32, 62), QStringLiteral("1.254"), 6, QColor(255, 64, 40));
-    const QStringList marks = {QStringLiteral("НОЛЬ"), QStringLiteral("ТАРА"), QStringLiteral("СТАБ"),
-                               QStringLiteral("НЕТТО")};
+    const QStringList marks = {QStringLiteral("НОЛЬ"), QStringLiteral("ТАРА"),
+                               QStringLiteral("СТАБ"), QStringLiteral("НЕТТО")};
     const qreal step = (Width - 32) / qreal(marks.size());
     for (int i = 0; i < marks.size(); ++i) {
         const QRectF cell(16 + i * step, 94, step, 16);
@@ -131,13 +144,17 @@ QPixmap SettingsDisplayPicture::Trade()
     Housing(p, pixmap);
     const QColor lit(80, 235, 170);
     const qreal gap = 8, left = 12, width = Width - 2 * left;
-    const qreal weightW = width * 0.30, priceW = width * 0.32, costW = width - weightW - priceW - 2 * gap;
+    const qreal weightW = width * 0.30, priceW = width * 0.32,
+                costW = width - weightW - priceW - 2 * gap;
     const QRectF weight(left, 30, weightW, 48);
     const QRectF price(weight.right() + gap, 30, priceW, 48);
     const QRectF cost(price.right() + gap, 30, costW, 48);
-    Legend(p, QRectF(weight.left(), 10, weight.width(), 16), QStringLiteral("МАССА, кг"), Qt::AlignCenter);
-    Legend(p, QRectF(price.left(), 10, price.width(), 16), QStringLiteral("ЦЕНА, руб/кг"), Qt::AlignCenter);
-    Legend(p, QRectF(cost.left(), 10, cost.width(), 16), QStringLiteral("СТОИМОСТЬ"), Qt::AlignCenter);
+    Legend(p, QRectF(weight.left(), 10, weight.width(), 16), QStringLiteral("МАССА, кг"),
+           Qt::AlignCenter);
+    Legend(p, QRectF(price.left(), 10, price.width(), 16), QStringLiteral("ЦЕНА, руб/кг"),
+           Qt::AlignCenter);
+    Legend(p, QRectF(cost.left(), 10, cost.width(), 16), QStringLiteral("СТОИМОСТЬ"),
+           Qt::AlignCenter);
     DrawReadout(p, weight, QStringLiteral("1.254"), 4, lit);
     DrawReadout(p, price, QStringLiteral("318.00"), 5, lit);
     DrawReadout(p, cost, QStringLiteral("398.77"), 5, lit);

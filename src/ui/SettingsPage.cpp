@@ -2,9 +2,9 @@
 
 #include "terminal/TerminalOption.h"
 #include "ui/Named.h"
+#include "ui/PageContext.h"
 #include "ui/SettingsDisplayPicture.h"
 #include "ui/SettingsHeader.h"
-#include "ui/PageContext.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>
@@ -28,11 +28,14 @@ QLabel *Explanation(const QString &text, QWidget *parent)
 
 } // namespace
 
-SettingsPage::SettingsPage(PageContext &context, QWidget *parent) : QWidget(parent), m_context(context)
+SettingsPage::SettingsPage(PageContext &context, QWidget *parent)
+    : QWidget(parent), m_context(context)
 {
-    auto *header = new SettingsHeader(QStringLiteral("Настройка режима работы терминала"), "ButtonHelpSettings", this);
+    auto *header = new SettingsHeader(QStringLiteral("Настройка режима работы терминала"),
+                                      "ButtonHelpSettings", this);
     buttonHelpSettings = header->buttonHelp;
-    connect(buttonHelpSettings, &QPushButton::clicked, this, [this] { m_context.ShowHelpPage(QStringLiteral("Options")); });
+    connect(buttonHelpSettings, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Options")); });
 
     scrollBoxSettings = Named<QScrollArea>(this, "ScrollBoxSettings");
     scrollBoxSettings->setWidgetResizable(true);
@@ -45,23 +48,28 @@ SettingsPage::SettingsPage(PageContext &context, QWidget *parent) : QWidget(pare
 
     options->addWidget(BuildIndicationPanel(content));
     panelOptionPacking = BuildOnOffPanel(
-        "PanelOptionPacking", QStringLiteral("   Опция \"Фасовка\""), "RadioOptionPackingOff", "RadioOptionPackingOn",
-        QStringLiteral("При включенной опции \"Фасовка\" этикетка печатается  автоматически сразу после взвешивания. "
-                       "При отключенной опции печать этикетки осуществляется нажатием на весах кнопки "
-                       "\"Регистрация\"."),
+        "PanelOptionPacking", QStringLiteral("   Опция \"Фасовка\""), "RadioOptionPackingOff",
+        "RadioOptionPackingOn",
+        QStringLiteral(
+            "При включенной опции \"Фасовка\" этикетка печатается  автоматически сразу после "
+            "взвешивания. "
+            "При отключенной опции печать этикетки осуществляется нажатием на весах кнопки "
+            "\"Регистрация\"."),
         radioOptionPackingOff, radioOptionPackingOn);
     options->addWidget(panelOptionPacking);
-    panelOptionAutoReset = BuildOnOffPanel(
-        "PanelOptionAutoReset", QStringLiteral("   Опция \"Автосброс товара\""), "RadioOptionAutoresetOff",
-        "RadioOptionAutoResetOn",
-        QStringLiteral("При включенной опции \"Автосброс товара\", после печати этикетки выбранный на весах товар "
-                       "сбрасывается."),
-        radioOptionAutoresetOff, radioOptionAutoResetOn);
+    panelOptionAutoReset =
+        BuildOnOffPanel("PanelOptionAutoReset", QStringLiteral("   Опция \"Автосброс товара\""),
+                        "RadioOptionAutoresetOff", "RadioOptionAutoResetOn",
+                        QStringLiteral("При включенной опции \"Автосброс товара\", после печати "
+                                       "этикетки выбранный на весах товар "
+                                       "сбрасывается."),
+                        radioOptionAutoresetOff, radioOptionAutoResetOn);
     options->addWidget(panelOptionAutoReset);
     panelOptionFreePrice = BuildOnOffPanel(
-        "PanelOptionFreePrice", QStringLiteral("   Опция \"Продажа по свободной цене\""), "RadioOptionFreePriceOff",
-        "RadioOptionFreePriceOn",
-        QStringLiteral("Опция позволяет оператору (продавцу) установить/изменить цену товара после его вызова. "
+        "PanelOptionFreePrice", QStringLiteral("   Опция \"Продажа по свободной цене\""),
+        "RadioOptionFreePriceOff", "RadioOptionFreePriceOn",
+        QStringLiteral("Опция позволяет оператору (продавцу) установить/изменить цену товара после "
+                       "его вызова. "
                        "Установка цены осуществляется кнопками цифровой клавиатуры."),
         radioOptionFreePriceOff, radioOptionFreePriceOn);
     options->addWidget(panelOptionFreePrice);
@@ -86,7 +94,8 @@ SettingsPage::SettingsPage(PageContext &context, QWidget *parent) : QWidget(pare
 
 QWidget *SettingsPage::BuildIndicationPanel(QWidget *parent)
 {
-    panelOptionIndication = SettingsCaptionedPanel("PanelOptionIndication", QStringLiteral("   Тип индикации"), parent);
+    panelOptionIndication =
+        SettingsCaptionedPanel("PanelOptionIndication", QStringLiteral("   Тип индикации"), parent);
     auto *choices = new QWidget(panelOptionIndication);
     auto *grid = new QGridLayout(choices);
     grid->setContentsMargins(12, 4, 12, 0);
@@ -98,13 +107,15 @@ QWidget *SettingsPage::BuildIndicationPanel(QWidget *parent)
         const char *caption;
         QRadioButton *&button;
     } kinds[] = {
-        {SettingsDisplayPicture::Industrial(), "RadioPromIndication", "Промышленная", radioPromIndication},
+        {SettingsDisplayPicture::Industrial(), "RadioPromIndication", "Промышленная",
+         radioPromIndication},
         {SettingsDisplayPicture::Trade(), "RadioTradeIndication", "Торговая", radioTradeIndication},
     };
     int column = 0;
     for (const auto &kind : kinds) {
         auto *picture = new QLabel(choices);
-        picture->setObjectName(QString::fromLatin1(kind.name).replace(QLatin1String("Radio"), QLatin1String("Image")));
+        picture->setObjectName(
+            QString::fromLatin1(kind.name).replace(QLatin1String("Radio"), QLatin1String("Image")));
         picture->setPixmap(kind.picture);
         kind.button = Named<QRadioButton>(choices, kind.name, QString::fromUtf8(kind.caption));
         grid->addWidget(picture, 0, column, Qt::AlignLeft);
@@ -117,8 +128,8 @@ QWidget *SettingsPage::BuildIndicationPanel(QWidget *parent)
 }
 
 QFrame *SettingsPage::BuildOnOffPanel(const char *name, const QString &caption, const char *offName,
-                                      const char *onName, const QString &explanation, QRadioButton *&off,
-                                      QRadioButton *&on)
+                                      const char *onName, const QString &explanation,
+                                      QRadioButton *&off, QRadioButton *&on)
 {
     QFrame *panel = SettingsCaptionedPanel(name, caption, scrollBoxSettings->widget());
     auto *choices = new QWidget(panel);

@@ -42,9 +42,11 @@ private:
     };
 
     QWidget *BuildIndicationPanel(QWidget *parent);
-    QFrame *BuildOnOffPanel(const char *name, const QString &caption, const char *offName, const char *onName,
-                            const QString &explanation, QRadioButton *&off, QRadioButton *&on);
-    void Pair(const TerminalOption &option, QRadioButton *first, QRadioButton *second, void (SettingsPage::*click)());
+    QFrame *BuildOnOffPanel(const char *name, const QString &caption, const char *offName,
+                            const char *onName, const QString &explanation, QRadioButton *&off,
+                            QRadioButton *&on);
+    void Pair(const TerminalOption &option, QRadioButton *first, QRadioButton *second,
+              void (SettingsPage::*click)());
     // Stores the pair's choice; false when the project lacks its row.
     bool StoreChoice(const TerminalOption &option);
 

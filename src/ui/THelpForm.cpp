@@ -34,7 +34,8 @@ QUrl THelpForm::CurrentPage() const
 void THelpForm::BrowserBeforeNavigate2(const QUrl &target)
 {
     // Links inside a page are relative to it.
-    const QUrl absolute = m_browser->source().isValid() ? m_browser->source().resolved(target) : target;
+    const QUrl absolute =
+        m_browser->source().isValid() ? m_browser->source().resolved(target) : target;
     const QString text = absolute.isLocalFile() ? absolute.toLocalFile() : absolute.toString();
     if (!HelpPages::IsInsideFolder(text, m_helpFolder)) {
         DesktopOpener::Open(absolute);

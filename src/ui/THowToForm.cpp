@@ -15,8 +15,9 @@
 #include <QWindow>
 
 namespace {
-const char *const kCloseNormal = "QPushButton { color: white; background: transparent; border: none;"
-                                 " font-weight: bold; }";
+const char *const kCloseNormal =
+    "QPushButton { color: white; background: transparent; border: none;"
+    " font-weight: bold; }";
 const char *const kCloseLit = "QPushButton { color: white; background: #E81123; border: none;"
                               " font-weight: bold; }";
 } // namespace

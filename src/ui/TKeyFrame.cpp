@@ -59,7 +59,8 @@ TKeyFrame::TKeyFrame(int row, int column, KeyGoodsModel *names, QWidget *parent)
     editPLU = new QLineEdit(this);
     editPLU->setObjectName(QStringLiteral("EditPLU"));
     editPLU->setMaxLength(PluBoxMaxLength);
-    editPLU->setFixedWidth(editPLU->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 16);
+    editPLU->setFixedWidth(editPLU->fontMetrics().horizontalAdvance(QStringLiteral("0000000"))
+                           + 16);
     editPLU->installEventFilter(this);
 
     comboName = new TKeyFrameNameCombo(this);
@@ -85,7 +86,8 @@ TKeyFrame::TKeyFrame(int row, int column, KeyGoodsModel *names, QWidget *parent)
     grid->setColumnStretch(5, 1);
 
     connect(editPLU, &QLineEdit::textChanged, this, [this] { EditPLUChange(); });
-    connect(comboName, QOverload<int>::of(&QComboBox::activated), this, &TKeyFrame::ComboNameChange);
+    connect(comboName, QOverload<int>::of(&QComboBox::activated), this,
+            &TKeyFrame::ComboNameChange);
     connect(comboName, &TKeyFrameNameCombo::PointerEntered, this, &TKeyFrame::ComboNameMouseEnter);
 }
 
@@ -122,8 +124,8 @@ bool TKeyFrame::EditPLUKeyPress(QKeyEvent *event)
 {
     // Only typed characters are filtered; caret movement and Delete stay.
     const QString typed = event->text();
-    if (typed.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab ||
-        event->key() == Qt::Key_Backtab)
+    if (typed.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab
+        || event->key() == Qt::Key_Backtab)
         return false;
     if (event->key() == Qt::Key_Backspace)
         return false;

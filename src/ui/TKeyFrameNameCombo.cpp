@@ -45,7 +45,8 @@ void TKeyFrameNameCombo::enterEvent(QEnterEvent *event)
 
 void TKeyFrameNameCombo::keyPressEvent(QKeyEvent *event)
 {
-    if (m_extendedKeyboard && event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier) {
+    if (m_extendedKeyboard && event->key() == Qt::Key_Down
+        && event->modifiers() == Qt::NoModifier) {
         showPopup();
         return;
     }

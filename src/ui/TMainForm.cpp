@@ -8,7 +8,6 @@
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
 #include "project/ProjectIntegrity.h"
-#include "ui/OffWindowThread.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -21,6 +20,7 @@
 #include "ui/LabelEditorHandOver.h"
 #include "ui/LabelsPage.h"
 #include "ui/Named.h"
+#include "ui/OffWindowThread.h"
 #include "ui/ProjectActions.h"
 #include "ui/ScalesPage.h"
 #include "ui/SettingsPage.h"
@@ -186,11 +186,26 @@ bool TMainForm::ProjectHasGoods() const
     return m_goodsPage->HasGoods();
 }
 
-QWidget *TMainForm::SheetLabels() const { return m_pages->widget(0); }
-QWidget *TMainForm::SheetGoods() const { return m_pages->widget(1); }
-QWidget *TMainForm::SheetKeys() const { return m_pages->widget(2); }
-QWidget *TMainForm::SheetSettings() const { return m_pages->widget(3); }
-QWidget *TMainForm::SheetScales() const { return m_pages->widget(4); }
+QWidget *TMainForm::SheetLabels() const
+{
+    return m_pages->widget(0);
+}
+QWidget *TMainForm::SheetGoods() const
+{
+    return m_pages->widget(1);
+}
+QWidget *TMainForm::SheetKeys() const
+{
+    return m_pages->widget(2);
+}
+QWidget *TMainForm::SheetSettings() const
+{
+    return m_pages->widget(3);
+}
+QWidget *TMainForm::SheetScales() const
+{
+    return m_pages->widget(4);
+}
 
 void TMainForm::BuildWindow()
 {
@@ -221,16 +236,18 @@ void TMainForm::BuildWindow()
         button->setText(QString::fromUtf8(b.caption));
         connect(button, &QToolButton::clicked, this, b.handler);
         m_toolbar->addWidget(button);
-        if (b.handler != &TMainForm::ButtonHowItWorksClick && b.handler != &TMainForm::ButtonHelpAboutClick)
+        if (b.handler != &TMainForm::ButtonHowItWorksClick
+            && b.handler != &TMainForm::ButtonHelpAboutClick)
             m_projectButtons.append(button);
     }
 
     auto *central = new QWidget(this);
     auto *layout = new QHBoxLayout(central);
-    m_buttonSaveToFlash = Named<QPushButton>(central, "ButtonSaveToFlash",
-                                             QStringLiteral("Записать\nна USB-Flash"));
+    m_buttonSaveToFlash =
+        Named<QPushButton>(central, "ButtonSaveToFlash", QStringLiteral("Записать\nна USB-Flash"));
     m_buttonSaveToFlash->setMinimumHeight(60);
-    connect(m_buttonSaveToFlash, &QPushButton::clicked, this, [this] { FlashExport::ButtonFlashClick(*this); });
+    connect(m_buttonSaveToFlash, &QPushButton::clicked, this,
+            [this] { FlashExport::ButtonFlashClick(*this); });
     layout->addWidget(m_buttonSaveToFlash, 0, Qt::AlignTop);
 
     m_pages = Named<QTabWidget>(central, "Pages");
@@ -302,23 +319,24 @@ void TMainForm::FormCreate(const QStringList &arguments)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    m_environment = std::make_unique<AppEnvironment>(m_edition, QCoreApplication::applicationDirPath());
+    m_environment =
+        std::make_unique<AppEnvironment>(m_edition, QCoreApplication::applicationDirPath());
     ApplyEdition();
 
-    m_environment->Start([this](const QString &text, const QString &caption,
-                                AppEnvironment::NoticeIcon icon) {
-        Dialogs::Message(this, text, caption.isNull() ? kApplicationTitle : caption,
-                         icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
-                                                                   : Dialogs::Icon::None);
-    });
+    m_environment->Start(
+        [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) {
+            Dialogs::Message(this, text, caption.isNull() ? kApplicationTitle : caption,
+                             icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
+                                                                       : Dialogs::Icon::None);
+        });
     m_startupTimer->Start(1000);
 
     const int loaded = LoadProjectIntoWindow();
     if (loaded == CannotConnect || loaded == NoSystemTable || loaded == NoMainTemplates
         || !WriteSoftwareRow(ProjectDatabase(), EditionNumber(m_edition))) {
         // The rest of the window creation needs an open project.
-        const QString error = m_lastLoadError.isEmpty() ? ProjectDatabase().lastError().text()
-                                                        : m_lastLoadError;
+        const QString error =
+            m_lastLoadError.isEmpty() ? ProjectDatabase().lastError().text() : m_lastLoadError;
         Dialogs::Message(this, error, kApplicationTitle, Dialogs::Icon::Error);
         return;
     }
@@ -448,15 +466,18 @@ int TMainForm::LoadProjectIntoWindow()
     m_labelsPage->SetBarcodeLayouts(layouts);
 
     if (IsDesignEdition(m_edition)) {
-        m_labelsPage->SelectLabelSize(ReadSetting(db, QStringLiteral("MainLabelSize"), QStringLiteral("30"))
-                                      + QStringLiteral("x58"));
+        m_labelsPage->SelectLabelSize(
+            ReadSetting(db, QStringLiteral("MainLabelSize"), QStringLiteral("30"))
+            + QStringLiteral("x58"));
         HandOverEditorFilesAtLoad(db, EditorPaths::For(m_edition, Paths().makerFolder),
                                   m_labelsPage->LabelHeight());
     }
 
     // The template buttons as they were last chosen for this project.
-    m_labelsPage->PressMainButton(ReadSetting(db, QStringLiteral("MainLabelButton"), QStringLiteral("0")).toInt());
-    m_labelsPage->PressTotalButton(ReadSetting(db, QStringLiteral("TotalLabelButton"), QStringLiteral("0")).toInt());
+    m_labelsPage->PressMainButton(
+        ReadSetting(db, QStringLiteral("MainLabelButton"), QStringLiteral("0")).toInt());
+    m_labelsPage->PressTotalButton(
+        ReadSetting(db, QStringLiteral("TotalLabelButton"), QStringLiteral("0")).toInt());
 
     if (!ProjectHasGoods()) {
         if (!m_labelsPage->MainTemplateChosen())
@@ -469,11 +490,12 @@ int TMainForm::LoadProjectIntoWindow()
         m_labelsPage->DrawPreviews(design ? 40 : 30);
     }
 
-    m_labelsPage->ShowSampleGoods(ReadSetting(db, QStringLiteral("EnableSampleGoods"), QStringLiteral("0"))
-                                  != QLatin1String("0"));
+    m_labelsPage->ShowSampleGoods(
+        ReadSetting(db, QStringLiteral("EnableSampleGoods"), QStringLiteral("0"))
+        != QLatin1String("0"));
     m_keysPage->BuildQuickCallKeys();
-    m_labelsPage->ShowNoPrintTotal(ReadSetting(db, QStringLiteral("NoPrintTotal"), QStringLiteral("0"))
-                                   != QLatin1String("0"));
+    m_labelsPage->ShowNoPrintTotal(
+        ReadSetting(db, QStringLiteral("NoPrintTotal"), QStringLiteral("0")) != QLatin1String("0"));
     m_settingsPage->ShowTerminalOptions();
 
     if (ProjectHasGoods()) {
@@ -525,15 +547,19 @@ GoodsLabelChoice TMainForm::PressedLabelChoice() const
 {
     const QSqlDatabase db = ProjectDatabase();
     const int height = m_labelsPage->LabelHeight();
-    return {FindTemplateFormatNumber(db, TemplateTable::Main, m_labelsPage->PressedMainButton(), height),
-            FindTemplateFormatNumber(db, TemplateTable::Total, m_labelsPage->PressedTotalButton(), height)};
+    return {FindTemplateFormatNumber(db, TemplateTable::Main, m_labelsPage->PressedMainButton(),
+                                     height),
+            FindTemplateFormatNumber(db, TemplateTable::Total, m_labelsPage->PressedTotalButton(),
+                                     height)};
 }
 
 void TMainForm::ApplyGoodsLabelChoice(const GoodsLabelChoice &choice)
 {
     const QSqlDatabase db = ProjectDatabase();
-    const TemplateButton main = FindTemplateButton(db, TemplateTable::Main, choice.mainFormatNumber);
-    const TemplateButton total = FindTemplateButton(db, TemplateTable::Total, choice.totalFormatNumber);
+    const TemplateButton main =
+        FindTemplateButton(db, TemplateTable::Main, choice.mainFormatNumber);
+    const TemplateButton total =
+        FindTemplateButton(db, TemplateTable::Total, choice.totalFormatNumber);
     auto pressable = [](int button) { return button >= 1 && button <= 5 ? button : 0; };
     m_labelsPage->PressMainButton(pressable(main.button));
     m_labelsPage->PressTotalButton(pressable(total.button));

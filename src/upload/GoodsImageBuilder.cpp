@@ -47,14 +47,14 @@ qint64 IndexKey(const GoodsRow &row)
 }
 
 // Size of the optional fields that the row carries, and the flag bytes.
-struct FixedPart {
+struct FixedPart
+{
     int length = 4;
     quint8 flags0 = 0;
     quint8 flags1 = 0;
     int codeBytes = 0;
     bool unit = false, price = false, tare = false, unitWeight = false, labels = false,
-         addition = false, alignment = false, bestBefore = false, shelfLife = false,
-         prefix = false;
+         addition = false, alignment = false, bestBefore = false, shelfLife = false, prefix = false;
     quint32 priceValue = 0;
     quint32 shelfLifeMinutes = 0;
 };
@@ -70,8 +70,8 @@ FixedPart DescribeFixedPart(const GoodsRow &row)
     part.price = part.priceValue != 0;
     part.tare = row.tareWeight != 0;
     part.unitWeight = row.unitWeight != 0;
-    part.labels = row.mainLabelFormatNumber.value_or(1) != 0 ||
-                  row.totalLabelFormatNumber.value_or(1) != 0;
+    part.labels =
+        row.mainLabelFormatNumber.value_or(1) != 0 || row.totalLabelFormatNumber.value_or(1) != 0;
     part.addition = row.additionPercent != 0;
     part.alignment = row.nameTextAlignmentId != 0;
     part.bestBefore = HasBestBefore(row.bestBefore);
@@ -79,16 +79,15 @@ FixedPart DescribeFixedPart(const GoodsRow &row)
     part.shelfLife = part.shelfLifeMinutes != 0;
     part.prefix = quint8(row.barcodePrefix) != 0;
 
-    part.flags0 |= (part.unit ? 0x10 : 0) | (part.price ? 0x20 : 0) | (part.tare ? 0x40 : 0) |
-                   (part.unitWeight ? 0x80 : 0);
-    part.flags1 = 0x01 | (part.labels ? 0x02 : 0) | (part.addition ? 0x04 : 0) |
-                  (part.alignment ? 0x08 : 0) | (part.bestBefore ? 0x10 : 0) |
-                  (part.shelfLife ? 0x20 : 0) | 0x40 | (part.prefix ? 0x80 : 0);
-    part.length += (part.unit ? 5 : 0) + (part.price ? 4 : 0) + (part.tare ? 4 : 0) +
-                   (part.unitWeight ? 4 : 0) + 1 + (part.labels ? 2 : 0) +
-                   (part.addition ? 1 : 0) + (part.alignment ? 1 : 0) +
-                   (part.bestBefore ? 6 : 0) + (part.shelfLife ? 4 : 0) + 4 +
-                   (part.prefix ? 1 : 0);
+    part.flags0 |= (part.unit ? 0x10 : 0) | (part.price ? 0x20 : 0) | (part.tare ? 0x40 : 0)
+                   | (part.unitWeight ? 0x80 : 0);
+    part.flags1 = 0x01 | (part.labels ? 0x02 : 0) | (part.addition ? 0x04 : 0)
+                  | (part.alignment ? 0x08 : 0) | (part.bestBefore ? 0x10 : 0)
+                  | (part.shelfLife ? 0x20 : 0) | 0x40 | (part.prefix ? 0x80 : 0);
+    part.length += (part.unit ? 5 : 0) + (part.price ? 4 : 0) + (part.tare ? 4 : 0)
+                   + (part.unitWeight ? 4 : 0) + 1 + (part.labels ? 2 : 0) + (part.addition ? 1 : 0)
+                   + (part.alignment ? 1 : 0) + (part.bestBefore ? 6 : 0) + (part.shelfLife ? 4 : 0)
+                   + 4 + (part.prefix ? 1 : 0);
     return part;
 }
 

@@ -8,7 +8,8 @@
 // The columns of one Goods row that go into the goods images. NULL numbers
 // are 0 and NULL texts empty, except the two label format numbers, whose
 // NULL counts as 1 in the goods record.
-struct GoodsRow {
+struct GoodsRow
+{
     qint64 id = 0;
     QString code;
     QString basicUnit;

@@ -1,9 +1,9 @@
 #include "upload/LabelFormatsImageBuilder.h"
 
 #include "labels/AnsiCodePage.h"
-#include "upload/ImageBuffer.h"
 #include "labels/LabelFormatRecord.h"
 #include "labels/TemplateRow.h"
+#include "upload/ImageBuffer.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ int BuildLabelFormatsImage(const std::vector<TemplateRow> &mainTemplates,
             const LabelFormatRecord record = MakeLabelFormatRecord(row, ++number, hostCodePage);
             if (!record.Encodable() || !image.Fits(record.EncodedSize()))
                 return kLabelFormatsImageFull;
-            record.Emit([&image](const uint8_t *bytes, int count) { image.AppendBytes(bytes, count); });
+            record.Emit(
+                [&image](const uint8_t *bytes, int count) { image.AppendBytes(bytes, count); });
         }
     }
     return kLabelFormatsBuilt;

@@ -23,7 +23,8 @@ QVector<QVector<UploadTarget>> GroupByLine(const QVector<UploadTarget> &targets,
     QVector<QVector<UploadTarget>> groups;
     QMap<QString, int> groupOfLine;
     for (const UploadTarget &target : targets) {
-        const QString line = settings.lineOf ? settings.lineOf(target.connection) : target.connection;
+        const QString line =
+            settings.lineOf ? settings.lineOf(target.connection) : target.connection;
         auto it = groupOfLine.find(line);
         if (it == groupOfLine.end()) {
             it = groupOfLine.insert(line, int(groups.size()));
@@ -126,7 +127,9 @@ void Work(Board &board, const ParallelUpload::LinkFactory &makeLink,
             ParallelUpload::Outcome outcome;
             outcome.target = target;
             UploadJob::Callbacks callbacks;
-            callbacks.scaleStarted = [&board](const UploadTarget &t) { board.Post(StartReport{t}); };
+            callbacks.scaleStarted = [&board](const UploadTarget &t) {
+                board.Post(StartReport{t});
+            };
             callbacks.blocksSent = [&board, &target](int sent, int count) {
                 board.Post(BlocksReport{target, sent, count});
             };

@@ -41,7 +41,8 @@ public:
     struct Reports
     {
         std::function<void(const UploadTarget &)> scaleStarted;
-        std::function<void(const UploadTarget &, int sent, int count)> blocksSent; // of the file under way
+        std::function<void(const UploadTarget &, int sent, int count)>
+            blocksSent; // of the file under way
         std::function<void(const UploadTarget &)> stepDone;
         std::function<void(const Outcome &)> scaleDone;
     };

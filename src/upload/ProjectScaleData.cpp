@@ -13,14 +13,16 @@ bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, Sca
     if (!ScaleImageReader::ReadProjectParts(db, inputs, error))
         return false;
     ScaleImageReader::GoodsReader goods;
-    const bool goodsOpen = choices.goodsView ? goods.OpenQuery(*choices.goodsView, error, choices.goodsViewCount)
-                                             : goods.OpenAll(db, error);
+    const bool goodsOpen = choices.goodsView
+                               ? goods.OpenQuery(*choices.goodsView, error, choices.goodsViewCount)
+                               : goods.OpenAll(db, error);
     if (!goodsOpen)
         return false;
     inputs.tradeIndication = choices.tradeIndication;
     inputs.buildTime = choices.buildTime;
     static const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
-    const ScaleCharTable &scaleTable = choices.scaleTable ? *choices.scaleTable : ActiveScaleCharTable();
+    const ScaleCharTable &scaleTable =
+        choices.scaleTable ? *choices.scaleTable : ActiveScaleCharTable();
     const bool built = BuildAllImages(inputs, goods, scaleTable, hostCodePage, images).Ok();
     if (!goods.Error().isEmpty()) {
         *error = goods.Error();

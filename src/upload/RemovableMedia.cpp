@@ -39,7 +39,8 @@ BlockDevices ReadBlockDevices(const QString &sysBlockRoot)
         if (IsOpticalOrFloppy(disk))
             continue;
         const QString diskPath = root.filePath(disk);
-        const bool removable = ReadFirstLine(diskPath + QStringLiteral("/removable")) == QLatin1String("1");
+        const bool removable =
+            ReadFirstLine(diskPath + QStringLiteral("/removable")) == QLatin1String("1");
         devices.byName.insert(disk, removable);
         const QString diskDev = ReadFirstLine(diskPath + QStringLiteral("/dev"));
         if (!diskDev.isEmpty())
@@ -48,7 +49,8 @@ BlockDevices ReadBlockDevices(const QString &sysBlockRoot)
         for (const QString &part : parts) {
             if (!part.startsWith(disk))
                 continue;
-            const QString partDev = ReadFirstLine(diskPath + QLatin1Char('/') + part + QStringLiteral("/dev"));
+            const QString partDev =
+                ReadFirstLine(diskPath + QLatin1Char('/') + part + QStringLiteral("/dev"));
             if (partDev.isEmpty())
                 continue;
             devices.byNumber.insert(partDev, removable);
@@ -101,7 +103,8 @@ QList<MountEntry> ReadMountTable(const QString &mountInfoPath)
         if (line.isEmpty())
             break;
         // id parent major:minor root mountpoint options [optional...] - fstype source super
-        const QStringList fields = QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList fields =
+            QString::fromUtf8(line).trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.size() < 5)
             continue;
         MountEntry entry;

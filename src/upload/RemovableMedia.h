@@ -11,7 +11,7 @@ struct MountEntry
     QString root;       // the folder of the file system mounted here ("/" for its root)
     QString mountPoint; // unescaped
     QString fsType;
-    QString source;     // unescaped, for example "/dev/sdb1"
+    QString source; // unescaped, for example "/dev/sdb1"
 };
 
 // Every entry of the mount table at path, in its order. Reads line by line
@@ -26,5 +26,6 @@ QList<MountEntry> ReadMountTable(const QString &mountInfoPath);
 // as FUSE mounts of exFAT or NTFS sticks show) is matched by its source device
 // ("/dev/sdb1") instead. Both roots are parameters so tests can hand in a fake
 // mount table and a fake sysfs tree.
-QStringList FindRemovableMountPoints(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
-                                     const QString &sysBlockRoot = QStringLiteral("/sys/block"));
+QStringList
+FindRemovableMountPoints(const QString &mountInfoPath = QStringLiteral("/proc/self/mountinfo"),
+                         const QString &sysBlockRoot = QStringLiteral("/sys/block"));

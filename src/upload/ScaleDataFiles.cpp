@@ -24,7 +24,8 @@ bool Write(const ScaleImages &images, const QString &folder, QString *failedPath
         return fail(folder);
 
     const QString marker = dir.filePath(ProjectMarkerFileName());
-    if (!QFileInfo::exists(marker) && !WriteFileAtomically(marker, QByteArray("\x01\x00\x00\x00", 4)))
+    if (!QFileInfo::exists(marker)
+        && !WriteFileAtomically(marker, QByteArray("\x01\x00\x00\x00", 4)))
         return fail(marker);
 
     for (ScaleImageId id :

@@ -21,9 +21,9 @@ enum class ScaleImageId {
 
 // Every image in the order the files are copied to a flash drive.
 constexpr std::array<ScaleImageId, 10> kAllScaleImages = {
-    ScaleImageId::Goods,    ScaleImageId::Empty02,  ScaleImageId::Empty03,
+    ScaleImageId::Goods,    ScaleImageId::Empty02,    ScaleImageId::Empty03,
     ScaleImageId::Empty04,  ScaleImageId::GoodsIndex, ScaleImageId::LabelFormats,
-    ScaleImageId::Fixed07,  ScaleImageId::Fixed08,  ScaleImageId::TerminalSettings,
+    ScaleImageId::Fixed07,  ScaleImageId::Fixed08,    ScaleImageId::TerminalSettings,
     ScaleImageId::Catalogue};
 
 // The 14-character name that starts the image ("01PC0000000000").

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "labels/TemplateRow.h"
 #include "upload/GoodsRow.h"
 #include "upload/KeypadRow.h"
 #include "upload/SettingsRows.h"
-#include "labels/TemplateRow.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,7 +13,8 @@
 // Everything the scale data images are built from, read from the project
 // once (ScaleImageReader) so that the builders never touch the database or
 // the window.
-struct ScaleImageInputs {
+struct ScaleImageInputs
+{
     // The goods in the order and filter the caller wants on the scales (the
     // goods page passes its current view).
     std::vector<GoodsRow> goods;

@@ -81,9 +81,9 @@ const char *const kGoodsColumns[] = {"ID",
                                      "MainLabelFormatNumber",
                                      "TotalLabelFormatNumber"};
 
-const char *const kTemplateColumns[] = {"FormatNumber", "PrintDirection", "ValueCode", "X",
-                                        "Y",            "Height",         "Width",     "Scale",
-                                        "BarcodePrefix", "Value"};
+const char *const kTemplateColumns[] = {
+    "FormatNumber", "PrintDirection", "ValueCode",     "X",    "Y", "Height",
+    "Width",        "Scale",          "BarcodePrefix", "Value"};
 
 template <size_t N> QString ColumnList(const char *const (&columns)[N])
 {
@@ -111,8 +111,8 @@ bool StepAll(const QSqlDatabase &db, const QByteArray &sql, QString *error, Read
         return false;
     }
     sqlite3_stmt *statement = nullptr;
-    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &statement, nullptr)
+        != SQLITE_OK) {
         SetError(error, SqliteErrorText(handle, "Unable to execute statement"));
         sqlite3_finalize(statement);
         return false;
@@ -230,8 +230,8 @@ bool GoodsReader::OpenAll(const QSqlDatabase &db, QString *error)
     for (int i = 0; i < int(std::size(kGoodsColumns)); ++i)
         m_columns[i] = i;
     const QByteArray sql = SelectSql(kGoodsColumns, QStringLiteral("Goods")).toUtf8();
-    if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &m_statement, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(m_handle, sql.constData(), int(sql.size()), &m_statement, nullptr)
+        != SQLITE_OK) {
         SetError(error, SqliteErrorText(m_handle, "Unable to execute statement"));
         Finalize();
         return false;
@@ -294,9 +294,9 @@ int GoodsReader::CountRest()
         Finalize();
         sqlite3_stmt *count = nullptr;
         int rows = -1;
-        if (sqlite3_prepare_v2(m_handle, "select count(*) from Goods", -1, &count, nullptr) ==
-                SQLITE_OK &&
-            sqlite3_step(count) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(m_handle, "select count(*) from Goods", -1, &count, nullptr)
+                == SQLITE_OK
+            && sqlite3_step(count) == SQLITE_ROW)
             rows = sqlite3_column_int(count, 0);
         else
             m_error = SqliteErrorText(m_handle, "Unable to fetch row");
@@ -329,8 +329,8 @@ bool ReadGoodsCodes(const QSqlDatabase &db, const std::vector<KeypadRow> &keys,
         return false;
     }
     sqlite3_stmt *query = nullptr;
-    if (sqlite3_prepare_v2(handle, "select Code from Goods where ID = ?", -1, &query, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_prepare_v2(handle, "select Code from Goods where ID = ?", -1, &query, nullptr)
+        != SQLITE_OK) {
         SetError(error, SqliteErrorText(handle, "Unable to execute statement"));
         return false;
     }
@@ -405,10 +405,10 @@ bool ReadKeypad(const QSqlDatabase &db, std::vector<KeypadRow> &keys, QString *e
 
 bool ReadProjectParts(const QSqlDatabase &db, ScaleImageInputs &inputs, QString *error)
 {
-    return ReadTemplates(db, QStringLiteral("MainTemplates"), inputs.mainTemplates, error) &&
-           ReadTemplates(db, QStringLiteral("TotalTemplates"), inputs.totalTemplates, error) &&
-           ReadSettings(db, inputs.settings, error) && ReadKeypad(db, inputs.keypad, error) &&
-           ReadGoodsCodes(db, inputs.keypad, inputs.goodsCodes, error);
+    return ReadTemplates(db, QStringLiteral("MainTemplates"), inputs.mainTemplates, error)
+           && ReadTemplates(db, QStringLiteral("TotalTemplates"), inputs.totalTemplates, error)
+           && ReadSettings(db, inputs.settings, error) && ReadKeypad(db, inputs.keypad, error)
+           && ReadGoodsCodes(db, inputs.keypad, inputs.goodsCodes, error);
 }
 
 } // namespace ScaleImageReader

@@ -30,16 +30,26 @@ ScaleImages::ScaleImages()
 ImageBuffer &ScaleImages::Image(ScaleImageId id)
 {
     switch (id) {
-    case ScaleImageId::Goods: return m_goods;
-    case ScaleImageId::Empty02: return m_empty02;
-    case ScaleImageId::Empty03: return m_empty03;
-    case ScaleImageId::Empty04: return m_empty04;
-    case ScaleImageId::GoodsIndex: return m_goodsIndex;
-    case ScaleImageId::LabelFormats: return m_labelFormats;
-    case ScaleImageId::Fixed07: return m_fixed07;
-    case ScaleImageId::Fixed08: return m_fixed08;
-    case ScaleImageId::TerminalSettings: return m_terminalSettings;
-    case ScaleImageId::Catalogue: return m_catalogue;
+    case ScaleImageId::Goods:
+        return m_goods;
+    case ScaleImageId::Empty02:
+        return m_empty02;
+    case ScaleImageId::Empty03:
+        return m_empty03;
+    case ScaleImageId::Empty04:
+        return m_empty04;
+    case ScaleImageId::GoodsIndex:
+        return m_goodsIndex;
+    case ScaleImageId::LabelFormats:
+        return m_labelFormats;
+    case ScaleImageId::Fixed07:
+        return m_fixed07;
+    case ScaleImageId::Fixed08:
+        return m_fixed08;
+    case ScaleImageId::TerminalSettings:
+        return m_terminalSettings;
+    case ScaleImageId::Catalogue:
+        return m_catalogue;
     }
     return m_goods;
 }
@@ -88,8 +98,7 @@ ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs, GoodsRowSo
     if (!any)
         BuildGoodsRecord(nullptr, scaleTable, goods, index);
 
-    for (ScaleImageId id :
-         {ScaleImageId::Empty02, ScaleImageId::Empty03, ScaleImageId::Empty04}) {
+    for (ScaleImageId id : {ScaleImageId::Empty02, ScaleImageId::Empty03, ScaleImageId::Empty04}) {
         images.Image(id).Clear();
         BuildEmptyImage(images.Image(id));
     }
@@ -97,7 +106,8 @@ ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs, GoodsRowSo
     ImageBuffer &labelFormats = images.Image(ScaleImageId::LabelFormats);
     labelFormats.Clear();
     if (BuildLabelFormatsImage(inputs.mainTemplates, inputs.totalTemplates, hostCodePage,
-                               labelFormats) != kLabelFormatsBuilt) {
+                               labelFormats)
+        != kLabelFormatsBuilt) {
         result.status = ScaleImagesBuildResult::Status::LabelFormatsFull;
         return result;
     }

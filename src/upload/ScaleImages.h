@@ -21,11 +21,12 @@ public:
     const ImageBuffer &Image(ScaleImageId id) const;
 
 private:
-    ImageBuffer m_goods, m_empty02, m_empty03, m_empty04, m_goodsIndex, m_labelFormats,
-        m_fixed07, m_fixed08, m_terminalSettings, m_catalogue;
+    ImageBuffer m_goods, m_empty02, m_empty03, m_empty04, m_goodsIndex, m_labelFormats, m_fixed07,
+        m_fixed08, m_terminalSettings, m_catalogue;
 };
 
-struct ScaleImagesBuildResult {
+struct ScaleImagesBuildResult
+{
     enum class Status {
         Ok,
         // The label formats do not fit image 06; the images must not be used.

@@ -7,13 +7,13 @@
 
 namespace {
 
-template <typename Call>
-int Guarded(const char *step, int resultOnFailure, Call call)
+template <typename Call> int Guarded(const char *step, int resultOnFailure, Call call)
 {
     try {
         return call();
     } catch (const std::exception &error) {
-        WriteLog(QStringLiteral("-- Upload %1: %2").arg(QLatin1String(step), QString::fromLocal8Bit(error.what())));
+        WriteLog(QStringLiteral("-- Upload %1: %2")
+                     .arg(QLatin1String(step), QString::fromLocal8Bit(error.what())));
         return resultOnFailure;
     }
 }
@@ -27,7 +27,8 @@ int ScaleUploadLink::Connect(const QString &connection)
 
 int ScaleUploadLink::SendFile(int type, const QByteArray &image)
 {
-    return Guarded("SendFile", LinkResult::ModeFailed, [&] { return m_link.SendFile(type, image); });
+    return Guarded("SendFile", LinkResult::ModeFailed,
+                   [&] { return m_link.SendFile(type, image); });
 }
 
 int ScaleUploadLink::SendParameters(const QByteArray &command)

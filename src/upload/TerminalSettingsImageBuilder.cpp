@@ -81,15 +81,24 @@ int BuildTerminalSettingsImage(const SettingsRows &settings, bool tradeIndicatio
     AppendSettingsGroup(image, [&](int bit) {
         QString name;
         switch (bit) {
-        case 1: name = QStringLiteral("OptionPacking"); break;
-        case 2: name = QStringLiteral("OptionAutoResetGoods"); break;
+        case 1:
+            name = QStringLiteral("OptionPacking");
+            break;
+        case 2:
+            name = QStringLiteral("OptionAutoResetGoods");
+            break;
         case 6:
             if (tradeIndication)
                 name = QStringLiteral("OptionFreePrice");
             break;
-        case 13: name = QStringLiteral("Option64GoodsKeys"); break;
-        case 15: name = QStringLiteral("OptionGoodsLabelsLink"); break;
-        default: break;
+        case 13:
+            name = QStringLiteral("Option64GoodsKeys");
+            break;
+        case 15:
+            name = QStringLiteral("OptionGoodsLabelsLink");
+            break;
+        default:
+            break;
         }
         if (name.isEmpty() || !settings.Has(name))
             return false;

@@ -47,7 +47,8 @@ QByteArray KeyCode(const KeypadRow *key, const QHash<qint64, QString> &goodsCode
 
 } // namespace
 
-UploadCommands UploadCommands::Build(const SettingsRows &settings, const std::vector<KeypadRow> &keypad,
+UploadCommands UploadCommands::Build(const SettingsRows &settings,
+                                     const std::vector<KeypadRow> &keypad,
                                      const QHash<qint64, QString> &goodsCodes, bool keys64,
                                      bool tradeIndication, const AnsiCodePage &hostCodePage)
 {
@@ -74,7 +75,9 @@ UploadCommands UploadCommands::Build(const SettingsRows &settings, const std::ve
     for (int i = 1; i <= 10; ++i)
         commands.keyLocks.append(FlagByte(settings, QStringLiteral("Lock%1").arg(i)));
 
-    const auto keyAt = [&keypad](size_t row) { return row < keypad.size() ? &keypad[row] : nullptr; };
+    const auto keyAt = [&keypad](size_t row) {
+        return row < keypad.size() ? &keypad[row] : nullptr;
+    };
     if (!keys64) {
         commands.quickKeys8 = QByteArray(1, char(0xAB));
         for (size_t row = 0; row < 8; ++row)

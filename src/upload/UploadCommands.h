@@ -21,13 +21,12 @@ struct UploadCommands
     QByteArray options;            // AD
     QByteArray keyLocks;           // AC
     bool keys64 = false;
-    QByteArray quickKeys8;         // AB, 8-key keyboard only
-    QVector<int> oneKeyNumbers;    // 11..88, 64-key keyboard only
-    QVector<QByteArray> oneKeys;   // B1, one per number above
+    QByteArray quickKeys8;       // AB, 8-key keyboard only
+    QVector<int> oneKeyNumbers;  // 11..88, 64-key keyboard only
+    QVector<QByteArray> oneKeys; // B1, one per number above
 
     // goodsCodes: Goods.Code by Goods.ID. Key codes go in the host code page.
     static UploadCommands Build(const SettingsRows &settings, const std::vector<KeypadRow> &keypad,
                                 const QHash<qint64, QString> &goodsCodes, bool keys64,
                                 bool tradeIndication, const AnsiCodePage &hostCodePage);
 };
-

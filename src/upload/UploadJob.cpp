@@ -12,10 +12,14 @@ const int kFileOrder[] = {32, 1, 2, 3, 4, 5, 6, 7, 8};
 QString FileStepMessage(int type)
 {
     switch (type) {
-    case 32: return QStringLiteral("Ошибка выгрузки файла настроек");
-    case 1: return QStringLiteral("Ошибка выгрузки файла товаров");
-    case 6: return QStringLiteral("Ошибка выгрузки файла шаблонов печати");
-    default: return QStringLiteral("Ошибка выгрузки файла (%1)").arg(type);
+    case 32:
+        return QStringLiteral("Ошибка выгрузки файла настроек");
+    case 1:
+        return QStringLiteral("Ошибка выгрузки файла товаров");
+    case 6:
+        return QStringLiteral("Ошибка выгрузки файла шаблонов печати");
+    default:
+        return QStringLiteral("Ошибка выгрузки файла (%1)").arg(type);
     }
 }
 
@@ -39,7 +43,8 @@ public:
             m_callbacks.scaleStarted(target);
         const int connected = m_link.Connect(target.connection);
         if (connected != 0) {
-            Fail(QStringLiteral("Ошибка подключения к весам \"%1 (%2)\"").arg(target.name, target.connection));
+            Fail(QStringLiteral("Ошибка подключения к весам \"%1 (%2)\"")
+                     .arg(target.name, target.connection));
             return connected;
         }
         const int result = SendAll(images, commands);
@@ -76,7 +81,8 @@ private:
         }
         if (const int r = SendCounted(commands.options, QStringLiteral("Ошибка установки опций")))
             return r;
-        if (const int r = SendCounted(commands.keyLocks, QStringLiteral("Ошибка блокировки кнопок")))
+        if (const int r =
+                SendCounted(commands.keyLocks, QStringLiteral("Ошибка блокировки кнопок")))
             return r;
         if (!commands.keys64)
             return SendCounted(commands.quickKeys8,
@@ -137,13 +143,14 @@ UserMessage UploadJob::FinalMessage(int lastResult)
                 QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
                                "находятся в сети. Выгрузите данные в весы еще раз"),
                 true};
-    return {QStringLiteral("Процесс завершен"), QStringLiteral("Выгрузка данных произведена успешно"),
-            false};
+    return {QStringLiteral("Процесс завершен"),
+            QStringLiteral("Выгрузка данных произведена успешно"), false};
 }
 
 QString UploadJob::LastDateNotWrittenText(const UploadTarget &target, const QString &engineText)
 {
-    return QStringLiteral("Весы \"%1 (%2)\" получили данные, но дата выгрузки не записана в проект: %3")
+    return QStringLiteral(
+               "Весы \"%1 (%2)\" получили данные, но дата выгрузки не записана в проект: %3")
         .arg(target.name, target.connection, engineText);
 }
 

@@ -22,10 +22,10 @@ class UploadJob
 public:
     struct Callbacks
     {
-        std::function<void()> stepDone;                      // advance the progress by one
-        std::function<void(int sent, int count)> blocksSent; // within the file being sent
+        std::function<void()> stepDone;                         // advance the progress by one
+        std::function<void(int sent, int count)> blocksSent;    // within the file being sent
         std::function<void(const UploadTarget &)> scaleStarted; // before its connect
-        std::function<void(const UserMessage &)> failed;     // the step's or the connect message
+        std::function<void(const UserMessage &)> failed;        // the step's or the connect message
         // Stamps LastDate; returns an empty text, or why the stamp could not
         // be written (which ends the run like a failed step).
         std::function<QString(qint64 rowId)> scaleServed;

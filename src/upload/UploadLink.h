@@ -19,5 +19,8 @@ public:
     virtual void Disconnect() = 0;
     // Told after each block of a file the scale accepted (sent, count); an
     // empty function stops the reports. Links without blocks never call it.
-    virtual void SetBlockObserver(std::function<void(int sent, int count)> observer) { (void)observer; }
+    virtual void SetBlockObserver(std::function<void(int sent, int count)> observer)
+    {
+        (void)observer;
+    }
 };

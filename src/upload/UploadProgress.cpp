@@ -12,7 +12,8 @@ void UploadProgress::BlocksSent(int sent, int count, const QString &scale)
     if (count <= 0)
         return;
     // Short of the whole part: the part ends with its step, not its last block.
-    m_partUnits.insert(scale, std::clamp(int(qint64(sent) * UnitsPerPart / count), 0, UnitsPerPart - 1));
+    m_partUnits.insert(scale,
+                       std::clamp(int(qint64(sent) * UnitsPerPart / count), 0, UnitsPerPart - 1));
 }
 
 void UploadProgress::StepDone(const QString &scale)
@@ -36,5 +37,7 @@ int UploadProgress::Percent() const
 
 QString UploadProgress::StatusText(const UploadProgress &progress)
 {
-    return QStringLiteral("Выгрузка в весы %1: %2%").arg(progress.ScaleLabel()).arg(progress.Percent());
+    return QStringLiteral("Выгрузка в весы %1: %2%")
+        .arg(progress.ScaleLabel())
+        .arg(progress.Percent());
 }

@@ -18,8 +18,9 @@ public:
     // scale tells apart the parts under way when several scales are served
     // at once (their connections); one scale at a time needs none.
     void ScaleStarted(const UploadTarget &target);
-    void BlocksSent(int sent, int count, const QString &scale = QString()); // within the part under way
-    void StepDone(const QString &scale = QString());                       // that part has ended
+    void BlocksSent(int sent, int count,
+                    const QString &scale = QString()); // within the part under way
+    void StepDone(const QString &scale = QString());   // that part has ended
 
     int Parts() const { return m_parts; }
     int PartsDone() const { return m_done; }

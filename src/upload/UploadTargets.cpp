@@ -5,7 +5,8 @@
 
 namespace UploadTargets {
 
-bool Choose(const ScalesTable &table, const QStringList &connections, QVector<UploadTarget> &targets)
+bool Choose(const ScalesTable &table, const QStringList &connections,
+            QVector<UploadTarget> &targets)
 {
     targets.clear();
     QVector<ScaleRow> rows;

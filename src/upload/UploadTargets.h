@@ -16,7 +16,8 @@ namespace UploadTargets {
 // connections are given, those scales in that order, with the list's name and
 // row where the list has them (rowId -1 otherwise). False, with the table's
 // LastError(), when the list cannot be read: that is no empty list.
-bool Choose(const ScalesTable &table, const QStringList &connections, QVector<UploadTarget> &targets);
+bool Choose(const ScalesTable &table, const QStringList &connections,
+            QVector<UploadTarget> &targets);
 
 // Notes a served scale's "LastDate"; a scale that is not in the list (rowId
 // below 0) is left alone. False when the row could not be written.

@@ -27,7 +27,8 @@ UsbExportResult UsbExport::Run(const QString &dataFolder, const ScaleImages &ima
     for (const QString &root : mediaRoots) {
         bool allCopied = true;
         for (const QString &name : names)
-            allCopied = CopyFileSynced(folder.filePath(name), QDir(root).filePath(name)) && allCopied;
+            allCopied =
+                CopyFileSynced(folder.filePath(name), QDir(root).filePath(name)) && allCopied;
         (allCopied ? result.writtenMedia : result.failedMedia).append(root);
     }
     if (!result.failedMedia.isEmpty())
@@ -52,7 +53,9 @@ UserMessage UsbExport::Message(const UsbExportResult &result)
                                "повторите попытку."),
                 true};
     case UsbExportResult::DataFolderFailed:
-        return {caption, QStringLiteral("Ошибка записи файла ") + QDir::toNativeSeparators(result.failedPath),
+        return {caption,
+                QStringLiteral("Ошибка записи файла ")
+                    + QDir::toNativeSeparators(result.failedPath),
                 true};
     case UsbExportResult::MediumFailed:
         return {caption,

@@ -9,9 +9,9 @@ struct UsbExportResult
 {
     enum Status { Written, NoMedium, DataFolderFailed, MediumFailed };
     Status status = NoMedium;
-    QString failedPath;        // DataFolderFailed: the file that could not be written
-    QStringList writtenMedia;  // media that received every file
-    QStringList failedMedia;   // MediumFailed: media where a copy failed
+    QString failedPath;       // DataFolderFailed: the file that could not be written
+    QStringList writtenMedia; // media that received every file
+    QStringList failedMedia;  // MediumFailed: media where a copy failed
 };
 
 class ScaleImages;

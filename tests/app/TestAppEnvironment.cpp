@@ -50,7 +50,8 @@ QString QueryValue(const QString &path, const QString &sql)
 {
     QString result = QStringLiteral("<none>");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
         db.setDatabaseName(path);
         if (db.open()) {
             QSqlQuery query(db);
@@ -106,7 +107,13 @@ private slots:
     void stateLeftByAKilledCopy();
 
 private:
-    AppEnvironment::Reporter Recorder() { return [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) { m_notices.append({text, caption, icon}); }; }
+    AppEnvironment::Reporter Recorder()
+    {
+        return
+            [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) {
+                m_notices.append({text, caption, icon});
+            };
+    }
 
     std::unique_ptr<QTemporaryDir> m_home;
     QList<Notice> m_notices;
@@ -124,14 +131,30 @@ void TestAppEnvironment::firstStart_data()
 {
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("software");     // System "Software" as the image carries it
+    QTest::addColumn<QString>("software"); // System "Software" as the image carries it
     QTest::addColumn<QString>("baseVersion");
     QTest::addColumn<QString>("mainLabelSize");
     QTest::addColumn<bool>("scalesTable");
-    QTest::newRow("-0 Base") << "-0" << "Vagora" << "<none>" << "1" << "30" << false;
-    QTest::newRow("-1 BasePlus") << "-1" << "LumoraDesign" << "1" << "1" << "40" << false;
-    QTest::newRow("-2 DevaDaruDudozev") << "-2" << "LumoraDesignIntegration" << "2" << "3" << "40" << true;
-    QTest::newRow("none") << "" << "LumoraDesignIntegration" << "2" << "3" << "40" << true;
+    QTest::newRow("-0 Base") << "-0"
+                             << "Vagora"
+                             << "<none>"
+                             << "1"
+                             << "30" << false;
+    QTest::newRow("-1 BasePlus") << "-1"
+                                 << "LumoraDesign"
+                                 << "1"
+                                 << "1"
+                                 << "40" << false;
+    QTest::newRow("-2 DevaDaruDudozev") << "-2"
+                                        << "LumoraDesignIntegration"
+                                        << "2"
+                                        << "3"
+                                        << "40" << true;
+    QTest::newRow("none") << ""
+                          << "LumoraDesignIntegration"
+                          << "2"
+                          << "3"
+                          << "40" << true;
 }
 
 void TestAppEnvironment::firstStart()
@@ -168,13 +191,16 @@ void TestAppEnvironment::firstStart()
                                              + QLatin1Char('/'));
 
     const QString db = env.Paths().projectDatabasePath;
-    QCOMPARE(QueryValue(db, QStringLiteral("select Value from System where Name = 'Software'")), software);
+    QCOMPARE(QueryValue(db, QStringLiteral("select Value from System where Name = 'Software'")),
+             software);
     QCOMPARE(QueryValue(db, QStringLiteral("select Value from System where Name = 'BaseVersion'")),
              baseVersion);
-    QCOMPARE(QueryValue(db, QStringLiteral("select Value from Settings where Name = 'MainLabelSize'")),
-             mainLabelSize);
-    QCOMPARE(QueryValue(db, QStringLiteral("select count(*) from sqlite_master where name = 'Scales'")),
-             scalesTable ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(
+        QueryValue(db, QStringLiteral("select Value from Settings where Name = 'MainLabelSize'")),
+        mainLabelSize);
+    QCOMPARE(
+        QueryValue(db, QStringLiteral("select count(*) from sqlite_master where name = 'Scales'")),
+        scalesTable ? QStringLiteral("1") : QStringLiteral("0"));
     // Compaction leaves no temporary file behind.
     QCOMPARE(QDir(data).entryList(QStringList{QStringLiteral("mdb*")}, QDir::Files), QStringList());
 
@@ -251,8 +277,10 @@ void TestAppEnvironment::existingProjectIsKept()
 {
     const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
     QVERIFY(QDir().mkpath(data));
-    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), data + QStringLiteral("Data.mdb")));
-    const QString goods = QueryValue(data + QStringLiteral("Data.mdb"), QStringLiteral("select count(*) from Goods"));
+    QVERIFY(
+        WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), data + QStringLiteral("Data.mdb")));
+    const QString goods =
+        QueryValue(data + QStringLiteral("Data.mdb"), QStringLiteral("select count(*) from Goods"));
     QVERIFY(goods.toInt() > 0);
 
     const QByteArray formats("the formats the user made");
@@ -261,7 +289,9 @@ void TestAppEnvironment::existingProjectIsKept()
     AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
     env.Start(Recorder());
     QVERIFY(m_notices.isEmpty());
-    QCOMPARE(QueryValue(env.Paths().projectDatabasePath, QStringLiteral("select count(*) from Goods")), goods);
+    QCOMPARE(
+        QueryValue(env.Paths().projectDatabasePath, QStringLiteral("select count(*) from Goods")),
+        goods);
     // The editor files beside an existing project are its own: left alone.
     QCOMPARE(ReadBytes(data + QStringLiteral("LabelFormats_ru.dat")), formats);
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("db_ru.sdb")));
@@ -291,7 +321,8 @@ void TestAppEnvironment::logging()
     WriteLog(QStringLiteral("connect 127.0.0.1:5001"));
     const QString log = ReadText(data + QStringLiteral("Log.txt"));
     if (written)
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d connect 127\\.0\\.0\\.1:5001\r\n$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^\\d\\d:\\d\\d:\\d\\d connect 127\\.0\\.0\\.1:5001\r\n$"))
                      .match(log)
                      .hasMatch(),
                  qPrintable(log));
@@ -313,10 +344,11 @@ void TestAppEnvironment::projectCannotBeCreated()
     for (const Notice &notice : m_notices.mid(0, 4))
         editorMessages << notice.text;
     const QString folder = m_home->path() + QStringLiteral("/Tarvik/LumoraDesign/");
-    QCOMPARE(editorMessages, (QStringList{"Невозможно открыть файл " + folder + "db_ru.sdb",
-                                          "Невозможно открыть файл " + folder + "db_en.sdb",
-                                          "Невозможно открыть файл " + folder + "LabelFormats_ru.dat",
-                                          "Невозможно открыть файл " + folder + "LabelFormats_en.dat"}));
+    QCOMPARE(editorMessages,
+             (QStringList{"Невозможно открыть файл " + folder + "db_ru.sdb",
+                          "Невозможно открыть файл " + folder + "db_en.sdb",
+                          "Невозможно открыть файл " + folder + "LabelFormats_ru.dat",
+                          "Невозможно открыть файл " + folder + "LabelFormats_en.dat"}));
     // then the project itself.
     QCOMPARE(m_notices.at(4).text, QStringLiteral("Невозможно создать файл базы данных: ")
                                        + m_home->path()

@@ -49,7 +49,7 @@ void TestDialogFolder::startFolder_data()
     QTest::addColumn<bool>("documentsExist");
     QTest::addColumn<QString>("remembered"); // relative to home; empty: none
     QTest::addColumn<bool>("rememberedExists");
-    QTest::addColumn<QString>("expected");   // relative to home
+    QTest::addColumn<QString>("expected"); // relative to home
     QTest::newRow("documents") << true << "" << false << "Документы";
     QTest::newRow("no documents folder: home") << false << "" << false << "";
     QTest::newRow("last folder used") << true << "saved/2026/x.mdb" << true << "saved/2026";

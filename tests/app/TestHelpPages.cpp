@@ -52,7 +52,8 @@ void TestHelpPages::everyPageAndItsLinksAreCarried()
         QSet<QString> companions;
         for (int n = 1; n <= HelpPages::kMaxCompanions; ++n) {
             if (!HelpPages::StoredCompanion(page, n).isEmpty())
-                companions.insert(page.pageName + QStringLiteral(".files/") + HelpPages::CompanionFileName(n));
+                companions.insert(page.pageName + QStringLiteral(".files/")
+                                  + HelpPages::CompanionFileName(n));
         }
         auto it = reference.globalMatch(QString::fromUtf8(html));
         while (it.hasNext()) {
@@ -69,8 +70,7 @@ void TestHelpPages::writesPageAndCompanions_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QStringList>("companions");
-    QTest::newRow("keys") << "Keys"
-                          << QStringList{"filelist.xml", "image001.gif", "image002.gif"};
+    QTest::newRow("keys") << "Keys" << QStringList{"filelist.xml", "image001.gif", "image002.gif"};
     QTest::newRow("scales") << "Scales" << QStringList{};
     QTest::newRow("manual") << "Manual"
                             << QStringList{"filelist.xml", "image001.gif", "image002.gif",

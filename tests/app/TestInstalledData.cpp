@@ -48,7 +48,8 @@ void TestInstalledData::FindsTheFileInTheRightTree_data()
     // Missing everywhere: name the place of the tree the program runs from.
     QTest::newRow("missing, installed tree exists")
         << QStringList{"share/lumora/Help/index.html"} << sheet << "share/lumora/" + sheet;
-    QTest::newRow("missing, build tree only") << QStringList{"bin/lumora"} << sheet << "bin/" + sheet;
+    QTest::newRow("missing, build tree only")
+        << QStringList{"bin/lumora"} << sheet << "bin/" + sheet;
 }
 
 void TestInstalledData::FindsTheFileInTheRightTree()

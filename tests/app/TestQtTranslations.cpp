@@ -29,9 +29,15 @@ void TestQtTranslations::standardTextsFollowTheLocale_data()
     QTest::addColumn<QString>("cancel");
     QTest::addColumn<QString>("yes");
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("Russian") << "ru_RU" << true << "Отмена" << "Да" << "Имя файла:";
-    QTest::newRow("German") << "de_DE" << true << "Abbrechen" << "Ja" << "Dateiname:";
-    QTest::newRow("C keeps Qt's own") << "C" << false << "Cancel" << "Yes" << "File &name:";
+    QTest::newRow("Russian") << "ru_RU" << true << "Отмена"
+                             << "Да"
+                             << "Имя файла:";
+    QTest::newRow("German") << "de_DE" << true << "Abbrechen"
+                            << "Ja"
+                            << "Dateiname:";
+    QTest::newRow("C keeps Qt's own") << "C" << false << "Cancel"
+                                      << "Yes"
+                                      << "File &name:";
 }
 
 void TestQtTranslations::standardTextsFollowTheLocale()

@@ -78,8 +78,7 @@ void TestSettingsFiles::editionFromArgument_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("title");
     const QString prefix = QStringLiteral("Этикетирование: Люмора");
-    QTest::newRow("-0") << QStringList{"lumora", "-0"} << 0 << "Vagora/"
-                        << prefix + " (v1.2.0.9)";
+    QTest::newRow("-0") << QStringList{"lumora", "-0"} << 0 << "Vagora/" << prefix + " (v1.2.0.9)";
     QTest::newRow("-1") << QStringList{"lumora", "-1"} << 1 << "LumoraDesign/"
                         << prefix + ". Дизайн (v1.2.0.9)";
     QTest::newRow("-2") << QStringList{"lumora", "-2"} << 2 << "LumoraDesignIntegration/"

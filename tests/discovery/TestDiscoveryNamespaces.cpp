@@ -21,8 +21,8 @@ namespace {
 struct DiscoverRun
 {
     int exitCode = -1;
-    QStringList lines;  // standard output
-    QString progress;   // standard error
+    QStringList lines; // standard output
+    QString progress;  // standard error
     qint64 elapsedMs = 0;
 };
 
@@ -95,8 +95,7 @@ void TestDiscoveryNamespaces::cleanup()
 QString TestDiscoveryNamespaces::BridgedScales(const std::vector<FarScale> &scales)
 {
     const QString near = m_network->AddNamespace();
-    if (near.isEmpty()
-        || !m_network->Ip({"-n", near, "link", "add", "br0", "type", "bridge"})
+    if (near.isEmpty() || !m_network->Ip({"-n", near, "link", "add", "br0", "type", "bridge"})
         || !m_network->Ip({"-n", near, "addr", "add", "10.77.1.1/24", "dev", "br0"})
         || !m_network->Ip({"-n", near, "link", "set", "br0", "up"}))
         return QString();
@@ -124,7 +123,8 @@ DiscoverRun TestDiscoveryNamespaces::Discover(const QString &ns, const QStringLi
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->path());
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     cli.setProcessEnvironment(env);
-    const QString program = qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli");
+    const QString program =
+        qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli");
     QElapsedTimer timer;
     timer.start();
     const QStringList launcher = TestNetwork::Exec(ns);
@@ -136,7 +136,8 @@ DiscoverRun TestDiscoveryNamespaces::Discover(const QString &ns, const QStringLi
     }
     run.elapsedMs = timer.elapsed();
     run.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
-    run.lines = QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.lines =
+        QString::fromUtf8(cli.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.progress = QString::fromUtf8(cli.readAllStandardError());
     return run;
 }
@@ -171,11 +172,13 @@ void TestDiscoveryNamespaces::keepsOnlyWellFormedTimelyAnswers()
     const DiscoverRun run = Discover(near, {"--no-serial"});
     QCOMPARE(run.exitCode, 0);
     // Answers come in arrival order; the late, short and malformed ones are not there.
-    QCOMPARE(Sorted(run.lines), (QStringList{"10.77.1.2:5001\t2", "10.77.1.3:5002\t3", "10.77.1.4:5001\t4"}));
+    QCOMPARE(Sorted(run.lines),
+             (QStringList{"10.77.1.2:5001\t2", "10.77.1.3:5002\t3", "10.77.1.4:5001\t4"}));
     QCOMPARE(run.lines.last(), QStringLiteral("10.77.1.4:5001\t4"));
     QCOMPARE(run.progress, QStringLiteral("Сканирование подсети 10.77.1.255\n"));
     // One network: a 2 s listen, no more waiting for the late scale.
-    QVERIFY2(run.elapsedMs >= 2000 && run.elapsedMs < 6000, qPrintable(QString::number(run.elapsedMs)));
+    QVERIFY2(run.elapsedMs >= 2000 && run.elapsedMs < 6000,
+             qPrintable(QString::number(run.elapsedMs)));
 }
 
 void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()
@@ -199,7 +202,9 @@ void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()
 
     const DiscoverRun run = Discover(near, {"--no-serial"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.progress, QStringLiteral("Сканирование подсети 10.77.1.255\nСканирование подсети 10.77.1.255\n"));
+    QCOMPARE(
+        run.progress,
+        QStringLiteral("Сканирование подсети 10.77.1.255\nСканирование подсети 10.77.1.255\n"));
     QCOMPARE(run.lines, (QStringList{"10.77.1.2:5001\t9", "10.77.1.2:5001\t9"}));
     QVERIFY2(run.elapsedMs >= 4000, qPrintable(QString::number(run.elapsedMs)));
 
@@ -208,7 +213,8 @@ void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()
     const QString path = projectDir.filePath(QStringLiteral("Data.mdb"));
     QVERIFY(WriteStoredImage(QStringLiteral("DevaDaruDudozev"), path));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("merge"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("merge"));
         db.setDatabaseName(path);
         QVERIFY(db.open());
         ScalesTable table(db);
@@ -220,7 +226,8 @@ void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()
         }()));
         QVector<FoundScale> found;
         for (const QString &line : run.lines)
-            found.append({line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
+            found.append(
+                {line.section(QLatin1Char('\t'), 0, 0), line.section(QLatin1Char('\t'), 1)});
         QVERIFY(table.MergeFound(found));
         const QVector<ScaleRow> rows = table.Rows();
         QCOMPARE(rows.size(), 1);
@@ -266,15 +273,17 @@ void TestDiscoveryNamespaces::takenPortIsReportedAndSerialStillScanned()
     // A simulator on this side holds UDP port 5001.
     auto local = std::make_unique<SimProcess>();
     local->SetLauncher(TestNetwork::Exec(near));
-    QVERIFY2(local->Start({"--udp", "10.77.1.1", "--serial", "pty", "--number", "12"}), qPrintable(local->Error()));
+    QVERIFY2(local->Start({"--udp", "10.77.1.1", "--serial", "pty", "--number", "12"}),
+             qPrintable(local->Error()));
     WriteSerialMap({{12, local->SerialDevice()}});
     m_sims.push_back(std::move(local));
 
     const DiscoverRun run = Discover(near, {});
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.progress, QStringLiteral("Сканирование подсети 10.77.1.255\n"
-                                          "Поиск весов в сети невозможен: порт UDP 5001 занят другой программой\n"
-                                          "Сканирование порта COM12\n"));
+    QCOMPARE(run.progress,
+             QStringLiteral("Сканирование подсети 10.77.1.255\n"
+                            "Поиск весов в сети невозможен: порт UDP 5001 занят другой программой\n"
+                            "Сканирование порта COM12\n"));
     QCOMPARE(run.lines, QStringList{"COM12\t12"});
 }
 

@@ -79,10 +79,12 @@ struct WorkerRecorder
 {
     explicit WorkerRecorder(TScalesThread &thread)
     {
-        QObject::connect(&thread, &TScalesThread::SearchStatusChanged, &context,
-                         [this](const QString &status) { statuses << status; }, Qt::QueuedConnection);
-        QObject::connect(&thread, &TScalesThread::SearchFinished, &context,
-                         [this] { ++finished; }, Qt::QueuedConnection);
+        QObject::connect(
+            &thread, &TScalesThread::SearchStatusChanged, &context,
+            [this](const QString &status) { statuses << status; }, Qt::QueuedConnection);
+        QObject::connect(
+            &thread, &TScalesThread::SearchFinished, &context, [this] { ++finished; },
+            Qt::QueuedConnection);
     }
     QObject context;
     QStringList statuses;
@@ -124,15 +126,31 @@ void TestDiscoveryRules::broadcastAddress_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("mask");
     QTest::addColumn<QString>("broadcast");
-    QTest::newRow("/24") << "192.168.1.15" << "255.255.255.0" << "192.168.1.255";
+    QTest::newRow("/24") << "192.168.1.15"
+                         << "255.255.255.0"
+                         << "192.168.1.255";
     // Octet-wise, not bit-wise: a /23 keeps the third octet.
-    QTest::newRow("/23") << "10.1.2.3" << "255.255.254.0" << "10.1.2.255";
-    QTest::newRow("/20") << "172.16.37.9" << "255.255.240.0" << "172.16.37.255";
-    QTest::newRow("/16") << "172.16.37.9" << "255.255.0.0" << "172.16.255.255";
-    QTest::newRow("/32") << "10.9.8.7" << "255.255.255.255" << "10.9.8.7";
-    QTest::newRow("/0") << "10.9.8.7" << "0.0.0.0" << "255.255.255.255";
-    QTest::newRow("not an address") << "10.9.8" << "255.255.255.0" << "";
-    QTest::newRow("empty mask") << "10.9.8.7" << "" << "";
+    QTest::newRow("/23") << "10.1.2.3"
+                         << "255.255.254.0"
+                         << "10.1.2.255";
+    QTest::newRow("/20") << "172.16.37.9"
+                         << "255.255.240.0"
+                         << "172.16.37.255";
+    QTest::newRow("/16") << "172.16.37.9"
+                         << "255.255.0.0"
+                         << "172.16.255.255";
+    QTest::newRow("/32") << "10.9.8.7"
+                         << "255.255.255.255"
+                         << "10.9.8.7";
+    QTest::newRow("/0") << "10.9.8.7"
+                        << "0.0.0.0"
+                        << "255.255.255.255";
+    QTest::newRow("not an address") << "10.9.8"
+                                    << "255.255.255.0"
+                                    << "";
+    QTest::newRow("empty mask") << "10.9.8.7"
+                                << ""
+                                << "";
 }
 
 void TestDiscoveryRules::broadcastAddress()
@@ -150,25 +168,30 @@ void TestDiscoveryRules::interfaceFilter_data()
     QTest::addColumn<QStringList>("masks");
 
     const SystemInterface lo = Interface("lo", false, true, true, {{"127.0.0.1", "255.0.0.0"}});
-    const SystemInterface eth = Interface("eth0", true, false, true, {{"192.168.1.15", "255.255.255.0"}});
-    QTest::newRow("loopback only") << QVector<SystemInterface>{lo} << QStringList() << QStringList();
+    const SystemInterface eth =
+        Interface("eth0", true, false, true, {{"192.168.1.15", "255.255.255.0"}});
+    QTest::newRow("loopback only")
+        << QVector<SystemInterface>{lo} << QStringList() << QStringList();
     QTest::newRow("loopback and ethernet")
-        << QVector<SystemInterface>{lo, eth} << QStringList{"192.168.1.15"} << QStringList{"255.255.255.0"};
+        << QVector<SystemInterface>{lo, eth} << QStringList{"192.168.1.15"}
+        << QStringList{"255.255.255.0"};
     QTest::newRow("loopback flagged as broadcast is still skipped")
         << QVector<SystemInterface>{Interface("lo", true, true, true, {{"127.0.0.1", "255.0.0.0"}})}
         << QStringList() << QStringList();
-    QTest::newRow("no broadcast (tunnel)")
-        << QVector<SystemInterface>{Interface("tun0", false, false, true, {{"10.8.0.2", "255.255.255.0"}})}
-        << QStringList() << QStringList();
-    QTest::newRow("down interface kept")
-        << QVector<SystemInterface>{Interface("eth1", true, false, false, {{"10.0.0.5", "255.255.254.0"}})}
-        << QStringList{"10.0.0.5"} << QStringList{"255.255.254.0"};
-    QTest::newRow("two addresses on one interface, in order")
-        << QVector<SystemInterface>{Interface("eth0", true, false, true,
-                                              {{"10.0.0.5", "255.255.255.0"}, {"10.0.1.5", "255.255.255.0"}})}
-        << QStringList{"10.0.0.5", "10.0.1.5"} << QStringList{"255.255.255.0", "255.255.255.0"};
-    QTest::newRow("no IPv4 address") << QVector<SystemInterface>{Interface("eth2", true, false, true, {})}
-                                     << QStringList() << QStringList();
+    QTest::newRow("no broadcast (tunnel)") << QVector<SystemInterface>{Interface(
+        "tun0", false, false, true, {{"10.8.0.2", "255.255.255.0"}})}
+                                           << QStringList() << QStringList();
+    QTest::newRow("down interface kept") << QVector<SystemInterface>{Interface(
+        "eth1", true, false, false, {{"10.0.0.5", "255.255.254.0"}})}
+                                         << QStringList{"10.0.0.5"} << QStringList{"255.255.254.0"};
+    QTest::newRow("two addresses on one interface, in order") << QVector<SystemInterface>{Interface(
+        "eth0", true, false, true, {{"10.0.0.5", "255.255.255.0"}, {"10.0.1.5", "255.255.255.0"}})}
+                                                              << QStringList{"10.0.0.5", "10.0.1.5"}
+                                                              << QStringList{"255.255.255.0",
+                                                                             "255.255.255.0"};
+    QTest::newRow("no IPv4 address")
+        << QVector<SystemInterface>{Interface("eth2", true, false, true, {})} << QStringList()
+        << QStringList();
     QTest::newRow("query failed") << QVector<SystemInterface>() << QStringList() << QStringList();
 
     // A Windows buffer once limited the list to 13 entries; here all count.
@@ -177,7 +200,8 @@ void TestDiscoveryRules::interfaceFilter_data()
     QStringList manyMasks;
     for (int i = 0; i < 20; ++i) {
         const QString address = QStringLiteral("10.0.%1.1").arg(i);
-        many << Interface(QStringLiteral("veth%1").arg(i), true, false, true, {{address, "255.255.255.0"}});
+        many << Interface(QStringLiteral("veth%1").arg(i), true, false, true,
+                          {{address, "255.255.255.0"}});
         manyAddresses << address;
         manyMasks << "255.255.255.0";
     }
@@ -200,7 +224,8 @@ void TestDiscoveryRules::probeAnswer_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<uint>("number");
     QTest::newRow("well formed") << Answer(34, 0x02, 0x1C, 4660) << true << 4660u;
-    QTest::newRow("number uses all four bytes") << Answer(34, 0x02, 0x1C, 0xFEDCBA98u) << true << 0xFEDCBA98u;
+    QTest::newRow("number uses all four bytes")
+        << Answer(34, 0x02, 0x1C, 0xFEDCBA98u) << true << 0xFEDCBA98u;
     QTest::newRow("33 bytes") << Answer(33, 0x02, 0x1C, 7) << false << 0u;
     QTest::newRow("35 bytes") << Answer(35, 0x02, 0x1C, 7) << false << 0u;
     QTest::newRow("byte 8 not 0x1C") << Answer(34, 0x02, 0x1D, 7) << false << 0u;
@@ -226,15 +251,19 @@ void TestDiscoveryRules::localIp_data()
     QTest::addColumn<QString>("localIp");
 
     const SystemInterface lo = Interface("lo", false, true, true, {{"127.0.0.1", "255.0.0.0"}});
-    const SystemInterface up = Interface("eth0", true, false, true, {{"192.168.1.15", "255.255.255.0"}});
-    const SystemInterface down = Interface("eth1", true, false, false, {{"10.0.0.5", "255.255.255.0"}});
-    QTest::newRow("lookup failed") << false << QStringList() << QVector<SystemInterface>{lo, up} << "";
-    QTest::newRow("real address") << true << QStringList{"10.20.30.40"} << QVector<SystemInterface>{lo, up}
-                                  << "10.20.30.40";
-    QTest::newRow("loopback alias, network up") << true << QStringList{"127.0.1.1"}
-                                                << QVector<SystemInterface>{lo, down, up} << "192.168.1.15";
-    QTest::newRow("loopback alias, no network") << true << QStringList{"127.0.1.1"}
-                                                << QVector<SystemInterface>{lo, down} << "127.0.0.1";
+    const SystemInterface up =
+        Interface("eth0", true, false, true, {{"192.168.1.15", "255.255.255.0"}});
+    const SystemInterface down =
+        Interface("eth1", true, false, false, {{"10.0.0.5", "255.255.255.0"}});
+    QTest::newRow("lookup failed")
+        << false << QStringList() << QVector<SystemInterface>{lo, up} << "";
+    QTest::newRow("real address") << true << QStringList{"10.20.30.40"}
+                                  << QVector<SystemInterface>{lo, up} << "10.20.30.40";
+    QTest::newRow("loopback alias, network up")
+        << true << QStringList{"127.0.1.1"} << QVector<SystemInterface>{lo, down, up}
+        << "192.168.1.15";
+    QTest::newRow("loopback alias, no network")
+        << true << QStringList{"127.0.1.1"} << QVector<SystemInterface>{lo, down} << "127.0.0.1";
 }
 
 void TestDiscoveryRules::localIp()
@@ -259,29 +288,35 @@ void TestDiscoveryRules::searchOrderAndSkips_data()
     const QStringList twoMasks{"255.255.255.0", "255.255.254.0"};
     QTest::newRow("two networks, then the ports")
         << "192.168.1.15" << two << twoMasks << QStringList{"192.168.1.255", "10.1.2.255"}
-        << QStringList{"   Сканирование подсети 192.168.1.255", "   Сканирование подсети 10.1.2.255",
-                       "   Сканирование порта COM3", "   Сканирование порта COM7"}
-        << QStringList{"192.168.1.40:5001=11", "192.168.1.41:5002=12", "10.1.2.9:5001=13", "COM7=14"};
+        << QStringList{"   Сканирование подсети 192.168.1.255",
+                       "   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
+                       "   Сканирование порта COM7"}
+        << QStringList{"192.168.1.40:5001=11", "192.168.1.41:5002=12", "10.1.2.9:5001=13",
+                       "COM7=14"};
     QTest::newRow("local address 127.0.0.1: ports only")
         << "127.0.0.1" << two << twoMasks << QStringList()
-        << QStringList{"   Сканирование порта COM3", "   Сканирование порта COM7"} << QStringList{"COM7=14"};
+        << QStringList{"   Сканирование порта COM3", "   Сканирование порта COM7"}
+        << QStringList{"COM7=14"};
     QTest::newRow("failed lookup still scans")
-        << "" << QStringList{"10.1.2.3"} << QStringList{"255.255.254.0"} << QStringList{"10.1.2.255"}
+        << "" << QStringList{"10.1.2.3"} << QStringList{"255.255.254.0"}
+        << QStringList{"10.1.2.255"}
         << QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
                        "   Сканирование порта COM7"}
         << QStringList{"10.1.2.9:5001=13", "COM7=14"};
     QTest::newRow("point-to-point mask skipped")
-        << "10.1.2.3" << QStringList{"10.9.9.9", "10.1.2.3"} << QStringList{"255.255.255.255", "255.255.254.0"}
-        << QStringList{"10.1.2.255"}
+        << "10.1.2.3" << QStringList{"10.9.9.9", "10.1.2.3"}
+        << QStringList{"255.255.255.255", "255.255.254.0"} << QStringList{"10.1.2.255"}
         << QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
                        "   Сканирование порта COM7"}
         << QStringList{"10.1.2.9:5001=13", "COM7=14"};
     // The same scale on two networks: reported twice, the page merges.
     QTest::newRow("same network twice")
         << "192.168.1.15" << QStringList{"192.168.1.15", "192.168.1.16"}
-        << QStringList{"255.255.255.0", "255.255.255.0"} << QStringList{"192.168.1.255", "192.168.1.255"}
-        << QStringList{"   Сканирование подсети 192.168.1.255", "   Сканирование подсети 192.168.1.255",
-                       "   Сканирование порта COM3", "   Сканирование порта COM7"}
+        << QStringList{"255.255.255.0", "255.255.255.0"}
+        << QStringList{"192.168.1.255", "192.168.1.255"}
+        << QStringList{"   Сканирование подсети 192.168.1.255",
+                       "   Сканирование подсети 192.168.1.255", "   Сканирование порта COM3",
+                       "   Сканирование порта COM7"}
         << QStringList{"192.168.1.40:5001=11", "192.168.1.41:5002=12", "192.168.1.40:5001=11",
                        "192.168.1.41:5002=12", "COM7=14"};
 }
@@ -297,13 +332,14 @@ void TestDiscoveryRules::searchOrderAndSkips()
 
     FakeSystem system;
     system.interfaces = {addresses, masks};
-    system.answersByBroadcast["192.168.1.255"] = {{"192.168.1.40:5001", "11"}, {"192.168.1.41:5002", "12"}};
+    system.answersByBroadcast["192.168.1.255"] = {{"192.168.1.40:5001", "11"},
+                                                  {"192.168.1.41:5002", "12"}};
     system.answersByBroadcast["10.1.2.255"] = {{"10.1.2.9:5001", "13"}};
     system.serialScales[7] = {"COM7", "14"};
     QStringList seen;
     SearchStop stop;
-    const SearchOutcome outcome = RunScaleSearch(system.Seams(), localIp, {3, 7},
-                                                 [&](const QString &status) { seen << status; }, stop);
+    const SearchOutcome outcome = RunScaleSearch(
+        system.Seams(), localIp, {3, 7}, [&](const QString &status) { seen << status; }, stop);
     QCOMPARE(system.broadcasts, broadcasts);
     QCOMPARE(system.probedPorts, (QList<int>{3, 7}));
     QCOMPARE(seen, statuses);
@@ -319,12 +355,13 @@ void TestDiscoveryRules::takenPortStillScansSerial()
     system.serialScales[2] = {"COM2", "21"};
     QStringList seen;
     SearchStop stop;
-    const SearchOutcome outcome =
-        RunScaleSearch(system.Seams(), "192.168.1.15", {2}, [&](const QString &s) { seen << s; }, stop);
+    const SearchOutcome outcome = RunScaleSearch(
+        system.Seams(), "192.168.1.15", {2}, [&](const QString &s) { seen << s; }, stop);
     // Reported once, the other network not tried again, the serial scan run.
     QCOMPARE(system.broadcasts, QStringList{"192.168.1.255"});
-    QCOMPARE(outcome.networkError,
-             QStringLiteral("   Поиск весов в сети невозможен: порт UDP 5001 занят другой программой"));
+    QCOMPARE(
+        outcome.networkError,
+        QStringLiteral("   Поиск весов в сети невозможен: порт UDP 5001 занят другой программой"));
     QVERIFY(seen.contains(outcome.networkError));
     QCOMPARE(seen.last(), QStringLiteral("   Сканирование порта COM2"));
     QCOMPARE(Connections(outcome.found), QStringList{"COM2=21"});
@@ -347,7 +384,10 @@ void TestDiscoveryRules::workerHandsOverInOrder()
         return probe(portNo, found);
     };
     std::atomic<int> localIpCalls{0};
-    TScalesThread thread(seams, [&] { ++localIpCalls; return QStringLiteral("10.1.2.3"); });
+    TScalesThread thread(seams, [&] {
+        ++localIpCalls;
+        return QStringLiteral("10.1.2.3");
+    });
     worker = &thread;
     WorkerRecorder recorder(thread);
 
@@ -357,7 +397,8 @@ void TestDiscoveryRules::workerHandsOverInOrder()
     QVERIFY(!thread.SearchRequested());
     QVERIFY(thread.SearchStatus().isEmpty());
     QCOMPARE(Connections(thread.Results()), (QStringList{"10.1.2.9:5001=13", "COM4=44"}));
-    QCOMPARE(recorder.statuses, (QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM4", ""}));
+    QCOMPARE(recorder.statuses,
+             (QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM4", ""}));
 
     // The same worker serves the next search; the local address is not asked again.
     system.serialScales.clear();

@@ -36,7 +36,8 @@ void TestDiscoverySerial::probeJudgesTheAnswer()
     QFETCH(QStringList, faults);
     QFETCH(bool, found);
     SimProcess sim;
-    QVERIFY2(sim.Start(QStringList{"--serial", "pty", "--number", "70001"} + faults), qPrintable(sim.Error()));
+    QVERIFY2(sim.Start(QStringList{"--serial", "pty", "--number", "70001"} + faults),
+             qPrintable(sim.Error()));
     FoundScale scale;
     QElapsedTimer timer;
     timer.start();
@@ -61,22 +62,24 @@ void TestDiscoverySerial::searchProbesMappedPortsAndSkipsMissingOnes()
     QVERIFY2(first.Start({"--serial", "pty", "--number", "31"}), qPrintable(first.Error()));
     QVERIFY2(second.Start({"--serial", "pty", "--number", "32", "--truncate-reply", "33"}),
              qPrintable(second.Error()));
-    const QString missing = QDir::temp().filePath(QStringLiteral("lumora-no-such-port-%1").arg(getpid()));
-    DiscoverySeams seams = DiscoverySeams::System({{"COM2", missing},
-                                                   {"COM3", first.SerialDevice()},
-                                                   {"COM9", second.SerialDevice()}});
+    const QString missing =
+        QDir::temp().filePath(QStringLiteral("lumora-no-such-port-%1").arg(getpid()));
+    DiscoverySeams seams = DiscoverySeams::System(
+        {{"COM2", missing}, {"COM3", first.SerialDevice()}, {"COM9", second.SerialDevice()}});
     seams.interfaceList = [] { return InterfaceList(); };
     QStringList statuses;
     SearchStop stop;
 
     QElapsedTimer missingTimer;
     missingTimer.start();
-    SearchOutcome outcome = RunScaleSearch(seams, QString(), {2}, [&](const QString &s) { statuses << s; }, stop);
+    SearchOutcome outcome = RunScaleSearch(
+        seams, QString(), {2}, [&](const QString &s) { statuses << s; }, stop);
     // A port that does not open costs only the failed open, not a read.
     QVERIFY2(missingTimer.elapsed() < 250, qPrintable(QString::number(missingTimer.elapsed())));
     QVERIFY(outcome.found.isEmpty());
 
-    outcome = RunScaleSearch(seams, QString(), {2, 3, 9}, [&](const QString &s) { statuses << s; }, stop);
+    outcome = RunScaleSearch(
+        seams, QString(), {2, 3, 9}, [&](const QString &s) { statuses << s; }, stop);
     QCOMPARE(outcome.found.size(), 1);
     QCOMPARE(outcome.found.first().connection, QStringLiteral("COM3"));
     QCOMPARE(outcome.found.first().number, QStringLiteral("31"));

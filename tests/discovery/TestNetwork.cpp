@@ -17,7 +17,8 @@ bool RunIp(const QStringList &args, QString *output)
     if (!ip.waitForFinished(15000)) {
         ip.kill();
         ip.waitForFinished(2000);
-        *output = QStringLiteral("ip ") + args.join(QLatin1Char(' ')) + QStringLiteral(": did not finish");
+        *output = QStringLiteral("ip ") + args.join(QLatin1Char(' '))
+                  + QStringLiteral(": did not finish");
         return false;
     }
     *output = QStringLiteral("ip ") + args.join(QLatin1Char(' ')) + QStringLiteral(": ")
@@ -68,13 +69,15 @@ QString TestNetwork::AddNamespace()
     QFile hosts(HostsFolder(ns) + QStringLiteral("/hosts"));
     if (!hosts.open(QIODevice::WriteOnly)
         || hosts.write(QStringLiteral("127.0.0.1 localhost\n127.0.1.1 %1\n")
-                           .arg(QHostInfo::localHostName()).toLatin1()) < 0) {
+                           .arg(QHostInfo::localHostName())
+                           .toLatin1())
+               < 0) {
         m_error = QStringLiteral("cannot write ") + hosts.fileName();
         return QString();
     }
     hosts.close();
-    if (!Ip({QStringLiteral("-n"), ns, QStringLiteral("link"), QStringLiteral("set"), QStringLiteral("lo"),
-             QStringLiteral("up")}))
+    if (!Ip({QStringLiteral("-n"), ns, QStringLiteral("link"), QStringLiteral("set"),
+             QStringLiteral("lo"), QStringLiteral("up")}))
         return QString();
     return ns;
 }
@@ -85,16 +88,19 @@ bool TestNetwork::Ip(const QStringList &args)
 }
 
 bool TestNetwork::Link(const QString &near, const QString &nearName, const QString &nearAddress,
-                       const QString &far, const QString &farName, const QString &farAddress, bool down)
+                       const QString &far, const QString &farName, const QString &farAddress,
+                       bool down)
 {
     const QString state = down ? QStringLiteral("down") : QStringLiteral("up");
-    if (!Ip({"-n", near, "link", "add", nearName, "type", "veth", "peer", "name", farName, "netns", far}))
+    if (!Ip({"-n", near, "link", "add", nearName, "type", "veth", "peer", "name", farName, "netns",
+             far}))
         return false;
     if (!nearAddress.isEmpty() && !Ip({"-n", near, "addr", "add", nearAddress, "dev", nearName}))
         return false;
     if (!farAddress.isEmpty() && !Ip({"-n", far, "addr", "add", farAddress, "dev", farName}))
         return false;
-    return Ip({"-n", near, "link", "set", nearName, state}) && Ip({"-n", far, "link", "set", farName, state});
+    return Ip({"-n", near, "link", "set", nearName, state})
+           && Ip({"-n", far, "link", "set", farName, state});
 }
 
 QStringList TestNetwork::Exec(const QString &ns)

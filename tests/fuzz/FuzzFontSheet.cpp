@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     WriteSheet(scale, reinterpret_cast<const char *>(data + 1), qint64(size - 1));
     LabelCanvas canvas;
     QString error;
-    const bool loaded = InitLabelCanvas(canvas, LabelCanvas::kWidth, 320, sheets, Folder().path(), table, &error);
+    const bool loaded =
+        InitLabelCanvas(canvas, LabelCanvas::kWidth, 320, sheets, Folder().path(), table, &error);
     Require(loaded == error.isEmpty());
     Require(canvas.Width() == LabelCanvas::kWidth && canvas.Height() == 320);
     // The next input starts from whole sheets again.

@@ -30,14 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
     IniFile ini(path);
-    const QString lcid = ini.Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QStringLiteral("419"));
-    const QString etikon = ini.Read(QStringLiteral("Settings"), QStringLiteral("Etikon"), QString());
-    const QString logging = ini.Read(QStringLiteral("settings"), QStringLiteral("logging"), QStringLiteral("1"));
+    const QString lcid =
+        ini.Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QStringLiteral("419"));
+    const QString etikon =
+        ini.Read(QStringLiteral("Settings"), QStringLiteral("Etikon"), QString());
+    const QString logging =
+        ini.Read(QStringLiteral("settings"), QStringLiteral("logging"), QStringLiteral("1"));
 
     Require(ini.Write(QStringLiteral("Settings"), QStringLiteral("LCID"), QStringLiteral("409")));
-    Require(ini.Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QString()) == QLatin1String("409"));
+    Require(ini.Read(QStringLiteral("Settings"), QStringLiteral("LCID"), QString())
+            == QLatin1String("409"));
     Require(ini.Read(QStringLiteral("Settings"), QStringLiteral("Etikon"), QString()) == etikon);
-    Require(ini.Read(QStringLiteral("settings"), QStringLiteral("logging"), QStringLiteral("1")) == logging);
+    Require(ini.Read(QStringLiteral("settings"), QStringLiteral("logging"), QStringLiteral("1"))
+            == logging);
     Q_UNUSED(lcid);
     return 0;
 }

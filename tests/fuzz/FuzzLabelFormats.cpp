@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (offset < total) {
         LabelFormatRecord record;
         int consumed = -1;
-        const auto result = LabelFormatRecord::Decode(bytes + offset, total - offset, record, consumed);
+        const auto result =
+            LabelFormatRecord::Decode(bytes + offset, total - offset, record, consumed);
         if (result != LabelFormatRecord::DecodeResult::Ok) {
             if (consumed != 0)
                 abort();
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             abort();
         QByteArray again;
         record.AppendTo(again);
-        if (again.size() != consumed || memcmp(again.constData(), bytes + offset, size_t(consumed)) != 0)
+        if (again.size() != consumed
+            || memcmp(again.constData(), bytes + offset, size_t(consumed)) != 0)
             abort();
         offset += consumed;
     }

@@ -28,7 +28,8 @@ void Require(bool condition)
 
 // A listening loopback socket; each input gets a fresh connection whose reply
 // is written in full, then the write side is shut so no read waits.
-struct Loopback {
+struct Loopback
+{
     int listenFd = -1;
     int port = 0;
 
@@ -47,7 +48,8 @@ struct Loopback {
 };
 
 // A pseudo-terminal whose far end the link opens as COM1.
-struct Pty {
+struct Pty
+{
     int master = -1;
     QString device;
 
@@ -76,7 +78,8 @@ int ReplyTcp(int op, const QByteArray &reply)
     const int buffer = 1 << 20;
     setsockopt(peer, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof(buffer));
     for (qsizetype sent = 0; sent < reply.size();) {
-        const ssize_t n = send(peer, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
+        const ssize_t n =
+            send(peer, reply.constData() + sent, size_t(reply.size() - sent), MSG_NOSIGNAL);
         Require(n > 0);
         sent += n;
     }
@@ -91,8 +94,9 @@ int ReplyTcp(int op, const QByteArray &reply)
         break;
     case 1:
         result = link.ReadScaleNumberTcp(1000, number);
-        Require(result == 0 ? link.Port().LocalBuf().size() >= 10 && number >= 0 && number <= 0xFFFFFFFFLL
-                            : result == -1 && number == 0);
+        Require(result == 0
+                    ? link.Port().LocalBuf().size() >= 10 && number >= 0 && number <= 0xFFFFFFFFLL
+                    : result == -1 && number == 0);
         break;
     case 2:
         result = link.SendParametersToLan(QByteArray::fromHex("AC00010001000100010001"));
@@ -135,7 +139,8 @@ int ReplyCom(int op, QByteArray reply)
     std::thread writer([&] {
         qsizetype sent = 0;
         while (sent < reply.size() && !stop) {
-            const ssize_t n = write(pty.master, reply.constData() + sent, size_t(reply.size() - sent));
+            const ssize_t n =
+                write(pty.master, reply.constData() + sent, size_t(reply.size() - sent));
             if (n > 0) {
                 sent += n;
                 continue;
@@ -175,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     // Long enough for several blocks' replies; longer adds nothing.
-    const QByteArray reply(reinterpret_cast<const char *>(data + 1), qsizetype(std::min<size_t>(size - 1, 32768)));
+    const QByteArray reply(reinterpret_cast<const char *>(data + 1),
+                           qsizetype(std::min<size_t>(size - 1, 32768)));
     const int op = data[0] % 7;
     if (op < 4)
         ReplyTcp(op, reply);

@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 UploadCommands commands;
                 QString error;
                 if (ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
-                    if (commands.oneKeys.size() > 64 || commands.oneKeyNumbers.size() != commands.oneKeys.size())
+                    if (commands.oneKeys.size() > 64
+                        || commands.oneKeyNumbers.size() != commands.oneKeys.size())
                         abort();
                     for (const int key : commands.oneKeyNumbers)
                         if (key < 11 || key > 88 || key % 10 == 0 || key % 10 == 9)

@@ -8,7 +8,8 @@
 #include <QVariant>
 
 // Goods rows put straight into a project's Goods table; a null QVariant is NULL.
-struct FixtureGood {
+struct FixtureGood
+{
     QVariant id, plu, visibleName, visibleIngredients, price, shelfLife;
 };
 
@@ -19,9 +20,9 @@ inline bool InsertGoods(QSqlDatabase &db, const QList<FixtureGood> &goods)
                                  "VisibleIngredients, Ingredients, Price, ShelfLife) "
                                  "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const FixtureGood &good : goods) {
-        for (const QVariant &value : {good.id, good.plu, good.plu, good.visibleName, good.visibleName,
-                                      good.visibleIngredients, good.visibleIngredients, good.price,
-                                      good.shelfLife})
+        for (const QVariant &value :
+             {good.id, good.plu, good.plu, good.visibleName, good.visibleName,
+              good.visibleIngredients, good.visibleIngredients, good.price, good.shelfLife})
             query.addBindValue(value);
         if (!query.exec()) {
             qWarning("insert: %s", qPrintable(query.lastError().text()));

@@ -100,7 +100,8 @@ void TestGoodsExport::init()
     const QVariant null;
     Exec(insert, {5, 5, "5", "Сыр|российский", "Сыр российский", "молоко|соль", "молоко соль",
                   Price("318.50"), "12", 9, 24});
-    Exec(insert, {2, 2, "2", "=SUM(A1:A2)", "=SUM(A1:A2)", null, null, Price("0.00"), "", null, null});
+    Exec(insert,
+         {2, 2, "2", "=SUM(A1:A2)", "=SUM(A1:A2)", null, null, Price("0.00"), "", null, null});
     Exec(insert, {9, 9, "9", null, null, "", "", Price("7.05"), "abc", -1, -1});
     Exec(QStringLiteral("update Keypad set GoodsID = 5 where Key in (3, 7, 25)"));
     Exec(QStringLiteral("update Keypad set GoodsID = 9 where Key = 4"));
@@ -123,20 +124,34 @@ void TestGoodsExport::spreadsheetCells_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("wrap");
 
-    QTest::newRow("PLU") << "A2" << QVariant(2) << "n" << "0" << true;
-    QTest::newRow("formula-like name stays text") << "B2" << QVariant("=SUM(A1:A2)") << "s" << "General" << false;
-    QTest::newRow("zero price") << "D2" << QVariant(0) << "n" << "0" << false;
-    QTest::newRow("empty template is 4, main") << "F2" << QVariant(1) << "n" << "General" << false;
-    QTest::newRow("empty template is 4, total") << "G2" << QVariant(-4) << "n" << "General" << false;
-    QTest::newRow("name lines joined by bar") << "B3" << QVariant("Сыр|российский") << "s" << "General" << false;
-    QTest::newRow("ingredients") << "C3" << QVariant("молоко|соль") << "s" << "General" << false;
-    QTest::newRow("price read under the locale") << "D3" << QVariant(318.5) << "n" << "0" << false;
-    QTest::newRow("shelf life number") << "E3" << QVariant(12) << "n" << "General" << false;
-    QTest::newRow("40 mm main template 9") << "F3" << QVariant(6) << "n" << "General" << false;
-    QTest::newRow("40 mm total template 24") << "G3" << QVariant(16) << "n" << "General" << false;
-    QTest::newRow("shelf life text") << "E4" << QVariant("abc") << "s" << "General" << false;
-    QTest::newRow("no template, main") << "F4" << QVariant(-4) << "n" << "General" << false;
-    QTest::newRow("no template, total") << "G4" << QVariant(-9) << "n" << "General" << false;
+    QTest::newRow("PLU") << "A2" << QVariant(2) << "n"
+                         << "0" << true;
+    QTest::newRow("formula-like name stays text") << "B2" << QVariant("=SUM(A1:A2)") << "s"
+                                                  << "General" << false;
+    QTest::newRow("zero price") << "D2" << QVariant(0) << "n"
+                                << "0" << false;
+    QTest::newRow("empty template is 4, main") << "F2" << QVariant(1) << "n"
+                                               << "General" << false;
+    QTest::newRow("empty template is 4, total") << "G2" << QVariant(-4) << "n"
+                                                << "General" << false;
+    QTest::newRow("name lines joined by bar") << "B3" << QVariant("Сыр|российский") << "s"
+                                              << "General" << false;
+    QTest::newRow("ingredients") << "C3" << QVariant("молоко|соль") << "s"
+                                 << "General" << false;
+    QTest::newRow("price read under the locale") << "D3" << QVariant(318.5) << "n"
+                                                 << "0" << false;
+    QTest::newRow("shelf life number") << "E3" << QVariant(12) << "n"
+                                       << "General" << false;
+    QTest::newRow("40 mm main template 9") << "F3" << QVariant(6) << "n"
+                                           << "General" << false;
+    QTest::newRow("40 mm total template 24") << "G3" << QVariant(16) << "n"
+                                             << "General" << false;
+    QTest::newRow("shelf life text") << "E4" << QVariant("abc") << "s"
+                                     << "General" << false;
+    QTest::newRow("no template, main") << "F4" << QVariant(-4) << "n"
+                                       << "General" << false;
+    QTest::newRow("no template, total") << "G4" << QVariant(-9) << "n"
+                                        << "General" << false;
 }
 
 void TestGoodsExport::spreadsheetCells()
@@ -174,8 +189,13 @@ void TestGoodsExport::spreadsheetLayout()
     // Stored widths carry the spreadsheet's cell padding.
     const QJsonObject widths = book[QStringLiteral("widths")].toObject();
     const double expected[] = {10, 39, 70, 13, 10, 15, 15};
-    const char *titles[] = {"PLU", "Наименование", "Состав", "Цена", "Срок годности",
-                            "Шаблон основной этикетки", "Шаблон итоговой этикетки"};
+    const char *titles[] = {"PLU",
+                            "Наименование",
+                            "Состав",
+                            "Цена",
+                            "Срок годности",
+                            "Шаблон основной этикетки",
+                            "Шаблон итоговой этикетки"};
     for (int c = 0; c < 7; ++c) {
         const QString letter(QChar('A' + c));
         QCOMPARE(widths[letter].toDouble(), expected[c] + 0.7109375);
@@ -218,7 +238,8 @@ void TestGoodsExport::documentLayout()
     const QJsonArray rows = document[QStringLiteral("rows")].toArray();
     QCOMPARE(rows.size(), 4);
     const QJsonArray header = rows.at(0).toArray();
-    const QList<QJsonArray> headerTexts = {{"PLU"}, {"Кнопка", "быстрого", "вызова"}, {"Наименование"}};
+    const QList<QJsonArray> headerTexts = {
+        {"PLU"}, {"Кнопка", "быстрого", "вызова"}, {"Наименование"}};
     for (int c = 0; c < 3; ++c) {
         const QJsonObject cell = header.at(c).toObject();
         QCOMPARE(cell[QStringLiteral("paragraphs")].toArray(), headerTexts.at(c));
@@ -239,7 +260,8 @@ void TestGoodsExport::documentKeys_data()
     QTest::addColumn<int>("keys");
     QTest::addColumn<QStringList>("rows"); // "PLU|keys|name" in view order
     QTest::newRow("8 keys") << 8 << QStringList{"2||=SUM(A1:A2)", "5|3, 7|Сыр российский", "9|4|-"};
-    QTest::newRow("64 keys") << 64 << QStringList{"2|12|=SUM(A1:A2)", "5|25|Сыр российский", "9||-"};
+    QTest::newRow("64 keys") << 64
+                             << QStringList{"2|12|=SUM(A1:A2)", "5|25|Сыр российский", "9||-"};
 }
 
 void TestGoodsExport::documentKeys()
@@ -249,7 +271,8 @@ void TestGoodsExport::documentKeys()
     const QString out = Path(QStringLiteral("keys.docx"));
     QString error;
     QVERIFY2(WriteGoodsDocx(m_db, GoodsView(), keys, out, &error), qPrintable(error));
-    const QJsonArray table = ReadOfficeFile(QStringLiteral("docx"), out)[QStringLiteral("rows")].toArray();
+    const QJsonArray table =
+        ReadOfficeFile(QStringLiteral("docx"), out)[QStringLiteral("rows")].toArray();
     QStringList actual;
     for (int r = 1; r < table.size(); ++r) {
         QStringList cells;
@@ -303,7 +326,8 @@ void TestGoodsExport::exportThenImport()
     Exec(QStringLiteral("update Goods set ShelfLife = '3', Name = 'Хлеб', VisibleName = 'Хлеб' "
                         "where PLU = 9"));
     Exec(QStringLiteral("update Goods set ShelfLife = '0' where PLU = 2"));
-    const QString columns = QStringLiteral("PLU, Name, coalesce(Ingredients, ''), Price, ShelfLife");
+    const QString columns =
+        QStringLiteral("PLU, Name, coalesce(Ingredients, ''), Price, ShelfLife");
     const QStringList before = Goods(columns);
     const QString out = Path(QStringLiteral("goods.xlsx"));
     QString error;

@@ -80,7 +80,8 @@ QString Describe(const ImportedGood &good)
 }
 
 QStringList Row(const QString &plu, const QString &price = QStringLiteral("1"),
-                const QString &shelfLife = QStringLiteral("5"), const QString &main = QStringLiteral("1"),
+                const QString &shelfLife = QStringLiteral("5"),
+                const QString &main = QStringLiteral("1"),
                 const QString &total = QStringLiteral("1"))
 {
     return {plu, QStringLiteral("name"), QString(), price, shelfLife, main, total};
@@ -96,8 +97,8 @@ void TestGoodsImport::initTestCase()
              output.constData());
     QFile locked(Path(QStringLiteral("locked.xlsx")));
     QVERIFY(locked.open(QIODevice::WriteOnly));
-    locked.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0') +
-                 QByteArray(reinterpret_cast<const char *>(u"EncryptedPackage"), 32));
+    locked.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0')
+                 + QByteArray(reinterpret_cast<const char *>(u"EncryptedPackage"), 32));
     locked.close();
     QFile text(Path(QStringLiteral("notes.xls")));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -161,22 +162,23 @@ void TestGoodsImport::pluAndNumbers_data()
         << QStringList{"1 1.00 5 4 9", "7 1.00 5 4 9", "3 1.00 5 4 9", "8 1.00 5 4 9"};
     QTest::newRow("PLUs outside 1 to 999999 are allocated")
         << SheetRows{Row("0"), Row("-5"), Row("1000000"), Row("abc"), Row("2.5"), Row("999999")}
-        << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 4 9", "4 1.00 5 4 9",
-                       "5 1.00 5 4 9", "999999 1.00 5 4 9"};
-    QTest::newRow("prices")
-        << SheetRows{Row("1", "318"), Row("2", "318.5"), Row("3", "318,567"), Row("4", ""),
-                     Row("5", "abc"), Row("6", "999999,99"), Row("7", " 0 ")}
-        << QStringList{"1 318.00 5 4 9", "2 318.50 5 4 9", "3 318.56 5 4 9", "4 0.00 5 4 9",
-                       "5 0.00 5 4 9", "6 999999.99 5 4 9", "7 0.00 5 4 9"};
-    QTest::newRow("shelf life")
-        << SheetRows{Row("1", "1", "0"), Row("2", "1", "999"), Row("3", "1", "1000"),
-                     Row("4", "1", "-1"), Row("5", "1", "two"), Row("6", "1", "")}
-        << QStringList{"1 1.00 0 4 9", "2 1.00 999 4 9", "3 1.00 0 4 9", "4 1.00 0 4 9",
-                       "5 1.00 0 4 9", "6 1.00 0 4 9"};
-    QTest::newRow("templates")
-        << SheetRows{Row("1", "1", "5", "0", "6"), Row("2", "1", "5", "", "x"),
-                     Row("3", "1", "5", "3", "5"), Row("4", "1", "5", "5", "2")}
-        << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 6 13", "4 1.00 5 8 10"};
+        << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 4 9",
+                       "4 1.00 5 4 9", "5 1.00 5 4 9", "999999 1.00 5 4 9"};
+    QTest::newRow("prices") << SheetRows{Row("1", "318"), Row("2", "318.5"), Row("3", "318,567"),
+                                         Row("4", ""),    Row("5", "abc"),   Row("6", "999999,99"),
+                                         Row("7", " 0 ")}
+                            << QStringList{"1 318.00 5 4 9", "2 318.50 5 4 9", "3 318.56 5 4 9",
+                                           "4 0.00 5 4 9",   "5 0.00 5 4 9",   "6 999999.99 5 4 9",
+                                           "7 0.00 5 4 9"};
+    QTest::newRow("shelf life") << SheetRows{Row("1", "1", "0"),    Row("2", "1", "999"),
+                                             Row("3", "1", "1000"), Row("4", "1", "-1"),
+                                             Row("5", "1", "two"),  Row("6", "1", "")}
+                                << QStringList{"1 1.00 0 4 9", "2 1.00 999 4 9", "3 1.00 0 4 9",
+                                               "4 1.00 0 4 9", "5 1.00 0 4 9",   "6 1.00 0 4 9"};
+    QTest::newRow("templates") << SheetRows{
+        Row("1", "1", "5", "0", "6"), Row("2", "1", "5", "", "x"), Row("3", "1", "5", "3", "5"),
+        Row("4", "1", "5", "5",
+            "2")} << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 6 13", "4 1.00 5 8 10"};
     QTest::newRow("seven empty cells are no good, columns past G are ignored")
         << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
         << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
@@ -188,8 +190,9 @@ void TestGoodsImport::pluAndNumbers()
     QFETCH(QStringList, expected);
     std::vector<ImportedGood> goods;
     QString message;
-    QVERIFY2(ConvertSheetToGoods(Sheet(rows), Templates(), LocaleDecimalSeparator(), &goods, &message),
-             qPrintable(message));
+    QVERIFY2(
+        ConvertSheetToGoods(Sheet(rows), Templates(), LocaleDecimalSeparator(), &goods, &message),
+        qPrintable(message));
     QStringList described;
     for (const ImportedGood &good : goods)
         described << Describe(good);
@@ -200,8 +203,9 @@ void TestGoodsImport::texts()
 {
     const QString longName = QString(300, QLatin1Char('n'));
     const QString longIngredients = QStringLiteral("a|b ") + QString(1600, QLatin1Char('i'));
-    const SheetCells sheet = Sheet({{"1", longName, longIngredients, "1", "1", "1", "1"},
-                                    {"2", "Сыр\r\nроссийский\nмолодой", "соль\rвода", "", "", "", ""}});
+    const SheetCells sheet =
+        Sheet({{"1", longName, longIngredients, "1", "1", "1", "1"},
+               {"2", "Сыр\r\nроссийский\nмолодой", "соль\rвода", "", "", "", ""}});
     std::vector<ImportedGood> goods;
     QString message;
     QVERIFY(ConvertSheetToGoods(sheet, Templates(), LocaleDecimalSeparator(), &goods, &message));
@@ -209,7 +213,8 @@ void TestGoodsImport::texts()
     QCOMPARE(goods[0].name, QString(250, QLatin1Char('n')));
     QCOMPARE(goods[0].visibleName, QString(250, QLatin1Char('n')));
     QCOMPARE(goods[0].ingredients, longIngredients.left(1500));
-    QCOMPARE(goods[0].visibleIngredients, (QStringLiteral("a b ") + QString(251, QLatin1Char('i'))));
+    QCOMPARE(goods[0].visibleIngredients,
+             (QStringLiteral("a b ") + QString(251, QLatin1Char('i'))));
     QCOMPARE(goods[1].name, QStringLiteral("Сыр|российский|молодой"));
     QCOMPARE(goods[1].visibleName, QStringLiteral("Сыр российский молодой"));
     QCOMPARE(goods[1].ingredients, QStringLiteral("соль|вода"));
@@ -217,12 +222,14 @@ void TestGoodsImport::texts()
 
 void TestGoodsImport::replacesCatalogue()
 {
-    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(QStringLiteral("good.xlsx")), 40);
+    const GoodsImportResult result =
+        ImportGoodsFromSpreadsheet(m_db, Path(QStringLiteral("good.xlsx")), 40);
     QVERIFY2(result.ok, qPrintable(result.message));
     QCOMPARE(result.goodsCount, 3);
     QSqlQuery query(m_db);
     QVERIFY(query.exec(QStringLiteral(
-        "select ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, Price, ShelfLife, "
+        "select ID, PLU, Code, Name, VisibleName, Ingredients, VisibleIngredients, Price, "
+        "ShelfLife, "
         "NameTextAlignmentID, BarcodePrefix, MainLabelFormatNumber, TotalLabelFormatNumber "
         "from Goods order by rowid")));
     QStringList rows;
@@ -234,10 +241,12 @@ void TestGoodsImport::replacesCatalogue()
     }
     // The demonstration templates have 40 mm ones on buttons 2 and 3 only
     // (main 5 and 6, total 10 and 11): the others store -1.
-    QCOMPARE(rows, (QStringList{
-        "7;7;7;Молоко;Молоко;;;80.00;5;0;0;-1;-1",
-        "25;25;25;Сыр|российский;Сыр российский;молоко|соль;молоко соль;318.50;30;0;0;-1;-1",
-        "26;26;26;Хлеб;Хлеб;;;42.10;0;0;0;5;-1"}));
+    QCOMPARE(
+        rows,
+        (QStringList{
+            "7;7;7;Молоко;Молоко;;;80.00;5;0;0;-1;-1",
+            "25;25;25;Сыр|российский;Сыр российский;молоко|соль;молоко соль;318.50;30;0;0;-1;-1",
+            "26;26;26;Хлеб;Хлеб;;;42.10;0;0;0;5;-1"}));
 }
 
 void TestGoodsImport::allOrNothing_data()
@@ -245,14 +254,22 @@ void TestGoodsImport::allOrNothing_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("named"); // what the message must name
 
-    QTest::newRow("missing file") << "absent.xlsx" << "absent.xlsx";
-    QTest::newRow("not a workbook") << "notes.xls" << "notes.xls";
-    QTest::newRow("password protected") << "locked.xlsx" << "locked.xlsx";
-    QTest::newRow("six columns") << "few_columns.xlsx" << "few_columns.xlsx";
-    QTest::newRow("no PLU left") << "plu_exhausted.xlsx" << "Строка 15, столбец B: ";
-    QTest::newRow("negative price") << "negative_price.xlsx" << "Строка 15, столбец E: ";
-    QTest::newRow("price too high") << "price_too_high.xlsx" << "Строка 2, столбец D: ";
-    QTest::newRow("write fails after the first good") << "write_fails.xlsx" << "disk is full";
+    QTest::newRow("missing file") << "absent.xlsx"
+                                  << "absent.xlsx";
+    QTest::newRow("not a workbook") << "notes.xls"
+                                    << "notes.xls";
+    QTest::newRow("password protected") << "locked.xlsx"
+                                        << "locked.xlsx";
+    QTest::newRow("six columns") << "few_columns.xlsx"
+                                 << "few_columns.xlsx";
+    QTest::newRow("no PLU left") << "plu_exhausted.xlsx"
+                                 << "Строка 15, столбец B: ";
+    QTest::newRow("negative price") << "negative_price.xlsx"
+                                    << "Строка 15, столбец E: ";
+    QTest::newRow("price too high") << "price_too_high.xlsx"
+                                    << "Строка 2, столбец D: ";
+    QTest::newRow("write fails after the first good") << "write_fails.xlsx"
+                                                      << "disk is full";
 }
 
 void TestGoodsImport::allOrNothing()

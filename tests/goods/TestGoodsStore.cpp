@@ -91,13 +91,20 @@ void TestGoodsStore::nextFreePlu_data()
     QTest::addColumn<QString>("plus"); // ID = PLU for each; "id:plu" when they differ
     QTest::addColumn<QString>("proposal");
 
-    QTest::newRow("empty catalogue") << "" << "1";
-    QTest::newRow("after the largest") << "5,12" << "13";
-    QTest::newRow("gaps are not reused") << "1,3,9" << "10";
-    QTest::newRow("largest at the limit") << "999999,1,2,4" << "3";
-    QTest::newRow("an ID blocks a free PLU") << "999999,1,2,3:4" << "5";
-    QTest::newRow("imported beyond the limit") << "1234567" << "1";
-    QTest::newRow("negative only") << "-3" << "1";
+    QTest::newRow("empty catalogue") << ""
+                                     << "1";
+    QTest::newRow("after the largest") << "5,12"
+                                       << "13";
+    QTest::newRow("gaps are not reused") << "1,3,9"
+                                         << "10";
+    QTest::newRow("largest at the limit") << "999999,1,2,4"
+                                          << "3";
+    QTest::newRow("an ID blocks a free PLU") << "999999,1,2,3:4"
+                                             << "5";
+    QTest::newRow("imported beyond the limit") << "1234567"
+                                               << "1";
+    QTest::newRow("negative only") << "-3"
+                                   << "1";
 }
 
 void TestGoodsStore::nextFreePlu()
@@ -127,29 +134,85 @@ void TestGoodsStore::save_data()
     QTest::addColumn<QString>("outcome");
 
     const auto Add = GoodsPanelMode::Add, Edit = GoodsPanelMode::Edit;
-    QTest::newRow("new good") << Add << 0LL << "7" << "5" << "15" << "7|7|7|5~00|15";
-    QTest::newRow("leading zeros") << Add << 0LL << "007" << "5,5" << "" << "7|7|7|5~50|";
-    QTest::newRow("typed point") << Add << 0LL << "8" << "5." << "" << "8|8|8|5~00|";
-    QTest::newRow("empty price") << Add << 0LL << "8" << "" << "" << "8|8|8|0~00|";
-    QTest::newRow("pasted third decimal") << Add << 0LL << "8" << "5,555" << "" << "8|8|8|5~55|";
-    QTest::newRow("pasted shelf life") << Add << 0LL << "8" << "1" << "1a" << "8|8|8|1~00|";
-    QTest::newRow("highest PLU") << Add << 0LL << "999999" << "1" << "" << "999999|999999|999999|1~00|";
-    QTest::newRow("empty PLU") << Add << 0LL << "" << "1" << "" << kBadPlu;
-    QTest::newRow("zero PLU") << Add << 0LL << "0" << "1" << "" << kBadPlu;
-    QTest::newRow("negative PLU") << Add << 0LL << "-5" << "1" << "" << kBadPlu;
-    QTest::newRow("seven digits") << Add << 0LL << "1234567" << "1" << "" << kBadPlu;
-    QTest::newRow("PLU before price") << Add << 0LL << "x" << "abc" << "" << kBadPlu;
-    QTest::newRow("used PLU") << Add << 0LL << "5" << "1" << "" << kDuplicate;
-    QTest::newRow("used as an ID only") << Add << 0LL << "40" << "1" << "" << kDuplicate;
-    QTest::newRow("used PLU before price") << Add << 0LL << "12" << "abc" << "" << kDuplicate;
-    QTest::newRow("letters as price") << Add << 0LL << "8" << "abc" << "" << kBadPrice;
-    QTest::newRow("negative price") << Add << 0LL << "8" << "-5" << "" << kBadPrice;
-    QTest::newRow("price too large") << Add << 0LL << "8" << "1000000" << "" << kBadPrice;
-    QTest::newRow("edit keeps its PLU") << Edit << 12LL << "12" << "11" << "3" << "12|12|12|11~00|3";
-    QTest::newRow("edit to a used PLU") << Edit << 12LL << "5" << "1" << "" << kDuplicate;
-    QTest::newRow("edit to a free PLU") << Edit << 12LL << "13" << "1" << "" << "13|13|13|1~00|";
-    QTest::newRow("edit to its own old ID") << Edit << 40LL << "40" << "1" << "" << "40|40|40|1~00|";
-    QTest::newRow("edit cut PLU") << Edit << 1234567LL << "123456" << "1" << ""
+    QTest::newRow("new good") << Add << 0LL << "7"
+                              << "5"
+                              << "15"
+                              << "7|7|7|5~00|15";
+    QTest::newRow("leading zeros") << Add << 0LL << "007"
+                                   << "5,5"
+                                   << ""
+                                   << "7|7|7|5~50|";
+    QTest::newRow("typed point") << Add << 0LL << "8"
+                                 << "5."
+                                 << ""
+                                 << "8|8|8|5~00|";
+    QTest::newRow("empty price") << Add << 0LL << "8"
+                                 << ""
+                                 << ""
+                                 << "8|8|8|0~00|";
+    QTest::newRow("pasted third decimal") << Add << 0LL << "8"
+                                          << "5,555"
+                                          << ""
+                                          << "8|8|8|5~55|";
+    QTest::newRow("pasted shelf life") << Add << 0LL << "8"
+                                       << "1"
+                                       << "1a"
+                                       << "8|8|8|1~00|";
+    QTest::newRow("highest PLU") << Add << 0LL << "999999"
+                                 << "1"
+                                 << ""
+                                 << "999999|999999|999999|1~00|";
+    QTest::newRow("empty PLU") << Add << 0LL << ""
+                               << "1"
+                               << "" << kBadPlu;
+    QTest::newRow("zero PLU") << Add << 0LL << "0"
+                              << "1"
+                              << "" << kBadPlu;
+    QTest::newRow("negative PLU") << Add << 0LL << "-5"
+                                  << "1"
+                                  << "" << kBadPlu;
+    QTest::newRow("seven digits") << Add << 0LL << "1234567"
+                                  << "1"
+                                  << "" << kBadPlu;
+    QTest::newRow("PLU before price") << Add << 0LL << "x"
+                                      << "abc"
+                                      << "" << kBadPlu;
+    QTest::newRow("used PLU") << Add << 0LL << "5"
+                              << "1"
+                              << "" << kDuplicate;
+    QTest::newRow("used as an ID only") << Add << 0LL << "40"
+                                        << "1"
+                                        << "" << kDuplicate;
+    QTest::newRow("used PLU before price") << Add << 0LL << "12"
+                                           << "abc"
+                                           << "" << kDuplicate;
+    QTest::newRow("letters as price") << Add << 0LL << "8"
+                                      << "abc"
+                                      << "" << kBadPrice;
+    QTest::newRow("negative price") << Add << 0LL << "8"
+                                    << "-5"
+                                    << "" << kBadPrice;
+    QTest::newRow("price too large") << Add << 0LL << "8"
+                                     << "1000000"
+                                     << "" << kBadPrice;
+    QTest::newRow("edit keeps its PLU") << Edit << 12LL << "12"
+                                        << "11"
+                                        << "3"
+                                        << "12|12|12|11~00|3";
+    QTest::newRow("edit to a used PLU") << Edit << 12LL << "5"
+                                        << "1"
+                                        << "" << kDuplicate;
+    QTest::newRow("edit to a free PLU") << Edit << 12LL << "13"
+                                        << "1"
+                                        << ""
+                                        << "13|13|13|1~00|";
+    QTest::newRow("edit to its own old ID") << Edit << 40LL << "40"
+                                            << "1"
+                                            << ""
+                                            << "40|40|40|1~00|";
+    QTest::newRow("edit cut PLU") << Edit << 1234567LL << "123456"
+                                  << "1"
+                                  << ""
                                   << "123456|123456|123456|1~00|";
 }
 
@@ -223,12 +286,14 @@ void TestGoodsStore::editKeepsOtherColumns()
 {
     QVERIFY(InsertGoods(m_project->db(), kGoods));
     QSqlQuery query(m_project->db());
-    QVERIFY(query.exec("update Goods set BasicUnit = 'шт', TareWeight = 25, Barcode = '77' where ID = 12"));
+    QVERIFY(query.exec(
+        "update Goods set BasicUnit = 'шт', TareWeight = 25, Barcode = '77' where ID = 12"));
     GoodsStore store(m_project->db(), *m_view, LocaleDecimalSeparator());
     GoodsSaveRequest request;
     request.mode = GoodsPanelMode::Edit;
     request.editedId = 12;
-    std::optional<GoodsPanelContent> boxes = store.PanelContent(12, request.mode, &request.pluBeforeEdit);
+    std::optional<GoodsPanelContent> boxes =
+        store.PanelContent(12, request.mode, &request.pluBeforeEdit);
     QVERIFY(boxes);
     request.boxes = *boxes;
     request.boxes.plu = QStringLiteral("14");
@@ -249,12 +314,13 @@ void TestGoodsStore::lines_data()
 
     QTest::newRow("two lines") << QStringList{"Семга", "филе весовое"} << "Семга|филе весовое"
                                << "Семга филе весовое" << QStringList{"Семга", "филе весовое"};
-    QTest::newRow("no lines") << QStringList{} << "" << "" << QStringList{};
-    QTest::newRow("empty line inside") << QStringList{"a", "", "b"} << "a||b" << "a  b"
-                                       << QStringList{"a", "", "b"};
+    QTest::newRow("no lines") << QStringList{} << ""
+                              << "" << QStringList{};
+    QTest::newRow("empty line inside") << QStringList{"a", "", "b"} << "a||b"
+                                       << "a  b" << QStringList{"a", "", "b"};
     const QString word = QString(300, QChar(0x0436)); // "ж" x 300
-    QTest::newRow("visible cut to 255") << QStringList{word, "b"} << word + "|b" << word.left(255)
-                                        << QStringList{word, "b"};
+    QTest::newRow("visible cut to 255")
+        << QStringList{word, "b"} << word + "|b" << word.left(255) << QStringList{word, "b"};
 }
 
 void TestGoodsStore::lines()
@@ -294,18 +360,22 @@ void TestGoodsStore::panelContent_data()
     QTest::addColumn<bool>("centred");
     QTest::addColumn<QStringList>("nameLines");
 
-    QTest::newRow("plain") << QVariant(7) << QVariant("15") << QVariant(1) << QVariant("a|b")
-                           << "7" << "15" << true << QStringList{"a", "b"};
+    QTest::newRow("plain") << QVariant(7) << QVariant("15") << QVariant(1) << QVariant("a|b") << "7"
+                           << "15" << true << QStringList{"a", "b"};
     QTest::newRow("separators") << QVariant(7) << QVariant("") << QVariant(0) << QVariant("a||b|")
-                                << "7" << "" << false << QStringList{"a", "", "b"};
-    QTest::newRow("seven digits cut") << QVariant(1234567) << QVariant("-1") << QVariant(2)
-                                      << QVariant() << "123456" << "" << true << QStringList{};
-    QTest::newRow("long shelf life cut") << QVariant(7) << QVariant("1234") << QVariant(3)
-                                         << QVariant("|") << "7" << "123" << false << QStringList{""};
-    QTest::newRow("unreadable shelf life") << QVariant(7) << QVariant("1a") << QVariant(-1)
-                                           << QVariant("x") << "7" << "" << true << QStringList{"x"};
-    QTest::newRow("nulls") << QVariant() << QVariant() << QVariant() << QVariant() << "0" << ""
-                           << false << QStringList{};
+                                << "7"
+                                << "" << false << QStringList{"a", "", "b"};
+    QTest::newRow("seven digits cut")
+        << QVariant(1234567) << QVariant("-1") << QVariant(2) << QVariant() << "123456"
+        << "" << true << QStringList{};
+    QTest::newRow("long shelf life cut")
+        << QVariant(7) << QVariant("1234") << QVariant(3) << QVariant("|") << "7"
+        << "123" << false << QStringList{""};
+    QTest::newRow("unreadable shelf life")
+        << QVariant(7) << QVariant("1a") << QVariant(-1) << QVariant("x") << "7"
+        << "" << true << QStringList{"x"};
+    QTest::newRow("nulls") << QVariant() << QVariant() << QVariant() << QVariant() << "0"
+                           << "" << false << QStringList{};
 }
 
 void TestGoodsStore::panelContent()
@@ -320,14 +390,16 @@ void TestGoodsStore::panelContent()
     QFETCH(QStringList, nameLines);
 
     QSqlQuery insert(m_project->db());
-    insert.prepare("insert into Goods (ID, PLU, ShelfLife, NameTextAlignmentID, Name) values (9, ?, ?, ?, ?)");
+    insert.prepare(
+        "insert into Goods (ID, PLU, ShelfLife, NameTextAlignmentID, Name) values (9, ?, ?, ?, ?)");
     for (const QVariant &value : {plu, shelfLife, alignment, name})
         insert.addBindValue(value);
     QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
 
     GoodsStore store(m_project->db(), *m_view, LocaleDecimalSeparator());
     qint64 before = -1;
-    const std::optional<GoodsPanelContent> edit = store.PanelContent(9, GoodsPanelMode::Edit, &before);
+    const std::optional<GoodsPanelContent> edit =
+        store.PanelContent(9, GoodsPanelMode::Edit, &before);
     QVERIFY(edit);
     QCOMPARE(edit->plu, pluBox);
     QCOMPARE(before, plu.toLongLong());
@@ -351,7 +423,8 @@ void TestGoodsStore::deleteIsOneTransaction()
     QVERIFY(m_view->Load(m_project->db(), &error));
     GoodsStore store(m_project->db(), *m_view, LocaleDecimalSeparator());
     QVERIFY2(store.Delete({5, 40}, &error), qPrintable(error));
-    QCOMPARE(m_project->scalar("select group_concat(ID) from Goods").toString(), QStringLiteral("12,1234567"));
+    QCOMPARE(m_project->scalar("select group_concat(ID) from Goods").toString(),
+             QStringLiteral("12,1234567"));
     QCOMPARE(m_view->ShownIds(), QList<qint64>({12, 1234567}));
 
     // The second delete fails: the first is undone.

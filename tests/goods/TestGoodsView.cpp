@@ -85,33 +85,87 @@ void TestGoodsView::searchAndOrder_data()
 
     const auto Name = GoodsField::VisibleName, Ingredients = GoodsField::VisibleIngredients;
     const auto Plu = GoodsField::Plu, Price = GoodsField::Price, Shelf = GoodsField::ShelfLife;
-    QTest::newRow("all") << "" << Name << "" << "" << "12,120,5,1200,7,-";
-    QTest::newRow("lower case finds every case") << "" << Name << "сыр" << "" << "120,5,1200";
-    QTest::newRow("upper case finds every case") << "" << Name << "СЫР" << "" << "120,5,1200";
-    QTest::newRow("percent is a character") << "" << Name << "9%" << "" << "12";
-    QTest::newRow("lone percent") << "" << Name << "%" << "" << "12";
-    QTest::newRow("underscore is a character") << "" << Name << "_" << "" << "";
-    QTest::newRow("underscore in ingredients") << "" << Ingredients << "г_м" << "" << "1200";
-    QTest::newRow("quote") << "" << Name << "o'b" << "" << "7";
-    QTest::newRow("bracket") << "" << Ingredients << "[пря" << "" << "7";
-    QTest::newRow("ingredients upper") << "" << Ingredients << "МОЛОКО" << "" << "12,120";
-    QTest::newRow("no match") << "" << Name << "колбаса" << "" << "";
-    QTest::newRow("price begins with") << "" << Price << "1" << "" << "12,5,-";
-    QTest::newRow("price not inside") << "" << Price << "0" << "" << "";
-    QTest::newRow("shelf life begins with") << "" << Shelf << "1" << "" << "7,-";
-    QTest::newRow("plu prefix") << "" << Plu << "12" << "" << "12,120,1200";
-    QTest::newRow("price ascending by value") << "" << Name << "" << "3" << "7,-,120,1200,12,5";
-    QTest::newRow("price descending, ties by ID") << "" << Name << "" << "3,3" << "5,12,120,1200,-,7";
-    QTest::newRow("price third click") << "" << Name << "" << "3,3,3" << "12,120,5,1200,7,-";
-    QTest::newRow("shelf life by value") << "" << Name << "" << "4" << "5,12,1200,7,120,-";
-    QTest::newRow("plu by number") << "" << Name << "" << "0" << "-,5,7,12,120,1200";
-    QTest::newRow("plu descending") << "" << Name << "" << "0,0" << "1200,120,12,7,5,-";
-    QTest::newRow("names ignoring case") << "" << Name << "" << "1" << "-,7,120,1200,5,12";
-    QTest::newRow("ingredients ignoring case") << "" << Name << "" << "2" << "5,7,-,12,120,1200";
-    QTest::newRow("plu after price") << "" << Name << "" << "3,0" << "-,5,7,12,120,1200";
-    QTest::newRow("search then order") << "" << Name << "сыр" << "3" << "120,1200,5";
-    QTest::newRow("order then search") << "3,3" << Name << "сыр" << "" << "5,120,1200";
-    QTest::newRow("order survives a search") << "0" << Plu << "12" << "" << "12,120,1200";
+    QTest::newRow("all") << "" << Name << ""
+                         << ""
+                         << "12,120,5,1200,7,-";
+    QTest::newRow("lower case finds every case") << "" << Name << "сыр"
+                                                 << ""
+                                                 << "120,5,1200";
+    QTest::newRow("upper case finds every case") << "" << Name << "СЫР"
+                                                 << ""
+                                                 << "120,5,1200";
+    QTest::newRow("percent is a character") << "" << Name << "9%"
+                                            << ""
+                                            << "12";
+    QTest::newRow("lone percent") << "" << Name << "%"
+                                  << ""
+                                  << "12";
+    QTest::newRow("underscore is a character") << "" << Name << "_"
+                                               << ""
+                                               << "";
+    QTest::newRow("underscore in ingredients") << "" << Ingredients << "г_м"
+                                               << ""
+                                               << "1200";
+    QTest::newRow("quote") << "" << Name << "o'b"
+                           << ""
+                           << "7";
+    QTest::newRow("bracket") << "" << Ingredients << "[пря"
+                             << ""
+                             << "7";
+    QTest::newRow("ingredients upper") << "" << Ingredients << "МОЛОКО"
+                                       << ""
+                                       << "12,120";
+    QTest::newRow("no match") << "" << Name << "колбаса"
+                              << ""
+                              << "";
+    QTest::newRow("price begins with") << "" << Price << "1"
+                                       << ""
+                                       << "12,5,-";
+    QTest::newRow("price not inside") << "" << Price << "0"
+                                      << ""
+                                      << "";
+    QTest::newRow("shelf life begins with") << "" << Shelf << "1"
+                                            << ""
+                                            << "7,-";
+    QTest::newRow("plu prefix") << "" << Plu << "12"
+                                << ""
+                                << "12,120,1200";
+    QTest::newRow("price ascending by value") << "" << Name << ""
+                                              << "3"
+                                              << "7,-,120,1200,12,5";
+    QTest::newRow("price descending, ties by ID") << "" << Name << ""
+                                                  << "3,3"
+                                                  << "5,12,120,1200,-,7";
+    QTest::newRow("price third click") << "" << Name << ""
+                                       << "3,3,3"
+                                       << "12,120,5,1200,7,-";
+    QTest::newRow("shelf life by value") << "" << Name << ""
+                                         << "4"
+                                         << "5,12,1200,7,120,-";
+    QTest::newRow("plu by number") << "" << Name << ""
+                                   << "0"
+                                   << "-,5,7,12,120,1200";
+    QTest::newRow("plu descending") << "" << Name << ""
+                                    << "0,0"
+                                    << "1200,120,12,7,5,-";
+    QTest::newRow("names ignoring case") << "" << Name << ""
+                                         << "1"
+                                         << "-,7,120,1200,5,12";
+    QTest::newRow("ingredients ignoring case") << "" << Name << ""
+                                               << "2"
+                                               << "5,7,-,12,120,1200";
+    QTest::newRow("plu after price") << "" << Name << ""
+                                     << "3,0"
+                                     << "-,5,7,12,120,1200";
+    QTest::newRow("search then order") << "" << Name << "сыр"
+                                       << "3"
+                                       << "120,1200,5";
+    QTest::newRow("order then search") << "3,3" << Name << "сыр"
+                                       << ""
+                                       << "5,120,1200";
+    QTest::newRow("order survives a search") << "0" << Plu << "12"
+                                             << ""
+                                             << "12,120,1200";
 }
 
 void TestGoodsView::searchAndOrder()
@@ -193,11 +247,16 @@ void TestGoodsView::writesKeepSearchAndOrder_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("clicks");
 
-    QTest::newRow("natural order") << GoodsField::VisibleName << "" << "";
-    QTest::newRow("name search, price order") << GoodsField::VisibleName << "сыр" << "3";
-    QTest::newRow("plu search, name descending") << GoodsField::Plu << "1" << "1,1";
-    QTest::newRow("ingredients order") << GoodsField::VisibleName << "" << "2";
-    QTest::newRow("plu order") << GoodsField::Price << "9" << "0";
+    QTest::newRow("natural order") << GoodsField::VisibleName << ""
+                                   << "";
+    QTest::newRow("name search, price order") << GoodsField::VisibleName << "сыр"
+                                              << "3";
+    QTest::newRow("plu search, name descending") << GoodsField::Plu << "1"
+                                                 << "1,1";
+    QTest::newRow("ingredients order") << GoodsField::VisibleName << ""
+                                       << "2";
+    QTest::newRow("plu order") << GoodsField::Price << "9"
+                               << "0";
 }
 
 // After each write the list told of it equals a list read afresh.
@@ -221,7 +280,8 @@ void TestGoodsView::writesKeepSearchAndOrder()
         fresh.SetSearch(field, text);
         fresh.SetOrder(view.OrderColumn(), view.Order());
         if (fresh.ShownIds() != view.ShownIds())
-            qWarning("fresh %s, told %s", qPrintable(ShownPlus(fresh)), qPrintable(ShownPlus(view)));
+            qWarning("fresh %s, told %s", qPrintable(ShownPlus(fresh)),
+                     qPrintable(ShownPlus(view)));
         return fresh.ShownIds() == view.ShownIds() && fresh.TotalCount() == view.TotalCount();
     };
     QSqlQuery write(db);
@@ -237,7 +297,8 @@ void TestGoodsView::writesKeepSearchAndOrder()
     QVERIFY(same());
 
     // An edit in place.
-    QVERIFY(write.exec("update Goods set VisibleName = 'сыр плавленый', Price = NULL where ID = 1"));
+    QVERIFY(
+        write.exec("update Goods set VisibleName = 'сыр плавленый', Price = NULL where ID = 1"));
     QVERIFY(view.Reread(db, 1, &error));
     QVERIFY(same());
 

@@ -50,7 +50,9 @@ TestOfficeCli::Run TestOfficeCli::Cli(const QStringList &args) const
 {
     Run run;
     QProcess process;
-    process.start(QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")), args);
+    process.start(
+        QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")),
+        args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.code = process.exitCode();
@@ -63,7 +65,8 @@ QStringList TestOfficeCli::Query(const QString &sql) const
 {
     QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli-check"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli-check"));
         db.setDatabaseName(m_project);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
@@ -108,11 +111,14 @@ void TestOfficeCli::usage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::newRow("import without file") << QStringList{"import", "p.mdb"};
-    QTest::newRow("import, bad height") << QStringList{"import", "p.mdb", "f.xlsx", "--label-height", "50"};
+    QTest::newRow("import, bad height")
+        << QStringList{"import", "p.mdb", "f.xlsx", "--label-height", "50"};
     QTest::newRow("import, unknown option") << QStringList{"import", "p.mdb", "f.xlsx", "--fast"};
     QTest::newRow("export without target") << QStringList{"export", "p.mdb"};
-    QTest::newRow("export to both") << QStringList{"export", "p.mdb", "--xlsx", "a.xlsx", "--docx", "a.docx"};
-    QTest::newRow("export, two projects") << QStringList{"export", "p.mdb", "q.mdb", "--xlsx", "a.xlsx"};
+    QTest::newRow("export to both")
+        << QStringList{"export", "p.mdb", "--xlsx", "a.xlsx", "--docx", "a.docx"};
+    QTest::newRow("export, two projects")
+        << QStringList{"export", "p.mdb", "q.mdb", "--xlsx", "a.xlsx"};
 }
 
 void TestOfficeCli::usage()
@@ -128,7 +134,8 @@ void TestOfficeCli::failedImportLeavesFileAsItWas()
     // A trigger refuses the second good of "write_fails.xlsx": the write
     // fails after the catalogue was deleted inside the transaction.
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("trigger"));
         db.setDatabaseName(m_project);
         QVERIFY(db.open());
         QSqlQuery query(db);
@@ -140,10 +147,13 @@ void TestOfficeCli::failedImportLeavesFileAsItWas()
     QSqlDatabase::removeDatabase(QStringLiteral("trigger"));
     const QByteArray before = Hash(m_project);
     QVERIFY(!before.isEmpty());
-    for (const char *sheet : {"negative_price.xlsx", "few_columns.xlsx", "write_fails.xlsx", "absent.xlsx"}) {
-        const Run run = Cli({QStringLiteral("import"), m_project, Path(QString::fromLatin1(sheet))});
+    for (const char *sheet :
+         {"negative_price.xlsx", "few_columns.xlsx", "write_fails.xlsx", "absent.xlsx"}) {
+        const Run run =
+            Cli({QStringLiteral("import"), m_project, Path(QString::fromLatin1(sheet))});
         QCOMPARE(run.code, 1);
-        QVERIFY2(run.err.contains(QStringLiteral("Справочник товаров не изменён.")), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("Справочник товаров не изменён.")),
+                 qPrintable(run.err));
         QCOMPARE(Hash(m_project), before);
     }
     const Run missingProject = Cli({QStringLiteral("import"), Path(QStringLiteral("none.mdb")),
@@ -159,15 +169,19 @@ void TestOfficeCli::importLabelHeight_data()
     // "good.xlsx" asks for main buttons 1, 2, 1 and total buttons 1, 5, 1; the
     // demonstration templates are 1 at 30, 2 and 3 at 40, 4 and 5 at 60 mm.
     QTest::newRow("project's size, 60") << QStringList{} << QStringList{"-1 -1", "-1 -1", "-1 13"};
-    QTest::newRow("40") << QStringList{"--label-height", "40"} << QStringList{"-1 -1", "-1 -1", "5 -1"};
-    QTest::newRow("30") << QStringList{"--label-height", "30"} << QStringList{"4 9", "4 9", "-1 -1"};
+    QTest::newRow("40") << QStringList{"--label-height", "40"}
+                        << QStringList{"-1 -1", "-1 -1", "5 -1"};
+    QTest::newRow("30") << QStringList{"--label-height", "30"}
+                        << QStringList{"4 9", "4 9", "-1 -1"};
 }
 
 void TestOfficeCli::importLabelHeight()
 {
     QFETCH(QStringList, options);
     QFETCH(QStringList, formats);
-    const Run run = Cli(QStringList{QStringLiteral("import"), m_project, Path(QStringLiteral("good.xlsx"))} + options);
+    const Run run =
+        Cli(QStringList{QStringLiteral("import"), m_project, Path(QStringLiteral("good.xlsx"))}
+            + options);
     QVERIFY2(run.code == 0, qPrintable(run.err));
     QVERIFY(run.out.contains(QStringLiteral("3")));
     QCOMPARE(Query(QStringLiteral("select MainLabelFormatNumber || ' ' || TotalLabelFormatNumber "
@@ -189,13 +203,16 @@ void TestOfficeCli::exportBoth()
     QVERIFY2(run.code == 0, qPrintable(run.err));
 
     QByteArray output;
-    QVERIFY2(RunOfficePython(QStringLiteral("read_office.py"), {QStringLiteral("xlsx"), xlsx}, &output),
-             output.constData());
+    QVERIFY2(
+        RunOfficePython(QStringLiteral("read_office.py"), {QStringLiteral("xlsx"), xlsx}, &output),
+        output.constData());
     const QJsonObject book = QJsonDocument::fromJson(output).object();
     QCOMPARE(book[QStringLiteral("maxRow")].toInt(), 8); // the title row and seven goods
-    QVERIFY2(RunOfficePython(QStringLiteral("read_office.py"), {QStringLiteral("docx"), docx}, &output),
-             output.constData());
-    const QJsonArray rows = QJsonDocument::fromJson(output).object()[QStringLiteral("rows")].toArray();
+    QVERIFY2(
+        RunOfficePython(QStringLiteral("read_office.py"), {QStringLiteral("docx"), docx}, &output),
+        output.constData());
+    const QJsonArray rows =
+        QJsonDocument::fromJson(output).object()[QStringLiteral("rows")].toArray();
     QCOMPARE(rows.size(), 8);
     // The demonstration goods sit on keys 1 to 7 of the 8-key keyboard.
     for (int r = 1; r < rows.size(); ++r)
@@ -207,7 +224,8 @@ void TestOfficeCli::exportToMissingFolder()
     const QString out = Path(QStringLiteral("missing/goods.xlsx"));
     const Run run = Cli({QStringLiteral("export"), m_project, QStringLiteral("--xlsx"), out});
     QCOMPARE(run.code, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("Ошибка экспорта данных в Excel")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Ошибка экспорта данных в Excel")),
+             qPrintable(run.err));
     QVERIFY2(run.err.contains(out), qPrintable(run.err));
 }
 

@@ -26,7 +26,8 @@ void TestPriceText::localeSeparator()
     const QChar expected = locale.startsWith("ru_RU") ? QLatin1Char(',') : QLatin1Char('.');
     QCOMPARE(LocaleDecimalSeparator(), expected);
     // The one-argument forms follow the locale.
-    QCOMPARE(NormalizePriceText(QStringLiteral("5.5")), QString(QStringLiteral("5") + expected + "50"));
+    QCOMPARE(NormalizePriceText(QStringLiteral("5.5")),
+             QString(QStringLiteral("5") + expected + "50"));
     QCOMPARE(AcceptPriceKey(QStringLiteral("5"), QLatin1Char(',')), std::optional<QChar>(expected));
 }
 
@@ -37,24 +38,42 @@ void TestPriceText::normalize_data()
     QTest::addColumn<QString>("stored"); // empty: refused
 
     const QChar comma(QLatin1Char(',')), point(QLatin1Char('.'));
-    QTest::newRow("whole") << comma << "5" << "5,00";
-    QTest::newRow("typed point") << comma << "5." << "5,00";
-    QTest::newRow("one decimal") << comma << "5,5" << "5,50";
-    QTest::newRow("empty is zero") << comma << "" << "0,00";
-    QTest::newRow("pasted third decimal") << comma << "5,555" << "5,55";
-    QTest::newRow("leading separator") << comma << ",5" << ",50";
-    QTest::newRow("highest") << comma << "999999,99" << "999999,99";
-    QTest::newRow("leading zeros") << comma << "0000012" << "0000012,00";
-    QTest::newRow("point locale") << point << "12,5" << "12.50";
-    QTest::newRow("point locale point") << point << "12.5" << "12.50";
-    QTest::newRow("letters") << comma << "abc" << "";
-    QTest::newRow("minus") << comma << "-5" << "";
-    QTest::newRow("blank") << comma << " 5" << "";
-    QTest::newRow("two separators") << comma << "1,2,3" << "";
-    QTest::newRow("too large") << comma << "1000000" << "";
-    QTest::newRow("seven digits after zeros") << comma << "001000000" << "";
-    QTest::newRow("letter in decimals") << comma << "5,5a" << "";
-    QTest::newRow("cut hides third decimal") << comma << "999999,999" << "999999,99";
+    QTest::newRow("whole") << comma << "5"
+                           << "5,00";
+    QTest::newRow("typed point") << comma << "5."
+                                 << "5,00";
+    QTest::newRow("one decimal") << comma << "5,5"
+                                 << "5,50";
+    QTest::newRow("empty is zero") << comma << ""
+                                   << "0,00";
+    QTest::newRow("pasted third decimal") << comma << "5,555"
+                                          << "5,55";
+    QTest::newRow("leading separator") << comma << ",5"
+                                       << ",50";
+    QTest::newRow("highest") << comma << "999999,99"
+                             << "999999,99";
+    QTest::newRow("leading zeros") << comma << "0000012"
+                                   << "0000012,00";
+    QTest::newRow("point locale") << point << "12,5"
+                                  << "12.50";
+    QTest::newRow("point locale point") << point << "12.5"
+                                        << "12.50";
+    QTest::newRow("letters") << comma << "abc"
+                             << "";
+    QTest::newRow("minus") << comma << "-5"
+                           << "";
+    QTest::newRow("blank") << comma << " 5"
+                           << "";
+    QTest::newRow("two separators") << comma << "1,2,3"
+                                    << "";
+    QTest::newRow("too large") << comma << "1000000"
+                               << "";
+    QTest::newRow("seven digits after zeros") << comma << "001000000"
+                                              << "";
+    QTest::newRow("letter in decimals") << comma << "5,5a"
+                                        << "";
+    QTest::newRow("cut hides third decimal") << comma << "999999,999"
+                                             << "999999,99";
 }
 
 void TestPriceText::normalize()
@@ -112,11 +131,16 @@ void TestPriceText::cutDecimals_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("two decimals kept") << "5,55" << "5,55";
-    QTest::newRow("third decimal removed") << "5,555" << "5,55";
-    QTest::newRow("point counts too") << "5.555" << "5.55";
-    QTest::newRow("no separator never cut") << "1234567" << "1234567";
-    QTest::newRow("first separator decides") << "1,2.34" << "1,2.3";
+    QTest::newRow("two decimals kept") << "5,55"
+                                       << "5,55";
+    QTest::newRow("third decimal removed") << "5,555"
+                                           << "5,55";
+    QTest::newRow("point counts too") << "5.555"
+                                      << "5.55";
+    QTest::newRow("no separator never cut") << "1234567"
+                                            << "1234567";
+    QTest::newRow("first separator decides") << "1,2.34"
+                                             << "1,2.3";
 }
 
 void TestPriceText::cutDecimals()

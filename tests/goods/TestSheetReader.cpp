@@ -62,8 +62,10 @@ void TestSheetReader::initTestCase()
     WriteFile(QStringLiteral("garbage.xls"), compound + QByteArray(1024, '\x5A'));
     // The shape of a password-protected .xlsx: a compound file whose directory
     // names an "EncryptedPackage" stream.
-    const QByteArray stream = QByteArray::fromRawData(reinterpret_cast<const char *>(u"EncryptedPackage"), 32);
-    WriteFile(QStringLiteral("locked.xlsx"), compound + QByteArray(504, '\0') + stream + QByteArray(480, '\0'));
+    const QByteArray stream =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(u"EncryptedPackage"), 32);
+    WriteFile(QStringLiteral("locked.xlsx"),
+              compound + QByteArray(504, '\0') + stream + QByteArray(480, '\0'));
     QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("folder.xlsx")));
 }
 
@@ -142,7 +144,8 @@ void TestSheetReader::cellTexts_data()
 
     const QString hand = QStringLiteral("hand.xlsx");
     QTest::newRow("rows without r") << hand << 0 << 0 << QStringLiteral("PLU");
-    QTest::newRow("rich runs, phonetic skipped") << hand << 0 << 1 << QStringLiteral("Сыр российский");
+    QTest::newRow("rich runs, phonetic skipped")
+        << hand << 0 << 1 << QStringLiteral("Сыр российский");
     QTest::newRow("cells without r") << hand << 1 << 0 << QStringLiteral("7");
     QTest::newRow("1904 date, format 14") << hand << 1 << 1 << ShortDate(1904, 1, 1);
     QTest::newRow("1904 date, custom code") << hand << 1 << 2 << ShortDate(1904, 1, 2);

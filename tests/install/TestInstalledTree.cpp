@@ -4,8 +4,8 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -83,8 +83,8 @@ void TestInstalledTree::initTestCase()
     QVERIFY(!m_buildDir.isEmpty());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DESTDIR"), m_destdir.path());
-    const Run install = RunProgram(QStringLiteral("cmake"),
-                                   {"--install", m_buildDir, "--prefix", "/usr"}, env);
+    const Run install =
+        RunProgram(QStringLiteral("cmake"), {"--install", m_buildDir, "--prefix", "/usr"}, env);
     QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
 }
 
@@ -100,15 +100,17 @@ void TestInstalledTree::cliWritesTheSameImagesAsTheBuildTree()
     const Run built = RunProgram(m_buildDir + QStringLiteral("/lumora-cli"),
                                  QStringList{"images", project, work.filePath("built")} + common);
     QVERIFY2(built.exitCode == 0, qPrintable(built.err));
-    const Run installed = RunProgram(Installed(QStringLiteral("bin/lumora-cli")),
-                                     QStringList{"images", project, work.filePath("installed")} + common);
+    const Run installed =
+        RunProgram(Installed(QStringLiteral("bin/lumora-cli")),
+                   QStringList{"images", project, work.filePath("installed")} + common);
     QVERIFY2(installed.exitCode == 0, qPrintable(installed.err));
 
     const QStringList files = QDir(work.filePath("built")).entryList(QDir::Files, QDir::Name);
     QVERIFY(files.contains(QStringLiteral("scales.prj")));
     QCOMPARE(QDir(work.filePath("installed")).entryList(QDir::Files, QDir::Name), files);
     for (const QString &name : files)
-        QVERIFY2(FileBytes(work.filePath("installed/" + name)) == FileBytes(work.filePath("built/" + name)),
+        QVERIFY2(FileBytes(work.filePath("installed/" + name))
+                     == FileBytes(work.filePath("built/" + name)),
                  qPrintable(name));
 }
 
@@ -117,7 +119,8 @@ void TestInstalledTree::cliWritesTheSameImagesAsTheBuildTree()
 void TestInstalledTree::cliImportsAnXlsWithTheInstalledReader()
 {
     QTemporaryDir work;
-    const QString sheet = qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tests/install/goods.xls");
+    const QString sheet =
+        qEnvironmentVariable("LUMORA_SOURCE_DIR") + QStringLiteral("/tests/install/goods.xls");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("LUMORA_XLS_READER"));
     QVERIFY(QFileInfo::exists(Installed(QStringLiteral("lib/lumora/lumora-xls-reader"))));
@@ -125,8 +128,9 @@ void TestInstalledTree::cliImportsAnXlsWithTheInstalledReader()
     for (const QString &tree : {QStringLiteral("built"), QStringLiteral("installed")}) {
         const QString project = work.filePath(tree + QStringLiteral(".mdb"));
         QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), project));
-        const QString cli = tree == QLatin1String("built") ? m_buildDir + QStringLiteral("/lumora-cli")
-                                                            : Installed(QStringLiteral("bin/lumora-cli"));
+        const QString cli = tree == QLatin1String("built")
+                                ? m_buildDir + QStringLiteral("/lumora-cli")
+                                : Installed(QStringLiteral("bin/lumora-cli"));
         const Run run = RunProgram(cli, {"import", project, sheet}, env);
         QVERIFY2(run.exitCode == 0, qPrintable(tree + QStringLiteral(": ") + run.err));
         outputs << run.out;
@@ -154,7 +158,8 @@ void TestInstalledTree::windowStartsOnACleanAccount()
     QVERIFY2(window.waitForStarted(), qPrintable(window.errorString()));
 
     // The start's last step reads the driver settings in Tarvik/Ondrel/.
-    const QString dataFolder = home.filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration/"));
+    const QString dataFolder =
+        home.filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration/"));
     const QString driverFolder = home.filePath(QStringLiteral("data/Tarvik/Ondrel"));
     const auto started = [&] {
         return QFileInfo(driverFolder).isDir() && QFile::exists(dataFolder + "Data.mdb")
@@ -180,7 +185,8 @@ void TestInstalledTree::dataBesideTheProgramsIsInstalled()
     int files = 0;
     for (QDirIterator it(built, QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++files) {
         const QString relative = QDir(m_buildDir).relativeFilePath(it.next());
-        if (FileBytes(Installed("share/lumora/" + relative)) != FileBytes(m_buildDir + '/' + relative))
+        if (FileBytes(Installed("share/lumora/" + relative))
+            != FileBytes(m_buildDir + '/' + relative))
             missing << relative;
     }
     QVERIFY(files > 0);
@@ -192,8 +198,8 @@ void TestInstalledTree::desktopFilesValidate_data()
     QTest::addColumn<QString>("validator");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("file");
-    QTest::newRow("desktop entry") << "desktop-file-validate" << QStringList{}
-                                   << "share/applications/lumora.desktop";
+    QTest::newRow("desktop entry")
+        << "desktop-file-validate" << QStringList{} << "share/applications/lumora.desktop";
     QTest::newRow("metainfo") << "appstreamcli" << QStringList{"validate", "--no-net"}
                               << "share/metainfo/org.lumora.lumora.metainfo.xml";
 }
@@ -228,7 +234,8 @@ void TestInstalledTree::iconIsThereInEverySize()
     // A drawn picture, not an empty canvas: the corners are clear, the middle is not.
     QCOMPARE(qAlpha(icon.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(icon.pixel(size / 2, size / 2)), 255);
-    QVERIFY(QFile::exists(Installed(QStringLiteral("share/icons/hicolor/scalable/apps/lumora.svg"))));
+    QVERIFY(
+        QFile::exists(Installed(QStringLiteral("share/icons/hicolor/scalable/apps/lumora.svg"))));
 }
 
 void TestInstalledTree::manPagesCarryTheHelpTexts_data()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "labels/AnsiCodePage.h"
 #include "labels/LabelFormatRecord.h"
 #include "labels/editor/EditorLabelFormats.h"
-#include "labels/AnsiCodePage.h"
 
 #include <QByteArray>
 #include <QList>

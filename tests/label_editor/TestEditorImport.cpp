@@ -65,8 +65,8 @@ void TestEditorImport::refusedFilesChangeNothing_data()
                                  << int(kEditorImportTooFew);
 
     EditorFormatsFixture renamed = ten;
-    renamed.records[EditorFormatsFixture::FirstOf(3)].value = codePage.Encode(
-        QStringLiteral("Основная этикетка 44"));
+    renamed.records[EditorFormatsFixture::FirstOf(3)].value =
+        codePage.Encode(QStringLiteral("Основная этикетка 44"));
     QTest::newRow("renamed") << renamed.Bytes() << int(kEditorImportRenamed);
 
     EditorFormatsFixture english = ten;
@@ -161,8 +161,8 @@ void TestEditorImport::takesTheFirstTenTemplates()
     const EditorFormatsFixture expected = EditorFormatsFixture::Templates(10);
     const AnsiCodePage codePage = AnsiCodePage::Windows1251();
     QSqlQuery query(project.db());
-    QVERIFY(query.exec(QStringLiteral(
-        "SELECT 'M', * FROM MainTemplates UNION ALL SELECT 'T', * FROM TotalTemplates ORDER BY 2")));
+    QVERIFY(query.exec(QStringLiteral("SELECT 'M', * FROM MainTemplates UNION ALL SELECT 'T', * "
+                                      "FROM TotalTemplates ORDER BY 2")));
     int row = 0;
     while (query.next()) {
         const QSqlRecord r = query.record();
@@ -201,7 +201,8 @@ void TestEditorImport::keepsLogoBytes()
     QVERIFY(WriteFile(path, fixture.Bytes()));
     QCOMPARE(ImportEditorLabelFormats(project.db(), path, 40).code, int(kEditorImportOk));
 
-    const QString stored = project.scalar(QStringLiteral("SELECT Value FROM MainTemplates WHERE ID = 2")).toString();
+    const QString stored =
+        project.scalar(QStringLiteral("SELECT Value FROM MainTemplates WHERE ID = 2")).toString();
     QCOMPARE(stored.size(), 255);
     QCOMPARE(AnsiCodePage::Windows1251().Encode(stored), logo);
 }

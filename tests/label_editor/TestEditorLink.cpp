@@ -106,14 +106,16 @@ void TestEditorLink::copiesToTheEditorAndBack_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("pair");
 
-    QTest::newRow("fresh account") << QString() << "x" << false << int(EditorFilesResult::Ok) << "ru";
-    QTest::newRow("LCID 409") << "409" << "x" << false << int(EditorFilesResult::Ok) << "en";
-    QTest::newRow("LCID ../x") << "../x" << "x" << false << int(EditorFilesResult::UnsafeLcid)
-                               << "";
-    QTest::newRow("empty AppFolder") << "419" << "" << false << int(EditorFilesResult::NoAppFolder)
-                                     << "ru";
-    QTest::newRow("unwritable target") << "419" << "x" << true
-                                       << int(EditorFilesResult::CopyFailed) << "";
+    QTest::newRow("fresh account")
+        << QString() << "x" << false << int(EditorFilesResult::Ok) << "ru";
+    QTest::newRow("LCID 409") << "409"
+                              << "x" << false << int(EditorFilesResult::Ok) << "en";
+    QTest::newRow("LCID ../x") << "../x"
+                               << "x" << false << int(EditorFilesResult::UnsafeLcid) << "";
+    QTest::newRow("empty AppFolder") << "419"
+                                     << "" << false << int(EditorFilesResult::NoAppFolder) << "ru";
+    QTest::newRow("unwritable target") << "419"
+                                       << "x" << true << int(EditorFilesResult::CopyFailed) << "";
 }
 
 void TestEditorLink::copiesToTheEditorAndBack()
@@ -128,7 +130,8 @@ void TestEditorLink::copiesToTheEditorAndBack()
     const EditorPaths paths = EditorPaths::For(Edition::Design, maker.path() + QLatin1Char('/'));
     QCOMPARE(paths.editorFolder, maker.path() + QStringLiteral("/LumoraDesignEditor/"));
     for (const QString &language : {QStringLiteral("ru"), QStringLiteral("en")}) {
-        QVERIFY(WriteAll(paths.projectFolder + "db_" + language + ".sdb", "db " + language.toUtf8()));
+        QVERIFY(
+            WriteAll(paths.projectFolder + "db_" + language + ".sdb", "db " + language.toUtf8()));
         QVERIFY(WriteAll(paths.projectFolder + "LabelFormats_" + language + ".dat",
                          "formats " + language.toUtf8()));
     }
@@ -169,9 +172,9 @@ void TestEditorLink::runsTheProgramWithoutShell()
 {
     QTemporaryDir dir;
     const QString log = dir.filePath("arguments");
-    const QString program = Script(dir.path(), "editor",
-                                   "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                       + log.toUtf8() + "'\n");
+    const QString program =
+        Script(dir.path(), "editor",
+               "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + log.toUtf8() + "'\n");
     const QStringList arguments{"-H:40", "a b;touch " + dir.filePath("shell"), "$(id)"};
     const EditorRunResult result = RunEditorProgram(program, arguments);
     QCOMPARE(int(result.outcome), int(EditorRunResult::Ended));

@@ -36,7 +36,8 @@ void TestEditorReadOnlyFolder::savingKeepsTheOldFile()
     const QByteArray folder = dir.path().toLocal8Bit();
     QVERIFY(::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0);
     const bool readOnly =
-        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+        ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+        == 0;
 
     LabelFormatsDocument document;
     QString error;

@@ -30,10 +30,12 @@ bool WriteLabelDatabase(const QString &path)
     QFile::remove(path);
     bool ok = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("labels"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("labels"));
         db.setDatabaseName(path);
         QSqlQuery query(db);
-        ok = db.open() && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (ID INTEGER)"));
+        ok = db.open()
+             && query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS Labels (ID INTEGER)"));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("labels"));
@@ -86,19 +88,20 @@ void TestEtikon::applyRuns_data()
     QTest::addColumn<bool>("changed");
 
     const QStringList handOver{"-H:40", "-ID:10", "-0"};
-    QTest::newRow("move in whole mm") << handOver << QByteArray("move 1 30 12\n") << "" << 0 << true;
+    QTest::newRow("move in whole mm")
+        << handOver << QByteArray("move 1 30 12\n") << "" << 0 << true;
     QTest::newRow("-ID naming no template edits the first")
         << QStringList{"-H:40", "-ID:77", "-0"} << QByteArray("set 1 X 0\n") << "" << 0 << true;
     QTest::newRow("refused edit") << handOver << QByteArray("set 1 X 55\n") << "" << 1 << false;
     QTest::newRow("no arguments") << QStringList{} << QByteArray() << "" << 2 << false;
-    QTest::newRow("foreign arguments") << QStringList{"-H:40", "-ID:10", "-1"} << QByteArray()
-                                       << "" << 2 << false;
-    QTest::newRow("missing database") << handOver << QByteArray("move 1 30 12\n") << "db" << 1
-                                      << false;
-    QTest::newRow("damaged database") << handOver << QByteArray("move 1 30 12\n") << "baddb" << 1
-                                      << false;
-    QTest::newRow("damaged formats") << handOver << QByteArray("move 1 30 12\n") << "formats" << 1
-                                     << false;
+    QTest::newRow("foreign arguments")
+        << QStringList{"-H:40", "-ID:10", "-1"} << QByteArray() << "" << 2 << false;
+    QTest::newRow("missing database")
+        << handOver << QByteArray("move 1 30 12\n") << "db" << 1 << false;
+    QTest::newRow("damaged database")
+        << handOver << QByteArray("move 1 30 12\n") << "baddb" << 1 << false;
+    QTest::newRow("damaged formats")
+        << handOver << QByteArray("move 1 30 12\n") << "formats" << 1 << false;
     QTest::newRow("LCID ../x") << handOver << QByteArray("move 1 30 12\n") << "lcid" << 1 << false;
     QTest::newRow("no AppFolder") << handOver << QByteArray("move 1 30 12\n") << "appfolder" << 1
                                   << false;

@@ -159,9 +159,9 @@ void TestEtikonWindow::pictureFollowsAMove()
     QString error;
     QVERIFY(document.Load(m_path, error));
     document.SetLabelHeight(40);
-    const QString folder = EtikonLanguageFolder(qEnvironmentVariable("LUMORA_BUILD_DIR")
-                                                    + QStringLiteral("/Etikon"),
-                                                QStringLiteral("419"));
+    const QString folder =
+        EtikonLanguageFolder(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/Etikon"),
+                             QStringLiteral("419"));
     QVERIFY2(QFileInfo::exists(folder + QStringLiteral("fonts8x16.bmp")), qPrintable(folder));
     TemplatePicture picture(folder, 0x419);
 

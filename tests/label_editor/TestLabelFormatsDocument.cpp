@@ -96,10 +96,9 @@ void TestLabelFormatsDocument::addAndDeleteRenumber()
     QString error;
     QVERIFY(document.Load(m_path, error));
     int current = 0;
-    QVERIFY2(ApplyLabelFormatsEdits(document, current,
-                                    {"template 5", "delete 1", "add 77", "text 2 ВЕС|НЕТТО",
-                                     "move 2 4 20"},
-                                    error),
+    QVERIFY2(ApplyLabelFormatsEdits(
+                 document, current,
+                 {"template 5", "delete 1", "add 77", "text 2 ВЕС|НЕТТО", "move 2 4 20"}, error),
              qPrintable(error));
     QVERIFY(document.Save(m_path, error));
 

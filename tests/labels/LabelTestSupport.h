@@ -7,7 +7,8 @@
 // The font sheets the build writes beside the programs.
 inline QString BuiltLanguageFolder(const QString &lcid = QStringLiteral("419"))
 {
-    return QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("Languages/%1/").arg(lcid));
+    return QDir(qEnvironmentVariable("LUMORA_BUILD_DIR"))
+        .filePath(QStringLiteral("Languages/%1/").arg(lcid));
 }
 
 // A sheet as the test reads it: the file's pixels, or with every pixel that
@@ -34,8 +35,8 @@ inline QImage WhiteCanvas(int width, int height)
 // ANDs one glyph cell onto canvas with its top-left corner at (left, top);
 // turned: rotated a quarter turn counter-clockwise first. Pixels off the
 // canvas are dropped.
-inline void PutGlyph(QImage &canvas, const QImage &sheet, int code, int cellWidth, int cellHeight, int left,
-                     int top, bool turned = false)
+inline void PutGlyph(QImage &canvas, const QImage &sheet, int code, int cellWidth, int cellHeight,
+                     int left, int top, bool turned = false)
 {
     for (int r = 0; r < cellHeight; ++r) {
         for (int c = 0; c < cellWidth; ++c) {

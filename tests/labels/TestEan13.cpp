@@ -12,7 +12,8 @@
 #include <QtTest>
 
 namespace {
-LabelValueSources LabelsPage(bool sample, const QString &plu = QString(), const QString &price = QString())
+LabelValueSources LabelsPage(bool sample, const QString &plu = QString(),
+                             const QString &price = QString())
 {
     LabelValueSources sources;
     sources.labelsPage = true;
@@ -104,24 +105,42 @@ void TestEan13::barcodeDigits_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("expected");
     const QString usual = QStringLiteral("P2P1T5T4T3T2T1W5W4W3W2W1K1");
-    QTest::newRow("prefix 21, PLU 26412") << usual << qint64(21) << true << "26412" << "790,00" << "212641202000";
-    QTest::newRow("PLU 7 gives 00007") << usual << qint64(21) << true << "7" << "1" << "210000702000";
-    QTest::newRow("prefix 5 gives 05") << usual << qint64(5) << true << "26412" << "1" << "052641202000";
-    QTest::newRow("no test good: PLU 123") << usual << qint64(21) << false << QString() << QString() << "210012302000";
-    QTest::newRow("price digits") << "P2P1Z6Z5Z4Z3Z2Z1W4W3W2W1K1" << qint64(22) << true << "1" << "790,00"
+    QTest::newRow("prefix 21, PLU 26412") << usual << qint64(21) << true << "26412"
+                                          << "790,00"
+                                          << "212641202000";
+    QTest::newRow("PLU 7 gives 00007") << usual << qint64(21) << true << "7"
+                                       << "1"
+                                       << "210000702000";
+    QTest::newRow("prefix 5 gives 05") << usual << qint64(5) << true << "26412"
+                                       << "1"
+                                       << "052641202000";
+    QTest::newRow("no test good: PLU 123")
+        << usual << qint64(21) << false << QString() << QString() << "210012302000";
+    QTest::newRow("price digits") << "P2P1Z6Z5Z4Z3Z2Z1W4W3W2W1K1" << qint64(22) << true << "1"
+                                  << "790,00"
                                   << "220790002000";
     QTest::newRow("cost, comma price") << "P2P1C6C5C4C3C2C1W4W3W2W1K1" << qint64(22) << true << "1"
-                                       << "790,00" << "221580002000";
+                                       << "790,00"
+                                       << "221580002000";
     QTest::newRow("cost, point price") << "P2P1C6C5C4C3C2C1W4W3W2W1K1" << qint64(22) << true << "1"
-                                       << "12.5" << "220025002000";
-    QTest::newRow("cost of no test good") << "C6C5C4C3C2C1" << qint64(0) << false << QString() << QString()
-                                          << "000000";
-    QTest::newRow("literal zero-letter digits") << "0103K1" << qint64(0) << false << QString() << QString() << "13";
-    QTest::newRow("unknown letter") << "X5Q1" << qint64(0) << false << QString() << QString() << "00";
-    QTest::newRow("position 0") << "T0P0" << qint64(21) << true << "26412" << "1" << "00";
-    QTest::newRow("letter as last character") << "P2P" << qint64(21) << false << QString() << QString() << "2";
-    QTest::newRow("code of no good") << "N3N2N1" << qint64(0) << false << QString() << QString() << "123";
-    QTest::newRow("PLU with letters") << "T3T2T1" << qint64(0) << true << "1A2" << "1" << "1A2";
+                                       << "12.5"
+                                       << "220025002000";
+    QTest::newRow("cost of no test good")
+        << "C6C5C4C3C2C1" << qint64(0) << false << QString() << QString() << "000000";
+    QTest::newRow("literal zero-letter digits")
+        << "0103K1" << qint64(0) << false << QString() << QString() << "13";
+    QTest::newRow("unknown letter")
+        << "X5Q1" << qint64(0) << false << QString() << QString() << "00";
+    QTest::newRow("position 0") << "T0P0" << qint64(21) << true << "26412"
+                                << "1"
+                                << "00";
+    QTest::newRow("letter as last character")
+        << "P2P" << qint64(21) << false << QString() << QString() << "2";
+    QTest::newRow("code of no good")
+        << "N3N2N1" << qint64(0) << false << QString() << QString() << "123";
+    QTest::newRow("PLU with letters") << "T3T2T1" << qint64(0) << true << "1A2"
+                                      << "1"
+                                      << "1A2";
 }
 
 void TestEan13::barcodeDigits()
@@ -139,10 +158,14 @@ void TestEan13::decoderReadsTheBars_data()
 {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("4006381333931") << "400638133393" << "4006381333931";
-    QTest::newRow("5901234123457") << "590123412345" << "5901234123457";
-    QTest::newRow("2126412020004") << "212641202000" << "2126412020004";
-    QTest::newRow("0 first, all odd") << "012345678905" << "0123456789050";
+    QTest::newRow("4006381333931") << "400638133393"
+                                   << "4006381333931";
+    QTest::newRow("5901234123457") << "590123412345"
+                                   << "5901234123457";
+    QTest::newRow("2126412020004") << "212641202000"
+                                   << "2126412020004";
+    QTest::newRow("0 first, all odd") << "012345678905"
+                                      << "0123456789050";
 }
 
 // An independent reader decodes what DrawEan13 drew.
@@ -162,8 +185,8 @@ void TestEan13::decoderReadsTheBars()
     const QString path = dir.filePath(QStringLiteral("symbol.png"));
     QVERIFY(picture.save(path));
     QProcess reader;
-    reader.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"), QStringLiteral("-Sdisable"),
-                           QStringLiteral("-Sean13.enable"), path});
+    reader.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                           QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable"), path});
     QVERIFY(reader.waitForFinished(30000));
     QCOMPARE(QString::fromLatin1(reader.readAllStandardOutput()).trimmed(), symbol);
 }
@@ -182,7 +205,8 @@ void TestEan13::geometry()
     for (int x = 0; x < 204; ++x)
         for (int y = 56; y < 80; ++y)
             if (Dark(picture, x, y) && (y < 58 || y > 77))
-                QVERIFY2(QList<int>({14, 15, 18, 19, 106, 107, 110, 111, 198, 199, 202, 203}).contains(x),
+                QVERIFY2(QList<int>({14, 15, 18, 19, 106, 107, 110, 111, 198, 199, 202, 203})
+                             .contains(x),
                          qPrintable(QStringLiteral("ink at %1,%2").arg(x).arg(y)));
     // The digits are the 12 x 20 cells of the sheet.
     QImage digits = WhiteCanvas(204, 80);

@@ -10,7 +10,8 @@
 #include <QtTest>
 
 namespace {
-const QStringList kLcids = {"402", "409", "40C", "410", "419", "426", "42B", "42C", "437", "43F", "442"};
+const QStringList kLcids = {"402", "409", "40C", "410", "419", "426",
+                            "42B", "42C", "437", "43F", "442"};
 
 // The 8 x 16 glyph of a code point in the Unifont source, read here on its own.
 QList<quint16> UnifontGlyph(char32_t codePoint, int *width)
@@ -18,7 +19,8 @@ QList<quint16> UnifontGlyph(char32_t codePoint, int *width)
     QFile file(QStringLiteral("/usr/share/unifont/unifont.hex"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray key = QByteArray::number(uint(codePoint), 16).toUpper().rightJustified(4, '0') + ':';
+    const QByteArray key =
+        QByteArray::number(uint(codePoint), 16).toUpper().rightJustified(4, '0') + ':';
     while (!file.atEnd()) {
         const QByteArray line = file.readLine().trimmed();
         if (!line.startsWith(key))
@@ -110,7 +112,8 @@ void TestFontSheets::sheetsPerLanguage()
         QVERIFY(!colours.contains(qRgb(0, 0, 0)));
         for (int code = 0; code < 256; ++code) {
             if (code <= 32 || !mapped.contains(code))
-                QVERIFY2(CellBlank(sheet, code, metrics.cellWidth), qPrintable(QString::number(code, 16)));
+                QVERIFY2(CellBlank(sheet, code, metrics.cellWidth),
+                         qPrintable(QString::number(code, 16)));
         }
         QVERIFY(!CellBlank(sheet, 'A', metrics.cellWidth));
     }
@@ -137,8 +140,10 @@ void TestFontSheets::cellsAreTheSourceGlyphs()
     const QList<quint16> glyph = UnifontGlyph(char32_t(codePoint), &width);
     QCOMPARE(glyph.size(), 16);
     QCOMPARE(width, 8);
-    const QImage small = ReadSheet(BuiltLanguageFolder(lcid), QStringLiteral("fonts8x16.bmp"), false);
-    const QImage doubled = ReadSheet(BuiltLanguageFolder(lcid), QStringLiteral("fontm8x16.bmp"), false);
+    const QImage small =
+        ReadSheet(BuiltLanguageFolder(lcid), QStringLiteral("fonts8x16.bmp"), false);
+    const QImage doubled =
+        ReadSheet(BuiltLanguageFolder(lcid), QStringLiteral("fontm8x16.bmp"), false);
     int ink = 0;
     for (int r = 0; r < 16; ++r) {
         for (int c = 0; c < 8; ++c) {
@@ -195,10 +200,14 @@ void TestFontSheets::damagedSheets_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("named");
-    QTest::newRow("folder removed") << "folder" << "fonts8x16.bmp";
-    QTest::newRow("file removed") << "remove" << "fonts12x20.bmp";
-    QTest::newRow("not a picture") << "garbage" << "fonts12x20.bmp";
-    QTest::newRow("under 256 cells") << "narrow" << "fonts12x20.bmp";
+    QTest::newRow("folder removed") << "folder"
+                                    << "fonts8x16.bmp";
+    QTest::newRow("file removed") << "remove"
+                                  << "fonts12x20.bmp";
+    QTest::newRow("not a picture") << "garbage"
+                                   << "fonts12x20.bmp";
+    QTest::newRow("under 256 cells") << "narrow"
+                                     << "fonts12x20.bmp";
 }
 
 // A sheet that cannot be read: a white label, the file named in the error,
@@ -240,7 +249,8 @@ void TestFontSheets::damagedSheets()
     QVERIFY2(error.contains(named), qPrintable(error));
     QCOMPARE(picture.size(), QSize(432, 240));
     QVERIFY(White(picture));
-    const QImage preview = renderer.RenderLabel(OneText(QStringLiteral("A")), 30, sources, 219, 1, &error);
+    const QImage preview =
+        renderer.RenderLabel(OneText(QStringLiteral("A")), 30, sources, 219, 1, &error);
     QCOMPARE(preview.size(), QSize(219, 120));
     QVERIFY(White(preview));
 }

@@ -11,7 +11,8 @@
 namespace {
 constexpr int kCanvasHeight = 240; // a 30 mm label
 
-struct GlyphAt {
+struct GlyphAt
+{
     char ch;
     int left;
     int top;
@@ -99,8 +100,8 @@ void TestLabelText::layout_data()
     QTest::newRow("pitch 20, third line not in 7 mm")
         << 2 << QRect(0, 0, 10, 7) << QByteArray("a|b|c") << false << 0 << 0 << false
         << Across("a", 0, 185, 8) + Across("b", 0, 205, 8);
-    QTest::newRow("centred two letters")
-        << 1 << QRect(5, 0, 10, 2) << QByteArray("ab") << false << 1 << 0 << false << Across("ab", 72, 224, 8);
+    QTest::newRow("centred two letters") << 1 << QRect(5, 0, 10, 2) << QByteArray("ab") << false
+                                         << 1 << 0 << false << Across("ab", 72, 224, 8);
     QTest::newRow("overlong right-aligned starts left of the box")
         << 1 << QRect(5, 0, 10, 2) << QByteArray("ABCDEFGHIJKL") << false << 2 << 0 << false
         << Across("ABCDEFGHIJ", 24, 224, 8);
@@ -110,18 +111,20 @@ void TestLabelText::layout_data()
         << 1 << QRect(2, 0, 4, 20) << QByteArray("ab|cd") << false << 0 << 1 << false
         << Upward("ab", 16, 240, 8) + Upward("cd", 32, 240, 8);
     QTest::newRow("turned, 3 mm holds one line")
-        << 1 << QRect(2, 0, 3, 20) << QByteArray("ab|cd") << false << 0 << 1 << false << Upward("ab", 16, 240, 8);
+        << 1 << QRect(2, 0, 3, 20) << QByteArray("ab|cd") << false << 0 << 1 << false
+        << Upward("ab", 16, 240, 8);
     QTest::newRow("turned, overlong end-aligned keeps its end")
         << 1 << QRect(0, 0, 4, 8) << QByteArray("ABCDEFGHIJKL") << false << 2 << 1 << false
         << Upward("EFGHIJKL", 0, 240 + 32, 8, 4);
-    QTest::newRow("turned, centred")
-        << 1 << QRect(0, 1, 4, 8) << QByteArray("AB") << false << 1 << 1 << false << Upward("AB", 0, 232 - 24, 8);
+    QTest::newRow("turned, centred") << 1 << QRect(0, 1, 4, 8) << QByteArray("AB") << false << 1
+                                     << 1 << false << Upward("AB", 0, 232 - 24, 8);
     QTest::newRow("scale 0 draws nothing")
         << 0 << QRect(0, 0, 54, 10) << QByteArray("abc") << false << 0 << 0 << false << Glyphs();
     QTest::newRow("scale 11 draws nothing")
         << 11 << QRect(0, 0, 54, 10) << QByteArray("abc") << false << 0 << 0 << false << Glyphs();
     QTest::newRow("placeholder in the sheet's colours")
-        << 1 << QRect(0, 0, 10, 2) << QByteArray("PLU") << false << 0 << 0 << true << Across("PLU", 0, 224, 8);
+        << 1 << QRect(0, 0, 10, 2) << QByteArray("PLU") << false << 0 << 0 << true
+        << Across("PLU", 0, 224, 8);
     QTest::newRow("box past the right edge")
         << 1 << QRect(50, 0, 5, 2) << QByteArray("ABCDEFGH") << false << 0 << 0 << false
         << Across("ABCDE", 400, 224, 8);
@@ -147,8 +150,8 @@ void TestLabelText::layout()
         const FontMetrics metrics = FontMetricsForScale(scale);
         const QImage sheet = ReadSheet(BuiltLanguageFolder(), metrics.fileName, placeholder);
         for (const GlyphAt &glyph : expected)
-            PutGlyph(want, sheet, uchar(glyph.ch), metrics.cellWidth, metrics.cellHeight, glyph.left, glyph.top,
-                     glyph.turned);
+            PutGlyph(want, sheet, uchar(glyph.ch), metrics.cellWidth, metrics.cellHeight,
+                     glyph.left, glyph.top, glyph.turned);
     }
     QVERIFY(want != WhiteCanvas(LabelCanvas::kWidth, kCanvasHeight) || expected.isEmpty());
     QCOMPARE(canvas.Image(), want);

@@ -12,7 +12,8 @@
 #include <QtTest>
 
 namespace {
-struct CliRun {
+struct CliRun
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -21,8 +22,9 @@ struct CliRun {
 CliRun RunCli(const QStringList &args)
 {
     QProcess process;
-    process.start(QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")),
-                  QStringList{QStringLiteral("preview")} + args);
+    process.start(
+        QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")),
+        QStringList{QStringLiteral("preview")} + args);
     CliRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return run;
@@ -74,12 +76,12 @@ void TestPreviewCommand::drawsAsTheWindowDoes_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("source"); // "sample", "placeholders" or a PLU
     QTest::addColumn<QSize>("size");
-    QTest::newRow("main Э-40/5, test good") << QStringList{"--format", "13", "--sample"} << 13 << "sample"
-                                           << QSize(432, 320);
-    QTest::newRow("main Э-60/3, good 2") << QStringList{"--format", "16", "--plu", "2"} << 16 << "2"
-                                        << QSize(432, 480);
-    QTest::newRow("total ИЭ-30/2, short names") << QStringList{"--format", "20"} << 20 << "placeholders"
-                                               << QSize(432, 240);
+    QTest::newRow("main Э-40/5, test good")
+        << QStringList{"--format", "13", "--sample"} << 13 << "sample" << QSize(432, 320);
+    QTest::newRow("main Э-60/3, good 2")
+        << QStringList{"--format", "16", "--plu", "2"} << 16 << "2" << QSize(432, 480);
+    QTest::newRow("total ИЭ-30/2, short names")
+        << QStringList{"--format", "20"} << 20 << "placeholders" << QSize(432, 240);
 }
 
 // The picture is the full-resolution drawing of the template, filled as the
@@ -131,12 +133,14 @@ void TestPreviewCommand::refusals_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("message");
     QTest::newRow("no format") << QStringList{"--sample"} << 2 << "--format is required";
-    QTest::newRow("sample and plu") << QStringList{"--format", "13", "--sample", "--plu", "1"} << 2 << "exclude";
+    QTest::newRow("sample and plu")
+        << QStringList{"--format", "13", "--sample", "--plu", "1"} << 2 << "exclude";
     QTest::newRow("format not a number") << QStringList{"--format", "x"} << 2 << "FormatNumber";
     QTest::newRow("no such template") << QStringList{"--format", "99"} << 1 << "FormatNumber 99";
-    QTest::newRow("no such good") << QStringList{"--format", "13", "--plu", "999"} << 1 << "PLU 999";
-    QTest::newRow("a language without sheets") << QStringList{"--format", "13", "--lcid", "407"} << 1
-                                               << "fonts8x16.bmp";
+    QTest::newRow("no such good") << QStringList{"--format", "13", "--plu", "999"} << 1
+                                  << "PLU 999";
+    QTest::newRow("a language without sheets")
+        << QStringList{"--format", "13", "--lcid", "407"} << 1 << "fonts8x16.bmp";
 }
 
 void TestPreviewCommand::refusals()

@@ -30,8 +30,8 @@ public:
         const FontMetrics metrics = FontMetricsForScale(scale);
         const QImage sheet = ReadSheet(BuiltLanguageFolder(), metrics.fileName, false);
         for (int i = 0; i < text.size(); ++i)
-            PutGlyph(m_image, sheet, m_table.Byte(char16_t(text.at(i).unicode())), metrics.cellWidth,
-                     metrics.cellHeight, left + i * metrics.cellWidth, top);
+            PutGlyph(m_image, sheet, m_table.Byte(char16_t(text.at(i).unicode())),
+                     metrics.cellWidth, metrics.cellHeight, left + i * metrics.cellWidth, top);
     }
     void Black(const QRect &rect)
     {
@@ -45,7 +45,8 @@ public:
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
                 if (m_image.rect().contains(left + x, top + y))
-                    m_image.setPixel(left + x, top + y, m_image.pixel(left + x, top + y) & picture.pixel(x, y));
+                    m_image.setPixel(left + x, top + y,
+                                     m_image.pixel(left + x, top + y) & picture.pixel(x, y));
     }
     const QImage &Image() const { return m_image; }
 
@@ -54,8 +55,8 @@ private:
     ScaleCharTable m_table;
 };
 
-TemplateRow Row(int valueCode, int x, int y, int width, int height, int scale, const QString &value = QString(),
-                int direction = 0)
+TemplateRow Row(int valueCode, int x, int y, int width, int height, int scale,
+                const QString &value = QString(), int direction = 0)
 {
     TemplateRow row;
     row.valueCode = valueCode;
@@ -131,7 +132,8 @@ void TestRenderLabel::storedTemplateWithTestGood()
     ExpectedLabel want(kHeight40);
     want.Line(QStringLiteral("Семга"), 4, 0, 9);
     want.Line(QStringLiteral("филе весовое"), 4, 0, 30);
-    want.Picture(Ean13Picture(QStringLiteral("002641202000"), 9, *renderer.Sheets().ForScale(4)), 0, 176);
+    want.Picture(Ean13Picture(QStringLiteral("002641202000"), 9, *renderer.Sheets().ForScale(4)), 0,
+                 176);
     want.Line(rows[3].value.left(27), 1, 216, 176);
     want.Line(rows[4].value.left(27), 1, 216, 200);
     want.Line(rows[5].value.left(25), 1, 224, 232);
@@ -146,7 +148,8 @@ void TestRenderLabel::storedTemplateWithTestGood()
         for (int bit = 0; bit < 8; ++bit)
             if (!((uchar(logo.at(i)) >> (7 - bit)) & 1))
                 want.Black(QRect(392 + 8 * (i % 5) + bit, 8 + i / 5, 1, 1));
-    const QStringList ingredients = WrapText(sources.sampleGood->ingredients, 54).split(QLatin1Char('|'));
+    const QStringList ingredients =
+        WrapText(sources.sampleGood->ingredients, 54).split(QLatin1Char('|'));
     QVERIFY(ingredients.size() >= 5);
     for (int k = 1; k <= 5; ++k)
         want.Line(ingredients.at(k - 1).left(54), 1, 0, 40 + 16 * k);
@@ -188,25 +191,29 @@ void TestRenderLabel::hostileRows_data()
     const QString logoRow = QString(5, QChar(0x00));
     QTest::newRow("text past the right edge (Э-60/5)")
         << Row(77, 50, 22, 5, 3, 3, QStringLiteral(" кг")) << QRect(400, 320 - 200, 32, 24);
-    QTest::newRow("text far off") << Row(77, 2000000000, -2000000000, 5, 3, 1, QStringLiteral("abc")) << QRect();
+    QTest::newRow("text far off") << Row(77, 2000000000, -2000000000, 5, 3, 1,
+                                         QStringLiteral("abc"))
+                                  << QRect();
     QTest::newRow("negative box") << Row(77, -3, -3, -5, -3, 1, QStringLiteral("abc")) << QRect();
     QTest::newRow("scale 99") << Row(77, 0, 0, 54, 10, 99, QStringLiteral("abc")) << QRect();
     QTest::newRow("negative scale") << Row(77, 0, 0, 54, 10, -4, QStringLiteral("abc")) << QRect();
     QTest::newRow("direction 7") << Row(77, 0, 0, 54, 10, 1, QStringLiteral("abc"), 7) << QRect();
     QTest::newRow("turned text above the top")
         << Row(77, 0, 35, 4, 30, 1, QStringLiteral("abcdefghij"), 1) << QRect(0, 0, 16, 320 - 280);
-    QTest::newRow("a very long line") << Row(77, 0, 0, 54, 2, 1, QString(5000, QLatin1Char('W')))
-                                      << QRect(0, 320 - 16, 432, 16);
-    QTest::newRow("many short lines") << Row(77, 0, 0, 54, 40, 1, QString(3000, QLatin1Char('|')))
-                                      << QRect();
+    QTest::newRow("a very long line")
+        << Row(77, 0, 0, 54, 2, 1, QString(5000, QLatin1Char('W'))) << QRect(0, 320 - 16, 432, 16);
+    QTest::newRow("many short lines")
+        << Row(77, 0, 0, 54, 40, 1, QString(3000, QLatin1Char('|'))) << QRect();
     QTest::newRow("logo of width 0") << Row(75, 0, 0, 0, 4, 0, QString(40, QChar(0x00))) << QRect();
-    QTest::newRow("logo past the edge") << Row(75, 52, 0, 5, 1, 0, logoRow) << QRect(416, 312, 16, 1);
+    QTest::newRow("logo past the edge")
+        << Row(75, 52, 0, 5, 1, 0, logoRow) << QRect(416, 312, 16, 1);
     QTest::newRow("logo with a short last row")
         << Row(75, 0, 0, 2, 1, 0, QString(3, QChar(0x00))) << QRect(0, 312, 16, 2);
     QTest::newRow("frame off the canvas") << Row(76, 60, 60, 10, 10, 3) << QRect();
     QTest::newRow("frame with a wide pen") << Row(76, 0, 0, 54, 40, 100) << QRect(0, 0, 432, 320);
     QTest::newRow("barcode past the right edge")
-        << Row(121, 40, 5, 10, 10, 0, QStringLiteral("P2P1T5T4T3T2T1W5W4W3W2W1K1")) << QRect(320, 200, 112, 80);
+        << Row(121, 40, 5, 10, 10, 0, QStringLiteral("P2P1T5T4T3T2T1W5W4W3W2W1K1"))
+        << QRect(320, 200, 112, 80);
     QTest::newRow("barcode miles high")
         << Row(121, 0, 0, 26, 100000, 0, QStringLiteral("P2P1T5T4T3T2T1W5W4W3W2W1K1")) << QRect();
     QTest::newRow("barcode below the label")

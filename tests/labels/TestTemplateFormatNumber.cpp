@@ -62,8 +62,8 @@ void TestTemplateFormatNumber::storedTemplates()
     QFETCH(int, button);
     QFETCH(int, height);
     QFETCH(int, expected);
-    QCOMPARE(FindTemplateFormatNumber(m_db, main ? TemplateTable::Main : TemplateTable::Total, button,
-                                      height),
+    QCOMPARE(FindTemplateFormatNumber(m_db, main ? TemplateTable::Main : TemplateTable::Total,
+                                      button, height),
              expected);
 }
 
@@ -71,9 +71,10 @@ void TestTemplateFormatNumber::storedTemplates()
 void TestTemplateFormatNumber::firstNameRowInTableOrder()
 {
     QSqlQuery query(m_db);
-    QVERIFY(query.exec(QStringLiteral("INSERT INTO MainTemplates (ID, FormatNumber, Button, FormatHeight, "
-                                      "ValueCode) VALUES (900, 77, 2, 50, 3), (901, 78, 2, 50, 0), "
-                                      "(902, 79, 2, 50, 0)")));
+    QVERIFY(query.exec(
+        QStringLiteral("INSERT INTO MainTemplates (ID, FormatNumber, Button, FormatHeight, "
+                       "ValueCode) VALUES (900, 77, 2, 50, 3), (901, 78, 2, 50, 0), "
+                       "(902, 79, 2, 50, 0)")));
     QCOMPARE(FindTemplateFormatNumber(m_db, TemplateTable::Main, 2, 50), 78);
     QCOMPARE(FindTemplateFormatNumber(m_db, TemplateTable::Total, 2, 50), -1);
     QVERIFY(query.exec(QStringLiteral("DELETE FROM MainTemplates WHERE ID >= 900")));

@@ -149,15 +149,24 @@ void TestScaleLanguage::selectLanguage_data()
     QTest::addColumn<int>("cyrillicA");
 
     // Every identifier without a table of its own is Russian: А is C0.
-    QTest::newRow("russian") << "419" << "C" << 0x419u << "419" << 0xC0;
-    QTest::newRow("lower-case hex") << "42c" << "ru_RU" << 0x42Cu << "42c" << 0;
-    QTest::newRow("unsupported kept") << "407" << "ru_RU" << 0x407u << "407" << 0xC0;
-    QTest::newRow("missing, C") << "<missing>" << "C" << 0x409u << "409" << 0;
-    QTest::newRow("missing, Russian") << "<missing>" << "ru_RU" << 0x419u << "419" << 0xC0;
-    QTest::newRow("missing, Canadian English") << "<missing>" << "en_CA" << 0x1009u << "1009" << 0xC0;
-    QTest::newRow("empty, Greek") << "" << "el_GR" << 0x408u << "408" << 0xC0;
-    QTest::newRow("zero, C") << "0" << "C" << 0x409u << "409" << 0;
-    QTest::newRow("not hex, Kazakh") << "ru" << "kk_KZ" << 0x43Fu << "43F" << 0xC0;
+    QTest::newRow("russian") << "419"
+                             << "C" << 0x419u << "419" << 0xC0;
+    QTest::newRow("lower-case hex") << "42c"
+                                    << "ru_RU" << 0x42Cu << "42c" << 0;
+    QTest::newRow("unsupported kept") << "407"
+                                      << "ru_RU" << 0x407u << "407" << 0xC0;
+    QTest::newRow("missing, C") << "<missing>"
+                                << "C" << 0x409u << "409" << 0;
+    QTest::newRow("missing, Russian") << "<missing>"
+                                      << "ru_RU" << 0x419u << "419" << 0xC0;
+    QTest::newRow("missing, Canadian English") << "<missing>"
+                                               << "en_CA" << 0x1009u << "1009" << 0xC0;
+    QTest::newRow("empty, Greek") << ""
+                                  << "el_GR" << 0x408u << "408" << 0xC0;
+    QTest::newRow("zero, C") << "0"
+                             << "C" << 0x409u << "409" << 0;
+    QTest::newRow("not hex, Kazakh") << "ru"
+                                     << "kk_KZ" << 0x43Fu << "43F" << 0xC0;
 }
 
 void TestScaleLanguage::selectLanguage()
@@ -243,9 +252,11 @@ void TestScaleLanguage::localeTableIsSortedAndWhole()
     for (std::size_t i = 1; i < kLocaleLcidTableSize; ++i)
         QVERIFY2(std::strcmp(kLocaleLcidTable[i - 1].locale, kLocaleLcidTable[i].locale) < 0,
                  kLocaleLcidTable[i].locale);
-    for (const char *language : {"el", "ja", "ru", "en", "de", "fr", "tr", "uk", "he", "ko", "th", "vi"}) {
-        const auto found = std::find_if(kLocaleLcidTable, kLocaleLcidTable + kLocaleLcidTableSize,
-                                        [language](const LocaleLcidEntry &e) { return std::strcmp(e.locale, language) == 0; });
+    for (const char *language :
+         {"el", "ja", "ru", "en", "de", "fr", "tr", "uk", "he", "ko", "th", "vi"}) {
+        const auto found = std::find_if(
+            kLocaleLcidTable, kLocaleLcidTable + kLocaleLcidTableSize,
+            [language](const LocaleLcidEntry &e) { return std::strcmp(e.locale, language) == 0; });
         QVERIFY2(found != kLocaleLcidTable + kLocaleLcidTableSize, language);
         QVERIFY2(found->lcid >= 0x400, language);
     }

@@ -1,9 +1,9 @@
 // Frame layout, checksum and the pieces of the link that need no peer.
+#include "link/Frame.h"
 #include "app/Log.h"
 #include "link/ConnectionString.h"
 #include "link/Crc16.h"
 #include "link/FileBlocks.h"
-#include "link/Frame.h"
 #include "link/LinkIoError.h"
 #include "link/LinkPort.h"
 #include "link/LinkRangeError.h"
@@ -121,7 +121,8 @@ void FrameTest::builderRanges()
     QCOMPARE(out.mid(3, 2), Hex("FF FF"));
     QByteArray refused = "untouched";
     const QByteArray tooLong(65536, 'x');
-    QVERIFY_THROWS_EXCEPTION(LinkRangeError, Frame::Build(refused, tooLong.constData(), tooLong.size()));
+    QVERIFY_THROWS_EXCEPTION(LinkRangeError,
+                             Frame::Build(refused, tooLong.constData(), tooLong.size()));
     QCOMPARE(refused, QByteArray("untouched"));
 
     // Range errors come before the transport is touched: with no connection a
@@ -161,9 +162,12 @@ void FrameTest::makeCommandLogLines()
     Log::SetEnabled(false);
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     for (QString &line : lines) {
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d ")).match(line).hasMatch(),
+            qPrintable(line));
         line = line.mid(9);
     }
     QCOMPARE(lines, QStringList({QStringLiteral("MakeCommand: LocalBuf[5+i]=172, i=0, len=3"),
@@ -176,11 +180,16 @@ void FrameTest::splitConnection_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::newRow("address and port") << "192.168.1.20:5001" << "192.168.1.20" << 5001;
-    QTest::newRow("no colon") << "192.168.1.20" << "" << 0;
-    QTest::newRow("two colons") << "a:b:7" << "b" << 7;
-    QTest::newRow("port not a number") << "10.0.0.1:x1" << "10.0.0.1" << 0;
-    QTest::newRow("empty port") << "10.0.0.1:" << "10.0.0.1" << 0;
+    QTest::newRow("address and port") << "192.168.1.20:5001"
+                                      << "192.168.1.20" << 5001;
+    QTest::newRow("no colon") << "192.168.1.20"
+                              << "" << 0;
+    QTest::newRow("two colons") << "a:b:7"
+                                << "b" << 7;
+    QTest::newRow("port not a number") << "10.0.0.1:x1"
+                                       << "10.0.0.1" << 0;
+    QTest::newRow("empty port") << "10.0.0.1:"
+                                << "10.0.0.1" << 0;
 }
 
 void FrameTest::splitConnection()
@@ -272,10 +281,11 @@ void FrameTest::blockHeaders()
         const int carried = block < count ? 1024 : lastLength;
         QCOMPARE(n, carried + 7);
         const QByteArray header(body.data() + 1, 7);
-        const QByteArray expected = QByteArray(1, char(32))
-                                    + QByteArray(1, char(count & 0xFF)) + QByteArray(1, char(count >> 8))
-                                    + QByteArray(1, char(block & 0xFF)) + QByteArray(1, char(block >> 8))
-                                    + QByteArray(1, char(carried & 0xFF)) + QByteArray(1, char(carried >> 8));
+        const QByteArray expected =
+            QByteArray(1, char(32)) + QByteArray(1, char(count & 0xFF))
+            + QByteArray(1, char(count >> 8)) + QByteArray(1, char(block & 0xFF))
+            + QByteArray(1, char(block >> 8)) + QByteArray(1, char(carried & 0xFF))
+            + QByteArray(1, char(carried >> 8));
         QCOMPARE(header.toHex(' '), expected.toHex(' '));
         joined.append(body.data() + 8, carried);
     }

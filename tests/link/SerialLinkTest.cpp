@@ -77,17 +77,23 @@ void SerialLinkTest::resultCodes_data()
     const QStringList none;
     QTest::newRow("mode accepted") << none << Step::Connect << 0;
     QTest::newRow("mode refused") << QStringList{"--refuse-command", "0x91"} << Step::Connect << -7;
-    QTest::newRow("mode reply without marker") << QStringList{"--bad-marker", "1"} << Step::Connect << -7;
+    QTest::newRow("mode reply without marker")
+        << QStringList{"--bad-marker", "1"} << Step::Connect << -7;
     QTest::newRow("parameters accepted") << none << Step::Parameters << 0;
-    QTest::newRow("parameters refused") << QStringList{"--refuse-command", "0xA8"} << Step::Parameters << 5;
+    QTest::newRow("parameters refused")
+        << QStringList{"--refuse-command", "0xA8"} << Step::Parameters << 5;
     QTest::newRow("parameter reply of 9 bytes")
         << QStringList{"--param-reply-length", "9"} << Step::Parameters << 2;
     QTest::newRow("file accepted") << none << Step::File << 0;
-    QTest::newRow("file refused 0x43") << QStringList{"--refuse-file", "1:0x43"} << Step::File << -3;
-    QTest::newRow("file refused 0x44") << QStringList{"--refuse-file", "1:0x44"} << Step::File << -4;
+    QTest::newRow("file refused 0x43")
+        << QStringList{"--refuse-file", "1:0x43"} << Step::File << -3;
+    QTest::newRow("file refused 0x44")
+        << QStringList{"--refuse-file", "1:0x44"} << Step::File << -4;
     QTest::newRow("number") << none << Step::Number << 0;
-    QTest::newRow("number reply of 9 bytes") << QStringList{"--truncate-reply", "9"} << Step::Number << -1;
-    QTest::newRow("number reply without marker") << QStringList{"--bad-marker", "all"} << Step::Number << -1;
+    QTest::newRow("number reply of 9 bytes")
+        << QStringList{"--truncate-reply", "9"} << Step::Number << -1;
+    QTest::newRow("number reply without marker")
+        << QStringList{"--bad-marker", "all"} << Step::Number << -1;
 }
 
 void SerialLinkTest::resultCodes()
@@ -135,8 +141,10 @@ void SerialLinkTest::blockRetries_data()
     QTest::addColumn<QStringList>("faults");
     QTest::addColumn<int>("expected");
     QTest::addColumn<int>("sendsOfBlock1");
-    QTest::newRow("wrong marker twice, then accepted") << QStringList{"--bad-marker", "2"} << 0 << 3;
-    QTest::newRow("wrong marker three times, then accepted") << QStringList{"--bad-marker", "3"} << 0 << 4;
+    QTest::newRow("wrong marker twice, then accepted")
+        << QStringList{"--bad-marker", "2"} << 0 << 3;
+    QTest::newRow("wrong marker three times, then accepted")
+        << QStringList{"--bad-marker", "3"} << 0 << 4;
     QTest::newRow("wrong marker always") << QStringList{"--bad-marker", "all"} << -5 << 4;
 }
 
@@ -189,8 +197,9 @@ void SerialLinkTest::connectLogLines()
     ScaleLink link(OptionsFor(sim));
     QCOMPARE(link.ConnectToCom(kCom), 0);
     Log::SetEnabled(false);
-    QCOMPARE(LogLines(path), QStringList({"-- ConnectToCom", "-- PortNo: 7", "-- Converted PortNo: 7",
-                                          "-- Port Opened", "-- Setting Mode", "-- Exit from ConnectToCom"}));
+    QCOMPARE(LogLines(path),
+             QStringList({"-- ConnectToCom", "-- PortNo: 7", "-- Converted PortNo: 7",
+                          "-- Port Opened", "-- Setting Mode", "-- Exit from ConnectToCom"}));
     QCOMPARE(sim.ReceivedFrames(), QList<QByteArray>({QByteArray::fromHex("F855CE020091040491")}));
     QVERIFY(sim.Stop());
 }
@@ -206,11 +215,12 @@ void SerialLinkTest::failedOpenLogLines()
     QCOMPARE(link.CheckComOnline(QStringLiteral("COMX"), number), -1);
     QCOMPARE(number, 0);
     Log::SetEnabled(false);
-    QCOMPARE(LogLines(path),
-             QStringList({"-- ConnectToCom", "-- PortNo: X", "-- Converted PortNo: 0", "-- Port Opened",
-                          "-- ConnectToCom: Connection Error (OpenComm False)", "-- CheckComOnline",
-                          "-- PortNo: X", "-- Converted PortNo: 0", "-- Port Opened",
-                          "-- CheckComOnline: Connection Error (OpenComm False)"}));
+    QCOMPARE(
+        LogLines(path),
+        QStringList({"-- ConnectToCom", "-- PortNo: X", "-- Converted PortNo: 0", "-- Port Opened",
+                     "-- ConnectToCom: Connection Error (OpenComm False)", "-- CheckComOnline",
+                     "-- PortNo: X", "-- Converted PortNo: 0", "-- Port Opened",
+                     "-- CheckComOnline: Connection Error (OpenComm False)"}));
 }
 
 void SerialLinkTest::parameterLogLines()
@@ -233,7 +243,9 @@ void SerialLinkTest::parameterLogLines()
     QStringList expected{QStringLiteral("   SendParametersToCom: Making command, cmd=")
                          + QString::fromLatin1(locks)};
     for (int i = 0; i < locks.size(); ++i)
-        expected << QStringLiteral("MakeCommand: LocalBuf[5+i]=%1, i=%2, len=11").arg(uint8_t(locks[i])).arg(i);
+        expected << QStringLiteral("MakeCommand: LocalBuf[5+i]=%1, i=%2, len=11")
+                        .arg(uint8_t(locks[i]))
+                        .arg(i);
     QString packet;
     for (const char byte : Frame::Make(locks))
         packet += QString::asprintf("%.2x ", uint8_t(byte));
@@ -263,7 +275,8 @@ void SerialLinkTest::completeReplyReturnsAtOnce()
     qint64 number = 0;
     QCOMPARE(link.ReadScaleNumberCom(4000, number), 0);
     QCOMPARE(number, 77);
-    QVERIFY2(timer.elapsed() < SerialTransport::ByteGapMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < SerialTransport::ByteGapMs,
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(sim.Stop());
 }
 
@@ -296,7 +309,8 @@ void SerialLinkTest::silentScaleFailsMode()
     timer.start();
     QCOMPARE(link.ConnectToCom(kCom), -7);
     // The byte-wise reader gives up a little over 6000 ms after the write.
-    QVERIFY2(timer.elapsed() > LinkPort::ReplyLimitMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() > LinkPort::ReplyLimitMs,
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(timer.elapsed() <= LinkPort::ReplyLimitMs + SerialTransport::ReadCallMs + 250,
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(sim.Stop());
@@ -348,7 +362,8 @@ void SerialLinkTest::floodingPeer()
         break;
     }
     QCOMPARE(result, expected);
-    QVERIFY2(timer.elapsed() < LinkPort::ReplyLimitMs + 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < LinkPort::ReplyLimitMs + 1000,
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(replySize <= 65535 + 7);
     link.DisconnectCom();
     QVERIFY(sim.Stop());

@@ -32,9 +32,11 @@ bool SimProcess::Start(const QStringList &arguments)
     }
     QByteArray output;
     QDeadlineTimer deadline(10000);
-    while ((wantTcp && m_tcp.isEmpty()) || (wantSerial && m_serial.isEmpty()) || (wantUdp && m_udp.isEmpty())) {
+    while ((wantTcp && m_tcp.isEmpty()) || (wantSerial && m_serial.isEmpty())
+           || (wantUdp && m_udp.isEmpty())) {
         if (deadline.hasExpired() || !m_process.waitForReadyRead(int(deadline.remainingTime()))) {
-            m_error = QStringLiteral("scalesim did not report its sides: ") + QString::fromLocal8Bit(output);
+            m_error = QStringLiteral("scalesim did not report its sides: ")
+                      + QString::fromLocal8Bit(output);
             return false;
         }
         output += m_process.readAllStandardOutput();

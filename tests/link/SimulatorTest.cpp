@@ -80,24 +80,31 @@ void SimulatorTest::judgesFrames_data()
     const QByteArray full(1024, 'a');
     const QByteArray rest("tail");
     QTest::newRow("one block") << QList<QByteArray>{BlockBody(3, 1, 1, rest)} << 0x06 << 3 << rest;
-    QTest::newRow("two blocks") << QList<QByteArray>{BlockBody(4, 2, 1, full), BlockBody(4, 2, 2, rest)}
+    QTest::newRow("two blocks") << QList<QByteArray>{BlockBody(4, 2, 1, full),
+                                                     BlockBody(4, 2, 2, rest)}
                                 << 0x06 << 4 << full + rest;
-    QTest::newRow("block 2 first") << QList<QByteArray>{BlockBody(4, 2, 2, rest)} << 0x44 << 4 << QByteArray();
+    QTest::newRow("block 2 first")
+        << QList<QByteArray>{BlockBody(4, 2, 2, rest)} << 0x44 << 4 << QByteArray();
     QTest::newRow("count changes")
-        << QList<QByteArray>{BlockBody(4, 2, 1, full), BlockBody(4, 3, 2, full)} << 0x44 << 4 << QByteArray();
+        << QList<QByteArray>{BlockBody(4, 2, 1, full), BlockBody(4, 3, 2, full)} << 0x44 << 4
+        << QByteArray();
     QTest::newRow("block repeated")
-        << QList<QByteArray>{BlockBody(4, 3, 1, full), BlockBody(4, 3, 1, full), BlockBody(4, 3, 3, rest)}
+        << QList<QByteArray>{BlockBody(4, 3, 1, full), BlockBody(4, 3, 1, full),
+                             BlockBody(4, 3, 3, rest)}
         << 0x44 << 4 << QByteArray();
     QTest::newRow("short first block")
         << QList<QByteArray>{BlockBody(4, 2, 1, rest)} << 0x44 << 4 << QByteArray();
     QTest::newRow("announced length differs")
         << QList<QByteArray>{BlockBody(3, 1, 1, rest, 5)} << 0x44 << 3 << QByteArray();
-    QTest::newRow("not an image type") << QList<QByteArray>{BlockBody(9, 1, 1, rest)} << 0x44 << 9 << QByteArray();
-    QTest::newRow("locks") << QList<QByteArray>{QByteArray::fromHex("AC0101010101010101010100")
-                                                    .left(11)}
-                           << 0x06 << 0 << QByteArray();
-    QTest::newRow("locks too short") << QList<QByteArray>{QByteArray::fromHex("AC01")} << 0x15 << 0 << QByteArray();
-    QTest::newRow("unknown command") << QList<QByteArray>{QByteArray::fromHex("99")} << 0x15 << 0 << QByteArray();
+    QTest::newRow("not an image type")
+        << QList<QByteArray>{BlockBody(9, 1, 1, rest)} << 0x44 << 9 << QByteArray();
+    QTest::newRow("locks")
+        << QList<QByteArray>{QByteArray::fromHex("AC0101010101010101010100").left(11)} << 0x06 << 0
+        << QByteArray();
+    QTest::newRow("locks too short")
+        << QList<QByteArray>{QByteArray::fromHex("AC01")} << 0x15 << 0 << QByteArray();
+    QTest::newRow("unknown command")
+        << QList<QByteArray>{QByteArray::fromHex("99")} << 0x15 << 0 << QByteArray();
 }
 
 void SimulatorTest::judgesFrames()
@@ -150,7 +157,8 @@ void SimulatorTest::answersProbeOverTcp()
 void SimulatorTest::closesAfterFrames()
 {
     SimProcess sim;
-    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--close-after", "2", "--delay", "150"}), qPrintable(sim.Error()));
+    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--close-after", "2", "--delay", "150"}),
+             qPrintable(sim.Error()));
     TcpTransport tcp;
     QVERIFY(OpenRaw(tcp, sim));
     QElapsedTimer timer;
@@ -159,7 +167,10 @@ void SimulatorTest::closesAfterFrames()
     QVERIFY(timer.elapsed() >= 150);
     QCOMPARE(Exchange(tcp, QByteArray::fromHex("F855CE0100909000")).size(), 12);
     // The simulator closed after answering the second frame.
-    QVERIFY_THROWS_EXCEPTION(LinkIoError, { tcp.ReadOnce(); tcp.ReadOnce(); });
+    QVERIFY_THROWS_EXCEPTION(LinkIoError, {
+        tcp.ReadOnce();
+        tcp.ReadOnce();
+    });
     QVERIFY(!tcp.IsConnected());
     QVERIFY(sim.Stop());
 }
@@ -173,7 +184,9 @@ void SimulatorTest::answersUdpProbe()
     QString address;
     for (int attempt = 0; attempt < 5 && address.isEmpty(); ++attempt) {
         const QString candidate = QStringLiteral("127.%1.%2.%3")
-                                      .arg(random.bounded(1, 255)).arg(random.bounded(0, 255)).arg(random.bounded(1, 255));
+                                      .arg(random.bounded(1, 255))
+                                      .arg(random.bounded(0, 255))
+                                      .arg(random.bounded(1, 255));
         if (sim.Start({"--udp", candidate, "--number", "4660"}))
             address = candidate;
     }
@@ -189,22 +202,25 @@ void SimulatorTest::answersUdpProbe()
     target.sin_port = htons(5001);
     inet_pton(AF_INET, address.toLatin1().constData(), &target.sin_addr);
     auto ask = [&](const QByteArray &datagram) {
-        sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr *>(&target),
-               sizeof(target));
+        sendto(fd, datagram.constData(), size_t(datagram.size()), 0,
+               reinterpret_cast<sockaddr *>(&target), sizeof(target));
         pollfd p{fd, POLLIN, 0};
         QByteArray answer;
         if (poll(&p, 1, 2000) == 1) {
             char buffer[256];
             sockaddr_in from{};
             socklen_t length = sizeof(from);
-            const ssize_t n = recvfrom(fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr *>(&from), &length);
-            if (n > 0 && from.sin_addr.s_addr == target.sin_addr.s_addr && ntohs(from.sin_port) == 5001)
+            const ssize_t n = recvfrom(fd, buffer, sizeof(buffer), 0,
+                                       reinterpret_cast<sockaddr *>(&from), &length);
+            if (n > 0 && from.sin_addr.s_addr == target.sin_addr.s_addr
+                && ntohs(from.sin_port) == 5001)
                 answer = QByteArray(buffer, int(n));
         }
         return answer;
     };
     // Anything but the probe goes unanswered; the probe after it gets the answer.
-    sendto(fd, "\xF8\x55\xCE\x01\x00\x90\x90\x00", 8, 0, reinterpret_cast<sockaddr *>(&target), sizeof(target));
+    sendto(fd, "\xF8\x55\xCE\x01\x00\x90\x90\x00", 8, 0, reinterpret_cast<sockaddr *>(&target),
+           sizeof(target));
     const QByteArray answer = ask(QByteArray::fromHex("F855CE0100000000"));
     close(fd);
     QCOMPARE(answer.size(), 34);
@@ -223,8 +239,8 @@ void SimulatorTest::commandLine()
     QCOMPARE(help.exitCode(), 0);
     const QString text = QString::fromLocal8Bit(help.readAllStandardOutput());
     for (const char *option : {"--tcp", "--serial", "--udp", "--number", "--store", "--refuse-file",
-                               "--refuse-command", "--refuse-command-once", "--no-reply", "--delay", "--split",
-                               "--bad-marker", "--close-after"})
+                               "--refuse-command", "--refuse-command-once", "--no-reply", "--delay",
+                               "--split", "--bad-marker", "--close-after"})
         QVERIFY2(text.contains(QLatin1String(option)), option);
     QProcess wrong;
     wrong.start(program, {"--frobnicate"});

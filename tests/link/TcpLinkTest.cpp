@@ -90,7 +90,8 @@ private:
         while (chunk.size() < 64 * 1024)
             chunk += QByteArray::fromHex("F855CEFFFF");
         for (;;) {
-            const ssize_t n = fd < 0 ? -1 : send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
+            const ssize_t n =
+                fd < 0 ? -1 : send(fd, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL);
             std::lock_guard<std::mutex> lock(m_mutex);
             if (n <= 0) {
                 m_done = true;
@@ -119,7 +120,8 @@ bool OpenClient(ScaleLink &link, const QString &connection)
     QString host;
     int port = 0;
     ConnectionString::SplitConnection(connection, host, port);
-    return link.Port().Tcp().Open(host, port, ScaleLink::ConnectTimeoutMs, ScaleLink::ReadTimeoutMs);
+    return link.Port().Tcp().Open(host, port, ScaleLink::ConnectTimeoutMs,
+                                  ScaleLink::ReadTimeoutMs);
 }
 
 enum class Step {
@@ -172,21 +174,26 @@ void TcpLinkTest::resultCodes_data()
     QTest::newRow("connect refused") << none << Step::ConnectRefused << -1;
     QTest::newRow("connection without port") << none << Step::ConnectNoColon << -1;
     QTest::newRow("parameters accepted") << none << Step::Parameters << 0;
-    QTest::newRow("parameters refused") << QStringList{"--refuse-command", "0xA8"} << Step::Parameters << 5;
+    QTest::newRow("parameters refused")
+        << QStringList{"--refuse-command", "0xA8"} << Step::Parameters << 5;
     QTest::newRow("parameter reply of 9 bytes")
         << QStringList{"--param-reply-length", "9"} << Step::Parameters << 2;
-    QTest::newRow("parameter reply missing") << QStringList{"--no-reply", "2"} << Step::Parameters << 2;
+    QTest::newRow("parameter reply missing")
+        << QStringList{"--no-reply", "2"} << Step::Parameters << 2;
     QTest::newRow("parameters without link") << none << Step::ParametersClosed << 1;
     QTest::newRow("file accepted") << none << Step::File << 0;
-    QTest::newRow("file refused 0x43") << QStringList{"--refuse-file", "32:0x43"} << Step::File << -3;
-    QTest::newRow("file refused 0x44") << QStringList{"--refuse-file", "32:0x44"} << Step::File << -4;
+    QTest::newRow("file refused 0x43")
+        << QStringList{"--refuse-file", "32:0x43"} << Step::File << -3;
+    QTest::newRow("file refused 0x44")
+        << QStringList{"--refuse-file", "32:0x44"} << Step::File << -4;
     QTest::newRow("block reply of 5 bytes")
         << QStringList{"--truncate-reply", "5"} << Step::FileNoMode << -2;
     QTest::newRow("bad image type") << none << Step::FileBadType << -6;
     QTest::newRow("block send failed") << none << Step::FileClosed << -7;
     QTest::newRow("block unanswered") << QStringList{"--no-reply", "2"} << Step::File << 2;
     QTest::newRow("number") << none << Step::Number << 0;
-    QTest::newRow("number reply of 9 bytes") << QStringList{"--truncate-reply", "9"} << Step::Number << -1;
+    QTest::newRow("number reply of 9 bytes")
+        << QStringList{"--truncate-reply", "9"} << Step::Number << -1;
     QTest::newRow("check online") << none << Step::Check << 0;
     QTest::newRow("check, no number in time") << QStringList{"--silent"} << Step::Check << -1;
 }
@@ -381,7 +388,8 @@ void TcpLinkTest::blockTransfer()
 void TcpLinkTest::parameterCommandsReachScale()
 {
     SimProcess sim;
-    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--refuse-command-once", "0xAC"}), qPrintable(sim.Error()));
+    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--refuse-command-once", "0xAC"}),
+             qPrintable(sim.Error()));
     ScaleLink link;
     QCOMPARE(link.Connect(sim.TcpEndpoint()), 0);
     const QByteArray locks = QByteArray::fromHex("AC00010001000100010001");
@@ -404,8 +412,8 @@ void TcpLinkTest::runsOnWorkerThread()
     QList<int> results;
     std::thread worker([&] {
         ScaleLink link;
-        results << link.Connect(connection) << link.SendFile(7, image) << link.SendParameters(ModeCommand(4))
-                << link.Disconnect();
+        results << link.Connect(connection) << link.SendFile(7, image)
+                << link.SendParameters(ModeCommand(4)) << link.Disconnect();
     });
     worker.join();
     QCOMPARE(results, QList<int>({0, 0, 0, 0}));
@@ -467,9 +475,10 @@ void TcpLinkTest::failedConnectLogLines()
     ScaleLink link;
     QCOMPARE(link.ConnectToTCP(closed.Connection()), -1);
     Log::SetEnabled(false);
-    QCOMPARE(LogLines(path), QStringList({"-- ConnectToTCP",
-                                          "-- ConnectToTCP: Try to Connect to " + closed.Connection(),
-                                          "-- ConnectToTCP: Connection Error (k=1)"}));
+    QCOMPARE(
+        LogLines(path),
+        QStringList({"-- ConnectToTCP", "-- ConnectToTCP: Try to Connect to " + closed.Connection(),
+                     "-- ConnectToTCP: Connection Error (k=1)"}));
 }
 
 void TcpLinkTest::checkLogLines()
@@ -486,9 +495,10 @@ void TcpLinkTest::checkLogLines()
     QCOMPARE(link.CheckTcpOnline(sim.TcpEndpoint(), number), 0);
     QCOMPARE(number, 42);
     Log::SetEnabled(false);
-    QCOMPARE(LogLines(path), QStringList({"-- CheckTcpOnline",
-                                          "-- CheckTcpOnline: Try to Connect to " + sim.TcpEndpoint(),
-                                          "-- Check Result=0", "-- Exit from CheckTcpOnline"}));
+    QCOMPARE(LogLines(path),
+             QStringList({"-- CheckTcpOnline",
+                          "-- CheckTcpOnline: Try to Connect to " + sim.TcpEndpoint(),
+                          "-- Check Result=0", "-- Exit from CheckTcpOnline"}));
     // No mode command: the scale saw the number query only.
     QCOMPARE(sim.ReceivedFrames(), QList<QByteArray>({QByteArray::fromHex("F855CE0100909000")}));
     QVERIFY(sim.Stop());

@@ -9,11 +9,11 @@
 // Damaged copies of a good project file, as a crash, a bad disk or a careless
 // copy leaves them. Each one still opens and answers its first queries.
 enum class ProjectDamage {
-    CutShort100,           // the last 100 bytes missing
+    CutShort100, // the last 100 bytes missing
     CutShort1000,
     CutShort3000,
-    GoodsPageOverwritten,  // the root page of Goods filled with other bytes
-    IndexPointsNowhere,    // an index whose root page lies past the file's end
+    GoodsPageOverwritten, // the root page of Goods filled with other bytes
+    IndexPointsNowhere,   // an index whose root page lies past the file's end
 };
 
 namespace DamagedProject {
@@ -51,14 +51,16 @@ inline bool Make(const QString &source, const QString &target, ProjectDamage dam
     case ProjectDamage::CutShort100:
     case ProjectDamage::CutShort1000:
     case ProjectDamage::CutShort3000: {
-        const qint64 cut = damage == ProjectDamage::CutShort100 ? 100
-                           : damage == ProjectDamage::CutShort1000 ? 1000 : 3000;
+        const qint64 cut = damage == ProjectDamage::CutShort100    ? 100
+                           : damage == ProjectDamage::CutShort1000 ? 1000
+                                                                   : 3000;
         return file.resize(file.size() - cut);
     }
     case ProjectDamage::GoodsPageOverwritten: {
         QVariant pageSize, rootPage;
         if (!Sql(target, {QStringLiteral("PRAGMA page_size")}, &pageSize)
-            || !Sql(target, {QStringLiteral("select rootpage from sqlite_master where name = 'Goods'")},
+            || !Sql(target,
+                    {QStringLiteral("select rootpage from sqlite_master where name = 'Goods'")},
                     &rootPage)
             || !file.open(QIODevice::ReadWrite))
             return false;

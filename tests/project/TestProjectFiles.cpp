@@ -58,10 +58,7 @@ private slots:
     void driverIniIsReadAsWritten();
 
 private:
-    ProjectFileContext Context(int edition) const
-    {
-        return {edition, m_maker, m_data, m_driver};
-    }
+    ProjectFileContext Context(int edition) const { return {edition, m_maker, m_data, m_driver}; }
     void SetDriverLcid(const QString &lcid)
     {
         QDir().mkpath(m_driver);
@@ -89,7 +86,8 @@ void TestProjectFiles::createProject_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QStringList>("editorImages"); // db_ru, db_en, formats_ru, formats_en
     const QStringList empty = {"LabelBaseRu", "LabelBaseEn", "LabelDataRu", "LabelDataEn"};
-    const QStringList demo = {"LabelDemoBaseRu", "LabelDemoBaseEn", "LabelDemoDataRu", "LabelDemoDataEn"};
+    const QStringList demo = {"LabelDemoBaseRu", "LabelDemoBaseEn", "LabelDemoDataRu",
+                              "LabelDemoDataEn"};
     QTest::newRow("new plain") << 0 << false << "Base" << QStringList();
     QTest::newRow("new design") << 1 << false << "BasePlus" << empty;
     QTest::newRow("new integration") << 2 << false << "DevaDaruDudozev" << empty;
@@ -105,16 +103,17 @@ void TestProjectFiles::createProject()
     QFETCH(QString, image);
     QFETCH(QStringList, editorImages);
 
-    const QStringList editorFiles = {"db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"};
+    const QStringList editorFiles = {"db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat",
+                                     "LabelFormats_en.dat"};
     int handOvers = 0;
     bool editorFilesBeforeHandOver = false;
-    const auto messages = CreateProjectFiles(Context(edition), demo ? ProjectKind::Demo : ProjectKind::Empty,
-                                             [&] {
-                                                 ++handOvers;
-                                                 editorFilesBeforeHandOver = true;
-                                                 for (const QString &f : editorFiles)
-                                                     editorFilesBeforeHandOver &= QFile::exists(m_data + f);
-                                             });
+    const auto messages =
+        CreateProjectFiles(Context(edition), demo ? ProjectKind::Demo : ProjectKind::Empty, [&] {
+            ++handOvers;
+            editorFilesBeforeHandOver = true;
+            for (const QString &f : editorFiles)
+                editorFilesBeforeHandOver &= QFile::exists(m_data + f);
+        });
     QVERIFY(messages.isEmpty());
     QCOMPARE(ReadAll(m_data + "Data.mdb"), StoredImageData(image));
     if (editorImages.isEmpty()) {
@@ -148,9 +147,12 @@ void TestProjectFiles::createReportsEveryFailedFile_data()
     QTest::addColumn<QStringList>("names");
     QTest::newRow("new plain") << 0 << false << QStringList();
     QTest::newRow("new design") << 1 << false
-                                << QStringList{"db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"};
+                                << QStringList{"db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat",
+                                               "LabelFormats_en.dat"};
     QTest::newRow("demo integration")
-        << 2 << true << QStringList{"db_demo_ru.sdb", "db_demo_en.sdb", "LabelFormatsDemo_ru.dat", "LabelFormatsDemo_en.dat"};
+        << 2 << true
+        << QStringList{"db_demo_ru.sdb", "db_demo_en.sdb", "LabelFormatsDemo_ru.dat",
+                       "LabelFormatsDemo_en.dat"};
 }
 
 void TestProjectFiles::createReportsEveryFailedFile()
@@ -159,7 +161,8 @@ void TestProjectFiles::createReportsEveryFailedFile()
     QFETCH(bool, demo);
     QFETCH(QStringList, names);
     QVERIFY(QDir(m_data).removeRecursively()); // nothing can be written there
-    const auto messages = CreateProjectFiles(Context(edition), demo ? ProjectKind::Demo : ProjectKind::Empty);
+    const auto messages =
+        CreateProjectFiles(Context(edition), demo ? ProjectKind::Demo : ProjectKind::Empty);
     QCOMPARE(messages.size(), names.size() + 1);
     for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(messages[i].text, "Невозможно открыть файл " + m_data + names[i]);
@@ -177,11 +180,26 @@ void TestProjectFiles::openCopiesDatabaseAndCompanions_data()
     QTest::addColumn<QString>("chosenName");
     QTest::addColumn<QString>("database"); // expected target of the .sdb, empty: none
     QTest::addColumn<QString>("formats");
-    QTest::newRow("design, no driver settings") << 1 << "" << "Проект.mdb" << "db_ru.sdb" << "LabelFormats_ru.dat";
-    QTest::newRow("design, Russian") << 1 << "419" << "Проект.mdb" << "db_ru.sdb" << "LabelFormats_ru.dat";
-    QTest::newRow("integration, English") << 2 << "409" << "Проект.mdb" << "db_en.sdb" << "LabelFormats_en.dat";
-    QTest::newRow("dots in the name") << 2 << "409" << "v1.2.MDB" << "db_en.sdb" << "LabelFormats_en.dat";
-    QTest::newRow("plain takes the database only") << 0 << "419" << "Проект.mdb" << "" << "";
+    QTest::newRow("design, no driver settings") << 1 << ""
+                                                << "Проект.mdb"
+                                                << "db_ru.sdb"
+                                                << "LabelFormats_ru.dat";
+    QTest::newRow("design, Russian") << 1 << "419"
+                                     << "Проект.mdb"
+                                     << "db_ru.sdb"
+                                     << "LabelFormats_ru.dat";
+    QTest::newRow("integration, English") << 2 << "409"
+                                          << "Проект.mdb"
+                                          << "db_en.sdb"
+                                          << "LabelFormats_en.dat";
+    QTest::newRow("dots in the name") << 2 << "409"
+                                      << "v1.2.MDB"
+                                      << "db_en.sdb"
+                                      << "LabelFormats_en.dat";
+    QTest::newRow("plain takes the database only") << 0 << "419"
+                                                   << "Проект.mdb"
+                                                   << ""
+                                                   << "";
 }
 
 void TestProjectFiles::openCopiesDatabaseAndCompanions()
@@ -213,7 +231,8 @@ void TestProjectFiles::openCopiesDatabaseAndCompanions()
     QCOMPARE(ReadAll(m_data + formats), QByteArray("label formats"));
     // The other language's pair is left alone.
     const QString other = database == "db_ru.sdb" ? "db_en.sdb" : "db_ru.sdb";
-    QCOMPARE(ReadAll(m_data + other), StoredImageData(other == "db_ru.sdb" ? "LabelBaseRu" : "LabelBaseEn"));
+    QCOMPARE(ReadAll(m_data + other),
+             StoredImageData(other == "db_ru.sdb" ? "LabelBaseRu" : "LabelBaseEn"));
 }
 
 void TestProjectFiles::openWithoutSdbKeepsEditorFiles()
@@ -250,7 +269,8 @@ void TestProjectFiles::openFailureMessages()
     for (int result : {-1, -2, -3}) {
         const auto messages = OpenFailureMessages(result);
         QCOMPARE(messages.size(), 1);
-        QCOMPARE(messages[0].text, QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
+        QCOMPARE(messages[0].text,
+                 QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
         QVERIFY(messages[0].caption.isEmpty());
         QCOMPARE(messages[0].kind, ProjectMessage::Error);
     }
@@ -284,9 +304,15 @@ void TestProjectFiles::saveCopiesDatabaseAndCompanions_data()
     QTest::addColumn<QString>("lcid");
     QTest::addColumn<QString>("database"); // the pair's files in DataFolder, empty: none travel
     QTest::addColumn<QString>("formats");
-    QTest::newRow("design, English") << 1 << "409" << "db_en.sdb" << "LabelFormats_en.dat";
-    QTest::newRow("integration, Russian") << 2 << "419" << "db_ru.sdb" << "LabelFormats_ru.dat";
-    QTest::newRow("plain") << 0 << "409" << "" << "";
+    QTest::newRow("design, English") << 1 << "409"
+                                     << "db_en.sdb"
+                                     << "LabelFormats_en.dat";
+    QTest::newRow("integration, Russian") << 2 << "419"
+                                          << "db_ru.sdb"
+                                          << "LabelFormats_ru.dat";
+    QTest::newRow("plain") << 0 << "409"
+                           << ""
+                           << "";
 }
 
 void TestProjectFiles::saveCopiesDatabaseAndCompanions()
@@ -394,7 +420,9 @@ void TestProjectFiles::replacedFilesKeepTheirAccess()
     else
         QCOMPARE(SaveProjectCopy(Context(0), chosen).kind, ProjectMessage::Information);
 
-    struct stat after {};
+    struct stat after
+    {
+    };
     QCOMPARE(::stat(keptName.constData(), &after), 0);
     QCOMPARE(int(after.st_mode & 07777), mode);
     if (otherOwner) {
@@ -408,13 +436,15 @@ void TestProjectFiles::driverIniIsReadAsWritten_data()
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QString>("lcid");
     QTest::addColumn<bool>("readFormats");
-    QTest::newRow("as this program writes it") << QByteArray("[Settings]\nLCID=409\nEtikon=/opt/e/Etikon\n")
-                                               << "409" << true;
+    QTest::newRow("as this program writes it")
+        << QByteArray("[Settings]\nLCID=409\nEtikon=/opt/e/Etikon\n") << "409" << true;
     QTest::newRow("other case, Windows lines")
-        << QByteArray("[SETTINGS]\r\nlcid=409\r\netikon=C:\\Program Files\\Etikon\\Etikon.exe\r\n") << "409"
-        << true;
-    QTest::newRow("empty Etikon") << QByteArray("[Settings]\nLCID=409\nEtikon=\n") << "409" << false;
-    QTest::newRow("keys of another section") << QByteArray("[Other]\nLCID=409\nEtikon=x\n") << "419" << false;
+        << QByteArray("[SETTINGS]\r\nlcid=409\r\netikon=C:\\Program Files\\Etikon\\Etikon.exe\r\n")
+        << "409" << true;
+    QTest::newRow("empty Etikon") << QByteArray("[Settings]\nLCID=409\nEtikon=\n") << "409"
+                                  << false;
+    QTest::newRow("keys of another section")
+        << QByteArray("[Other]\nLCID=409\nEtikon=x\n") << "419" << false;
 }
 
 void TestProjectFiles::driverIniIsReadAsWritten()

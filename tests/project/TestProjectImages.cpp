@@ -22,16 +22,26 @@ struct Column
 const QList<Column> &GoodsColumns()
 {
     static const QList<Column> columns = {
-        {"ID", "INTEGER", false, "0"},          {"Code", "VARCHAR(15)", false, nullptr},
-        {"BasicUnit", "VARCHAR(5)", false, nullptr}, {"Price", "VARCHAR(50)", false, nullptr},
-        {"TareWeight", "INTEGER", false, "0"},  {"UnitWeight", "INTEGER", false, "0"},
-        {"GoodsTypeID", "INTEGER", false, "0"}, {"GoodsGroupCode", "INTEGER", false, "0"},
-        {"AdditionPercent", "INTEGER", false, "0"}, {"NameTextAlignmentID", "INTEGER", false, "0"},
-        {"BestBefore", "DATETIME", false, nullptr}, {"ShelfLife", "VARCHAR(50)", false, nullptr},
-        {"CertificationCode", "VARCHAR(50)", false, nullptr}, {"BarcodePrefix", "INTEGER", false, "0"},
-        {"VisibleName", "VARCHAR(255)", false, nullptr}, {"Name", "TEXT", false, nullptr},
-        {"VisibleIngredients", "VARCHAR(255)", false, nullptr}, {"Ingredients", "TEXT", false, nullptr},
-        {"PLU", "INTEGER", false, "0"},         {"Barcode", "VARCHAR(50)", false, "'0'"},
+        {"ID", "INTEGER", false, "0"},
+        {"Code", "VARCHAR(15)", false, nullptr},
+        {"BasicUnit", "VARCHAR(5)", false, nullptr},
+        {"Price", "VARCHAR(50)", false, nullptr},
+        {"TareWeight", "INTEGER", false, "0"},
+        {"UnitWeight", "INTEGER", false, "0"},
+        {"GoodsTypeID", "INTEGER", false, "0"},
+        {"GoodsGroupCode", "INTEGER", false, "0"},
+        {"AdditionPercent", "INTEGER", false, "0"},
+        {"NameTextAlignmentID", "INTEGER", false, "0"},
+        {"BestBefore", "DATETIME", false, nullptr},
+        {"ShelfLife", "VARCHAR(50)", false, nullptr},
+        {"CertificationCode", "VARCHAR(50)", false, nullptr},
+        {"BarcodePrefix", "INTEGER", false, "0"},
+        {"VisibleName", "VARCHAR(255)", false, nullptr},
+        {"Name", "TEXT", false, nullptr},
+        {"VisibleIngredients", "VARCHAR(255)", false, nullptr},
+        {"Ingredients", "TEXT", false, nullptr},
+        {"PLU", "INTEGER", false, "0"},
+        {"Barcode", "VARCHAR(50)", false, "'0'"},
         {"MainLabelFormatNumber", "INTEGER", false, nullptr},
         {"TotalLabelFormatNumber", "INTEGER", false, nullptr},
     };
@@ -50,13 +60,20 @@ QList<Column> SampleGoodsColumns()
 QList<Column> TemplateColumns()
 {
     return {
-        {"ID", "INTEGER", false, "0"},           {"FormatNumber", "INTEGER", true, "0"},
-        {"Button", "INTEGER", false, "0"},       {"FormatHeight", "INTEGER", false, "0"},
-        {"PrintDirection", "INTEGER", true, "0"}, {"ValueCode", "INTEGER", true, "0"},
-        {"X", "INTEGER", true, "0"},             {"Y", "INTEGER", true, "0"},
-        {"Height", "INTEGER", true, "0"},        {"Width", "INTEGER", true, "0"},
-        {"Scale", "INTEGER", true, "0"},         {"Value", "TEXT", false, nullptr},
-        {"IsAdvertizing", "INTEGER", false, "0"}, {"LabelID", "INTEGER", true, "0"},
+        {"ID", "INTEGER", false, "0"},
+        {"FormatNumber", "INTEGER", true, "0"},
+        {"Button", "INTEGER", false, "0"},
+        {"FormatHeight", "INTEGER", false, "0"},
+        {"PrintDirection", "INTEGER", true, "0"},
+        {"ValueCode", "INTEGER", true, "0"},
+        {"X", "INTEGER", true, "0"},
+        {"Y", "INTEGER", true, "0"},
+        {"Height", "INTEGER", true, "0"},
+        {"Width", "INTEGER", true, "0"},
+        {"Scale", "INTEGER", true, "0"},
+        {"Value", "TEXT", false, nullptr},
+        {"IsAdvertizing", "INTEGER", false, "0"},
+        {"LabelID", "INTEGER", true, "0"},
         {"BarcodePrefix", "INTEGER", false, "0"},
     };
 }
@@ -84,7 +101,8 @@ QMap<QString, QPair<QList<Column>, QString>> ExpectedTables()
                           "ID"};
     tables["Goods"] = {GoodsColumns(), "ID"};
     tables["SampleGoods"] = {SampleGoodsColumns(), "ID"};
-    tables["Keypad"] = {{{"Key", "INTEGER", false, "0"}, {"GoodsID", "INTEGER", false, "-1"}}, "Key"};
+    tables["Keypad"] = {{{"Key", "INTEGER", false, "0"}, {"GoodsID", "INTEGER", false, "-1"}},
+                        "Key"};
     tables["MainTemplates"] = {TemplateColumns(), "ID"};
     tables["TotalTemplates"] = {TemplateColumns(), "ID"};
     tables["Scales"] = {{{"ID", "INTEGER", false, "0"},
@@ -105,7 +123,8 @@ bool HasScales(const QString &image)
 
 bool IsDesignDemo(const QString &image)
 {
-    return image == QStringLiteral("DemoBasePlus") || image == QStringLiteral("DemoDevaDaruDudozev");
+    return image == QStringLiteral("DemoBasePlus")
+           || image == QStringLiteral("DemoDevaDaruDudozev");
 }
 
 // (height, button) -> elements per stored template, header included.
@@ -164,7 +183,8 @@ void TestProjectImages::imagesAreWrittenByteForByte()
         const QString path = dir.filePath(image + ".mdb");
         QFile old(path);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(200000, 'x')); // longer than the image: must be replaced, not overwritten
+        old.write(
+            QByteArray(200000, 'x')); // longer than the image: must be replaced, not overwritten
         old.close();
         QVERIFY(WriteStoredImage(image, path));
         QFile written(path);
@@ -174,7 +194,8 @@ void TestProjectImages::imagesAreWrittenByteForByte()
     QString error;
     QVERIFY(!WriteStoredImage(QStringLiteral("Nothing"), dir.filePath("n.mdb"), &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!WriteStoredImage(QStringLiteral("Base"), dir.filePath("missing/folder/Data.mdb"), &error));
+    QVERIFY(
+        !WriteStoredImage(QStringLiteral("Base"), dir.filePath("missing/folder/Data.mdb"), &error));
     QVERIFY(!error.isEmpty());
 }
 
@@ -249,7 +270,8 @@ void TestProjectImages::rowCounts_data()
     // System, Settings, Fields, Barcodes, Goods, SampleGoods, Keypad, MainTemplates, TotalTemplates
     QTest::newRow("Base") << "Base" << QList<int>{1, 58, 50, 9, 0, 1, 72, 196, 196};
     QTest::newRow("BasePlus") << "BasePlus" << QList<int>{2, 58, 50, 9, 0, 1, 72, 196, 196};
-    QTest::newRow("DevaDaruDudozev") << "DevaDaruDudozev" << QList<int>{2, 59, 50, 9, 0, 1, 72, 196, 196};
+    QTest::newRow("DevaDaruDudozev")
+        << "DevaDaruDudozev" << QList<int>{2, 59, 50, 9, 0, 1, 72, 196, 196};
     QTest::newRow("DemoBase") << "DemoBase" << QList<int>{1, 58, 50, 9, 7, 1, 72, 196, 196};
     QTest::newRow("DemoBasePlus") << "DemoBasePlus" << QList<int>{2, 58, 50, 9, 7, 1, 72, 86, 48};
     QTest::newRow("DemoDevaDaruDudozev")
@@ -262,8 +284,9 @@ void TestProjectImages::rowCounts()
     QFETCH(QList<int>, counts);
     ProjectTestDb t(image);
     QVERIFY(t.ok());
-    const QStringList tables = {"System", "Settings", "Fields", "Barcodes", "Goods",
-                                "SampleGoods", "Keypad", "MainTemplates", "TotalTemplates"};
+    const QStringList tables = {"System",   "Settings",      "Fields",
+                                "Barcodes", "Goods",         "SampleGoods",
+                                "Keypad",   "MainTemplates", "TotalTemplates"};
     for (int i = 0; i < tables.size(); ++i)
         QCOMPARE(t.scalar("select count(*) from " + tables[i]).toInt(), counts[i]);
     if (HasScales(image))
@@ -275,22 +298,29 @@ void TestProjectImages::systemAndSettingsDiffer_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("baseVersion");
     QTest::addColumn<QVariant>("software");
-    // MainLabelButton, MainLabelPrefix, MainLabelSize, TotalLabelButton, TotalLabelPrefix, TotalLabelSize
+    // MainLabelButton, MainLabelPrefix, MainLabelSize, TotalLabelButton, TotalLabelPrefix,
+    // TotalLabelSize
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<bool>("hideGoodsFormatWindow");
 
     const QVariant none;
-    QTest::newRow("Base") << "Base" << "1" << none << QStringList{"1", "20", "30", "1", "20", "30"} << false;
-    QTest::newRow("BasePlus") << "BasePlus" << "1" << QVariant("1")
+    QTest::newRow("Base") << "Base"
+                          << "1" << none << QStringList{"1", "20", "30", "1", "20", "30"} << false;
+    QTest::newRow("BasePlus") << "BasePlus"
+                              << "1" << QVariant("1")
                               << QStringList{"1", "20", "40", "1", "20", "40"} << false;
-    QTest::newRow("DevaDaruDudozev") << "DevaDaruDudozev" << "3" << QVariant("2")
-                                     << QStringList{"1", "20", "40", "1", "20", "40"} << true;
-    QTest::newRow("DemoBase") << "DemoBase" << "1" << none
-                              << QStringList{"3", "22", "60", "4", "28", "60"} << false;
-    QTest::newRow("DemoBasePlus") << "DemoBasePlus" << "1" << QVariant("1")
+    QTest::newRow("DevaDaruDudozev")
+        << "DevaDaruDudozev"
+        << "3" << QVariant("2") << QStringList{"1", "20", "40", "1", "20", "40"} << true;
+    QTest::newRow("DemoBase") << "DemoBase"
+                              << "1" << none << QStringList{"3", "22", "60", "4", "28", "60"}
+                              << false;
+    QTest::newRow("DemoBasePlus") << "DemoBasePlus"
+                                  << "1" << QVariant("1")
                                   << QStringList{"2", "0", "60", "3", "0", "60"} << false;
-    QTest::newRow("DemoDevaDaruDudozev") << "DemoDevaDaruDudozev" << "3" << QVariant("2")
-                                         << QStringList{"2", "0", "60", "3", "0", "60"} << true;
+    QTest::newRow("DemoDevaDaruDudozev")
+        << "DemoDevaDaruDudozev"
+        << "3" << QVariant("2") << QStringList{"2", "0", "60", "3", "0", "60"} << true;
 }
 
 void TestProjectImages::systemAndSettingsDiffer()
@@ -316,7 +346,7 @@ void TestProjectImages::systemAndSettingsDiffer()
     }
     QVERIFY(!q.next());
 
-    const QStringList names = {"MainLabelButton", "MainLabelPrefix", "MainLabelSize",
+    const QStringList names = {"MainLabelButton",  "MainLabelPrefix",  "MainLabelSize",
                                "TotalLabelButton", "TotalLabelPrefix", "TotalLabelSize"};
     for (int i = 0; i < names.size(); ++i) {
         QSqlQuery s(t.db());
@@ -335,18 +365,36 @@ void TestProjectImages::systemAndSettingsDiffer()
 void TestProjectImages::settingsRows()
 {
     // Values and Changed flags outside the label settings are the same everywhere.
-    struct Row { const char *name; const char *value; const char *changed; };
+    struct Row
+    {
+        const char *name;
+        const char *value;
+        const char *changed;
+    };
     const QList<Row> rows = {
-        {"EnableSampleGoods", "0", nullptr}, {"KeysQuantity", "8", nullptr},
-        {"Lock1", "1", nullptr},   {"Lock10", "0", nullptr}, {"Lock11", "0", "0"},
-        {"Lock12", "0", "0"},      {"Lock2", "1", nullptr},  {"Lock3", "0", nullptr},
-        {"Lock5", "1", nullptr},   {"Lock6", "1", nullptr},  {"Lock8", "1", nullptr},
-        {"Lock9", "0", nullptr},   {"OptionGoodsLabelsLink", "1", nullptr},
-        {"Option64GoodsKeys", "0", nullptr}, {"OptionFreePrice", "0", nullptr},
-        {"SettingsAgent", nullptr, nullptr}, {"SettingsLabelFormatC", nullptr, "0"},
-        {"SettingsLabelFormatW", nullptr, nullptr}, {"SettingsLabelFormatZP", nullptr, "0"},
-        {"SettingsOperation", "10", nullptr}, {"SettingsScreen", "1", nullptr},
-        {"SettingsText", nullptr, nullptr},  {"SettingsUnderwinder", "0", nullptr},
+        {"EnableSampleGoods", "0", nullptr},
+        {"KeysQuantity", "8", nullptr},
+        {"Lock1", "1", nullptr},
+        {"Lock10", "0", nullptr},
+        {"Lock11", "0", "0"},
+        {"Lock12", "0", "0"},
+        {"Lock2", "1", nullptr},
+        {"Lock3", "0", nullptr},
+        {"Lock5", "1", nullptr},
+        {"Lock6", "1", nullptr},
+        {"Lock8", "1", nullptr},
+        {"Lock9", "0", nullptr},
+        {"OptionGoodsLabelsLink", "1", nullptr},
+        {"Option64GoodsKeys", "0", nullptr},
+        {"OptionFreePrice", "0", nullptr},
+        {"SettingsAgent", nullptr, nullptr},
+        {"SettingsLabelFormatC", nullptr, "0"},
+        {"SettingsLabelFormatW", nullptr, nullptr},
+        {"SettingsLabelFormatZP", nullptr, "0"},
+        {"SettingsOperation", "10", nullptr},
+        {"SettingsScreen", "1", nullptr},
+        {"SettingsText", nullptr, nullptr},
+        {"SettingsUnderwinder", "0", nullptr},
         {"NoPrintTotal", "0", nullptr},
     };
     for (const QString &image : ProjectImageNames()) {
@@ -395,7 +443,8 @@ void TestProjectImages::fieldsAndBarcodesAreTheSameEverywhere()
     QCOMPARE(fields.size(), 50);
     QCOMPARE(barcodes.size(), 9);
     QCOMPARE(fields.first(), QStringLiteral("1\t0\tНазвание шаблона печати\tШаблон"));
-    QCOMPARE(fields.at(27), QStringLiteral("28\t65\tНаименоваине склада-получателя\tСклад-получатель"));
+    QCOMPARE(fields.at(27),
+             QStringLiteral("28\t65\tНаименоваине склада-получателя\tСклад-получатель"));
     QCOMPARE(fields.at(37), QStringLiteral("38\t75\tЛоготип\tЛоготип"));
     QCOMPARE(fields.at(46), QStringLiteral("47\t125\tШтрихкод Interleaved 2 of 5\tI2of5"));
     QCOMPARE(fields.last(), QStringLiteral("50\t128\tШтрихкод GS1 Databar\tGS1 Databar"));
@@ -472,7 +521,8 @@ void TestProjectImages::sampleGood()
         QCOMPARE(q.value("VisibleName").toString(), QStringLiteral("Семга филе весовое"));
         const QString ingredients = q.value("Ingredients").toString();
         QCOMPARE(ingredients.split('|').size(), 6);
-        QCOMPARE(q.value("VisibleIngredients").toString(), ingredients.split('|').join(' ').left(250));
+        QCOMPARE(q.value("VisibleIngredients").toString(),
+                 ingredients.split('|').join(' ').left(250));
         QVERIFY(!q.next());
     }
 }
@@ -484,7 +534,8 @@ void TestProjectImages::storedTemplateStructure()
             continue;
         ProjectTestDb t(image);
         QVERIFY(t.ok());
-        for (const QString &table : {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
+        for (const QString &table :
+             {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
             const bool total = table == QStringLiteral("TotalTemplates");
             QSqlQuery q(t.db());
             QVERIFY(q.exec("select * from " + table)); // natural order is ID order
@@ -534,9 +585,10 @@ void TestProjectImages::storedTemplateStructure()
             QCOMPARE(formatNumber, 18);
             QCOMPARE(expectedId, 197);
             // One advertising element in each 40 and 60 mm template, none at 30 mm.
-            QCOMPARE(t.scalar("select count(*) from " + table + " where IsAdvertizing = 1").toInt(), 10);
-            QCOMPARE(t.scalar("select count(*) from " + table +
-                              " where IsAdvertizing = 1 and FormatHeight = 30")
+            QCOMPARE(t.scalar("select count(*) from " + table + " where IsAdvertizing = 1").toInt(),
+                     10);
+            QCOMPARE(t.scalar("select count(*) from " + table
+                              + " where IsAdvertizing = 1 and FormatHeight = 30")
                          .toInt(),
                      0);
         }
@@ -556,23 +608,36 @@ void TestProjectImages::storedTemplateElements_data()
     const QVariant null;
     const QString m = QStringLiteral("MainTemplates"), t = QStringLiteral("TotalTemplates");
     // "Э-40/1" in full, and its total twin.
-    QTest::newRow("Э-40/1 header") << m << 52 << 9 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-40/1") << false;
-    QTest::newRow("Э-40/1 name") << m << 53 << 9 << 3 << QList<int>{0, 28, 47, 11, 6} << null << false;
-    QTest::newRow("Э-40/1 barcode") << m << 54 << 9 << 121 << QList<int>{0, 10, 26, 17, 0} << QVariant(kLayout) << false;
-    QTest::newRow("Э-40/1 text") << m << 55 << 9 << 77 << QList<int>{27, 22, 25, 4, 5} << QVariant("МАССА НЕТТО, КГ") << false;
-    QTest::newRow("Э-40/1 weight") << m << 56 << 9 << 5 << QList<int>{28, 12, 25, 7, 10} << null << false;
-    QTest::newRow("Э-40/1 logo") << m << 57 << 9 << 75 << QList<int>{49, 35, 5, 4, 0} << QVariant("logo") << false;
-    QTest::newRow("Э-40/1 advertising") << m << 58 << 9 << 77 << QList<int>{0, 2, 54, 6, 5}
-                                        << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
-    QTest::newRow("ИЭ-40/1 header") << t << 52 << 24 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("ИЭ-40/1") << false;
-    QTest::newRow("ИЭ-40/1 advertising") << t << 58 << 24 << 77 << QList<int>{0, 2, 54, 6, 5}
-                                         << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
+    QTest::newRow("Э-40/1 header")
+        << m << 52 << 9 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-40/1") << false;
+    QTest::newRow("Э-40/1 name") << m << 53 << 9 << 3 << QList<int>{0, 28, 47, 11, 6} << null
+                                 << false;
+    QTest::newRow("Э-40/1 barcode")
+        << m << 54 << 9 << 121 << QList<int>{0, 10, 26, 17, 0} << QVariant(kLayout) << false;
+    QTest::newRow("Э-40/1 text") << m << 55 << 9 << 77 << QList<int>{27, 22, 25, 4, 5}
+                                 << QVariant("МАССА НЕТТО, КГ") << false;
+    QTest::newRow("Э-40/1 weight")
+        << m << 56 << 9 << 5 << QList<int>{28, 12, 25, 7, 10} << null << false;
+    QTest::newRow("Э-40/1 logo") << m << 57 << 9 << 75 << QList<int>{49, 35, 5, 4, 0}
+                                 << QVariant("logo") << false;
+    QTest::newRow("Э-40/1 advertising")
+        << m << 58 << 9 << 77 << QList<int>{0, 2, 54, 6, 5}
+        << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
+    QTest::newRow("ИЭ-40/1 header")
+        << t << 52 << 24 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("ИЭ-40/1") << false;
+    QTest::newRow("ИЭ-40/1 advertising")
+        << t << 58 << 24 << 77 << QList<int>{0, 2, 54, 6, 5}
+        << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
     // The first and the last rows.
-    QTest::newRow("Э-30/1 header") << m << 1 << 4 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-30/1") << false;
-    QTest::newRow("Э-30/1 barcode") << m << 3 << 4 << 121 << QList<int>{0, 3, 26, 12, 0} << QVariant(kLayout) << false;
-    QTest::newRow("ИЭ-30/1 weight") << t << 5 << 19 << 5 << QList<int>{29, 3, 25, 7, 10} << null << false;
-    QTest::newRow("ИЭ-60/5 advertising") << t << 196 << 33 << 77 << QList<int>{0, 2, 54, 6, 5}
-                                         << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
+    QTest::newRow("Э-30/1 header")
+        << m << 1 << 4 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-30/1") << false;
+    QTest::newRow("Э-30/1 barcode")
+        << m << 3 << 4 << 121 << QList<int>{0, 3, 26, 12, 0} << QVariant(kLayout) << false;
+    QTest::newRow("ИЭ-30/1 weight")
+        << t << 5 << 19 << 5 << QList<int>{29, 3, 25, 7, 10} << null << false;
+    QTest::newRow("ИЭ-60/5 advertising")
+        << t << 196 << 33 << 77 << QList<int>{0, 2, 54, 6, 5}
+        << QVariant("реклама - 1 строка|реклама - 2 строка") << true;
     // Texts padded with blanks keep every blank.
     QTest::newRow("Э-30/3 weight text") << m << 16 << 6 << 77 << QList<int>{27, 9, 27, 2, 1}
                                         << QVariant("ВЕС                     КГ") << false;
@@ -585,19 +650,30 @@ void TestProjectImages::storedTemplateElements_data()
     QTest::newRow("Э-40/4 cost text") << m << 90 << 12 << 77 << QList<int>{0, 9, 27, 2, 1}
                                       << QVariant("СТОИМОСТЬ             РУБ") << false;
     // Frames, including the zero-height rule.
-    QTest::newRow("Э-30/5 rule") << m << 46 << 8 << 76 << QList<int>{0, 14, 54, 0, 2} << null << false;
-    QTest::newRow("Э-30/5 frame") << m << 51 << 8 << 76 << QList<int>{27, 2, 27, 6, 2} << null << false;
+    QTest::newRow("Э-30/5 rule") << m << 46 << 8 << 76 << QList<int>{0, 14, 54, 0, 2} << null
+                                 << false;
+    QTest::newRow("Э-30/5 frame") << m << 51 << 8 << 76 << QList<int>{27, 2, 27, 6, 2} << null
+                                  << false;
     // Three-line advertising and the larger 60 mm elements.
-    QTest::newRow("Э-40/4 advertising") << m << 100 << 12 << 77 << QList<int>{0, 2, 54, 6, 1}
+    QTest::newRow("Э-40/4 advertising")
+        << m << 100 << 12 << 77 << QList<int>{0, 2, 54, 6, 1}
         << QVariant("реклама - 1 строка|реклама - 2 строка|реклама - 3 строка") << true;
-    QTest::newRow("Э-60/1 ingredients") << m << 124 << 14 << 4 << QList<int>{0, 18, 54, 34, 1} << null << false;
-    QTest::newRow("Э-60/4 logo") << m << 171 << 17 << 75 << QList<int>{49, 54, 5, 4, 0} << QVariant("logo") << false;
-    QTest::newRow("Э-60/5 header") << m << 177 << 18 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-60/5") << false;
-    QTest::newRow("Э-60/5 barcode") << m << 179 << 18 << 121 << QList<int>{0, 10, 26, 16, 0} << QVariant(kLayout) << false;
-    QTest::newRow("Э-60/5 ruble") << m << 190 << 18 << 77 << QList<int>{50, 9, 5, 3, 3} << QVariant(" p") << false;
-    QTest::newRow("Э-60/5 PLU") << m << 192 << 18 << 2 << QList<int>{12, 31, 13, 4, 5} << null << false;
-    QTest::newRow("Э-60/5 kg") << m << 194 << 18 << 77 << QList<int>{50, 22, 5, 3, 3} << QVariant(" кг") << false;
-    QTest::newRow("ИЭ-60/5 cost") << t << 185 << 33 << 9 << QList<int>{38, 9, 12, 5, 7} << null << false;
+    QTest::newRow("Э-60/1 ingredients")
+        << m << 124 << 14 << 4 << QList<int>{0, 18, 54, 34, 1} << null << false;
+    QTest::newRow("Э-60/4 logo") << m << 171 << 17 << 75 << QList<int>{49, 54, 5, 4, 0}
+                                 << QVariant("logo") << false;
+    QTest::newRow("Э-60/5 header")
+        << m << 177 << 18 << 0 << QList<int>{0, 0, 0, 0, 0} << QVariant("Э-60/5") << false;
+    QTest::newRow("Э-60/5 barcode")
+        << m << 179 << 18 << 121 << QList<int>{0, 10, 26, 16, 0} << QVariant(kLayout) << false;
+    QTest::newRow("Э-60/5 ruble") << m << 190 << 18 << 77 << QList<int>{50, 9, 5, 3, 3}
+                                  << QVariant(" p") << false;
+    QTest::newRow("Э-60/5 PLU") << m << 192 << 18 << 2 << QList<int>{12, 31, 13, 4, 5} << null
+                                << false;
+    QTest::newRow("Э-60/5 kg") << m << 194 << 18 << 77 << QList<int>{50, 22, 5, 3, 3}
+                               << QVariant(" кг") << false;
+    QTest::newRow("ИЭ-60/5 cost") << t << 185 << 33 << 9 << QList<int>{38, 9, 12, 5, 7} << null
+                                  << false;
 }
 
 void TestProjectImages::storedTemplateElements()
@@ -621,11 +697,12 @@ void TestProjectImages::storedTemplateElements()
         QCOMPARE(q.value("FormatNumber").toInt(), formatNumber);
         QCOMPARE(q.value("LabelID").toInt(), formatNumber > 18 ? formatNumber - 15 : formatNumber);
         QCOMPARE(q.value("ValueCode").toInt(), valueCode);
-        const QList<int> actual = {q.value("X").toInt(), q.value("Y").toInt(), q.value("Width").toInt(),
-                                   q.value("Height").toInt(), q.value("Scale").toInt()};
+        const QList<int> actual = {q.value("X").toInt(), q.value("Y").toInt(),
+                                   q.value("Width").toInt(), q.value("Height").toInt(),
+                                   q.value("Scale").toInt()};
         QCOMPARE(actual, box);
-        const bool demoAddress = image == QStringLiteral("DemoBase") && advertizing &&
-                                 q.value("FormatHeight").toInt() == 60;
+        const bool demoAddress = image == QStringLiteral("DemoBase") && advertizing
+                                 && q.value("FormatHeight").toInt() == 60;
         if (!value.isValid())
             QVERIFY(q.value("Value").isNull());
         else if (value.toString() == QStringLiteral("logo"))
@@ -642,9 +719,11 @@ void TestProjectImages::logos()
     for (const QString &image : ProjectImageNames()) {
         ProjectTestDb t(image);
         QVERIFY(t.ok());
-        for (const QString &table : {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
+        for (const QString &table :
+             {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
             QSqlQuery q(t.db());
-            QVERIFY(q.exec("select Value, Width, Height, Scale from " + table + " where ValueCode = 75"));
+            QVERIFY(q.exec("select Value, Width, Height, Scale from " + table
+                           + " where ValueCode = 75"));
             int logos = 0;
             while (q.next()) {
                 ++logos;
@@ -663,7 +742,8 @@ void TestProjectImages::logos()
                 }
                 QVERIFY(black > 100 && black < 1000); // a picture, not a blank or a block
             }
-            QCOMPARE(logos, IsDesignDemo(image) ? (table == QStringLiteral("MainTemplates") ? 4 : 1) : 10);
+            QCOMPARE(logos,
+                     IsDesignDemo(image) ? (table == QStringLiteral("MainTemplates") ? 4 : 1) : 10);
         }
     }
 }
@@ -677,8 +757,8 @@ void TestProjectImages::demoBasePrefixesAndAddresses()
                                                 {"TotalTemplates", {25, 26, 27, 28, 0}}};
     for (const QString &table : prefixes.keys()) {
         QSqlQuery q(t.db());
-        QVERIFY(q.exec("select Button, BarcodePrefix from " + table +
-                       " where ValueCode = 121 and FormatHeight = 60 order by Button"));
+        QVERIFY(q.exec("select Button, BarcodePrefix from " + table
+                       + " where ValueCode = 121 and FormatHeight = 60 order by Button"));
         QList<int> actual;
         while (q.next()) {
             QVERIFY(!q.value(1).isNull());
@@ -687,7 +767,8 @@ void TestProjectImages::demoBasePrefixesAndAddresses()
         QCOMPARE(actual, prefixes[table]);
 
         QSqlQuery a(t.db());
-        QVERIFY(a.exec("select Value from " + table + " where IsAdvertizing = 1 and FormatHeight = 60"));
+        QVERIFY(a.exec("select Value from " + table
+                       + " where IsAdvertizing = 1 and FormatHeight = 60"));
         int addresses = 0;
         while (a.next()) {
             ++addresses;
@@ -695,27 +776,30 @@ void TestProjectImages::demoBasePrefixesAndAddresses()
             QVERIFY(a.value(0).toString().contains('|'));
         }
         QCOMPARE(addresses, 5);
-        QCOMPARE(t.scalar("select count(*) from " + table +
-                          " where IsAdvertizing = 1 and Value like 'реклама - 1 строка|%'")
+        QCOMPARE(t.scalar("select count(*) from " + table
+                          + " where IsAdvertizing = 1 and Value like 'реклама - 1 строка|%'")
                      .toInt(),
                  5); // 40 mm keep the placeholders
         // Apart from prefixes and addresses, the template rows equal the empty image's.
-        QCOMPARE(t.scalar("select count(*) from " + table +
-                          " where BarcodePrefix is null and IsAdvertizing is null")
+        QCOMPARE(t.scalar("select count(*) from " + table
+                          + " where BarcodePrefix is null and IsAdvertizing is null")
                      .toInt(),
-                 base.scalar("select count(*) from " + table +
-                             " where BarcodePrefix is null and IsAdvertizing is null")
-                         .toInt() - 5);
+                 base.scalar("select count(*) from " + table
+                             + " where BarcodePrefix is null and IsAdvertizing is null")
+                         .toInt()
+                     - 5);
     }
 }
 
 void TestProjectImages::designDemoTemplates()
 {
-    for (const QString &image : {QStringLiteral("DemoBasePlus"), QStringLiteral("DemoDevaDaruDudozev")}) {
+    for (const QString &image :
+         {QStringLiteral("DemoBasePlus"), QStringLiteral("DemoDevaDaruDudozev")}) {
         ProjectTestDb t(image);
         QVERIFY(t.ok());
         int nextId = 1;
-        for (const QString &table : {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
+        for (const QString &table :
+             {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates")}) {
             const bool total = table == QStringLiteral("TotalTemplates");
             QSqlQuery q(t.db());
             QVERIFY(q.exec("select * from " + table));
@@ -725,23 +809,27 @@ void TestProjectImages::designDemoTemplates()
                 QCOMPARE(q.value("ID").toInt(), nextId++); // running on from main into total
                 QCOMPARE(q.value("LabelID").toInt(), q.value("FormatNumber").toInt());
                 QVERIFY(q.value("X").toInt() + q.value("Width").toInt() <= 54);
-                QVERIFY(q.value("Y").toInt() + q.value("Height").toInt() <= q.value("FormatHeight").toInt());
+                QVERIFY(q.value("Y").toInt() + q.value("Height").toInt()
+                        <= q.value("FormatHeight").toInt());
                 if (q.value("ValueCode").toInt() == 0) {
                     ++headers;
                     formatNumber = q.value("FormatNumber").toInt();
                     QCOMPARE(formatNumber, (total ? 8 : 3) + headers);
                     QCOMPARE(q.value("Button").toInt(), headers);
-                    QCOMPARE(q.value("FormatHeight").toInt(), QList<int>({30, 40, 40, 60, 60}).at(headers - 1));
-                    QCOMPARE(q.value("Value").toString(),
-                             QStringLiteral("%1 этикетка %2")
-                                 .arg(total ? QStringLiteral("Итоговая") : QStringLiteral("Основная"))
-                                 .arg(headers));
+                    QCOMPARE(q.value("FormatHeight").toInt(),
+                             QList<int>({30, 40, 40, 60, 60}).at(headers - 1));
+                    QCOMPARE(
+                        q.value("Value").toString(),
+                        QStringLiteral("%1 этикетка %2")
+                            .arg(total ? QStringLiteral("Итоговая") : QStringLiteral("Основная"))
+                            .arg(headers));
                 } else {
                     QCOMPARE(q.value("FormatNumber").toInt(), formatNumber);
-                    QCOMPARE(t.scalar(QStringLiteral("select count(*) from Fields where ValueCode = %1")
-                                          .arg(q.value("ValueCode").toInt()))
-                                 .toInt(),
-                             1);
+                    QCOMPARE(
+                        t.scalar(QStringLiteral("select count(*) from Fields where ValueCode = %1")
+                                     .arg(q.value("ValueCode").toInt()))
+                            .toInt(),
+                        1);
                 }
             }
             QCOMPARE(headers, 5);
@@ -768,14 +856,18 @@ void TestProjectImages::demoGoods()
     ProjectTestDb t(image);
     QVERIFY(t.ok());
     // The goods' templates are the ones the label settings select.
-    QCOMPARE(t.scalar(QStringLiteral("select Button from MainTemplates where ValueCode = 0 and FormatNumber = %1")
-                          .arg(mainFormat))
-                 .toString(),
-             t.scalar("select Value from Settings where Name = 'MainLabelButton'").toString());
-    QCOMPARE(t.scalar(QStringLiteral("select Button from TotalTemplates where ValueCode = 0 and FormatNumber = %1")
-                          .arg(totalFormat))
-                 .toString(),
-             t.scalar("select Value from Settings where Name = 'TotalLabelButton'").toString());
+    QCOMPARE(
+        t.scalar(QStringLiteral(
+                     "select Button from MainTemplates where ValueCode = 0 and FormatNumber = %1")
+                     .arg(mainFormat))
+            .toString(),
+        t.scalar("select Value from Settings where Name = 'MainLabelButton'").toString());
+    QCOMPARE(
+        t.scalar(QStringLiteral(
+                     "select Button from TotalTemplates where ValueCode = 0 and FormatNumber = %1")
+                     .arg(totalFormat))
+            .toString(),
+        t.scalar("select Value from Settings where Name = 'TotalLabelButton'").toString());
 
     QSqlQuery q(t.db());
     QVERIFY(q.exec("select * from Goods"));
@@ -815,9 +907,10 @@ void TestProjectImages::goodsDefaultsForPartialRow()
     ProjectTestDb t(QStringLiteral("DevaDaruDudozev"));
     QVERIFY(t.ok());
     QSqlQuery q(t.db());
-    q.prepare("insert into Goods (ID, Code, PLU, Price, ShelfLife, Name, VisibleName, Ingredients, "
-              "VisibleIngredients, NameTextAlignmentID, MainLabelFormatNumber, TotalLabelFormatNumber) "
-              "values (12, '12', 12, '99,50', '', 'a|b', 'a b', '', '', 0, 9, 24)");
+    q.prepare(
+        "insert into Goods (ID, Code, PLU, Price, ShelfLife, Name, VisibleName, Ingredients, "
+        "VisibleIngredients, NameTextAlignmentID, MainLabelFormatNumber, TotalLabelFormatNumber) "
+        "values (12, '12', 12, '99,50', '', 'a|b', 'a b', '', '', 0, 9, 24)");
     QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
     QVERIFY(q.exec("select * from Goods where ID = 12") && q.next());
     for (const char *zero : {"TareWeight", "UnitWeight", "GoodsTypeID", "GoodsGroupCode",
@@ -851,7 +944,8 @@ void TestProjectImages::requiredTemplateColumns()
     }
     QSqlQuery q(t.db());
     QVERIFY(q.exec("insert into MainTemplates (ID) values (500)"));
-    QVERIFY(q.exec("select FormatNumber, LabelID, IsAdvertizing, BarcodePrefix from MainTemplates where ID = 500"));
+    QVERIFY(q.exec("select FormatNumber, LabelID, IsAdvertizing, BarcodePrefix from MainTemplates "
+                   "where ID = 500"));
     QVERIFY(q.next());
     for (int i = 0; i < 4; ++i)
         QCOMPARE(q.value(i), QVariant(0));
@@ -862,8 +956,10 @@ void TestProjectImages::requiredTemplateColumns()
 void TestProjectImages::editorLabelDatabases()
 {
     QTemporaryDir dir;
-    const QMap<QString, QString> languages = {{"LabelBaseRu", "ru"}, {"LabelBaseEn", "en"},
-                                              {"LabelDemoBaseRu", "ru"}, {"LabelDemoBaseEn", "en"}};
+    const QMap<QString, QString> languages = {{"LabelBaseRu", "ru"},
+                                              {"LabelBaseEn", "en"},
+                                              {"LabelDemoBaseRu", "ru"},
+                                              {"LabelDemoBaseEn", "en"}};
     for (const QString &image : languages.keys()) {
         QCOMPARE(StoredImageResource(image), ":/images/" + image + ".sdb");
         const QString path = dir.filePath(image + ".sdb");
@@ -915,10 +1011,11 @@ void TestProjectImages::editorLabelFormats()
     ProjectTestDb t(QStringLiteral("DemoBasePlus"));
     QVERIFY(t.ok());
     QSqlQuery rows(t.db());
-    QVERIFY(rows.exec("select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
-                      "from MainTemplates union all "
-                      "select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
-                      "from TotalTemplates"));
+    QVERIFY(rows.exec(
+        "select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
+        "from MainTemplates union all "
+        "select ID, FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, Scale, Value "
+        "from TotalTemplates"));
     auto u = [&](int at, int size) {
         quint32 v = 0;
         for (int i = size - 1; i >= 0; --i)
@@ -961,10 +1058,11 @@ void TestProjectImages::editorLabelFormats()
     }
     QVERIFY(!rows.next());
     QCOMPARE(records, 134);
-    QCOMPARE(names, (QStringList{"Основная этикетка 1", "Основная этикетка 2", "Основная этикетка 3",
-                                 "Основная этикетка 4", "Основная этикетка 5", "Итоговая этикетка 1",
-                                 "Итоговая этикетка 2", "Итоговая этикетка 3", "Итоговая этикетка 4",
-                                 "Итоговая этикетка 5"}));
+    QCOMPARE(names,
+             (QStringList{"Основная этикетка 1", "Основная этикетка 2", "Основная этикетка 3",
+                          "Основная этикетка 4", "Основная этикетка 5", "Итоговая этикетка 1",
+                          "Итоговая этикетка 2", "Итоговая этикетка 3", "Итоговая этикетка 4",
+                          "Итоговая этикетка 5"}));
 }
 
 QTEST_GUILESS_MAIN(TestProjectImages)

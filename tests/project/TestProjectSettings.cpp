@@ -40,11 +40,21 @@ void TestProjectSettings::readSetting_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("stored value") << "Base" << "MainLabelSize" << "30";
-    QTest::newRow("NULL value gives default") << "Base" << "SettingsText" << "def";
-    QTest::newRow("missing row gives default") << "BasePlus" << "HideGoodsFormatWindow" << "def";
-    QTest::newRow("present in integration") << "DevaDaruDudozev" << "HideGoodsFormatWindow" << "0";
-    QTest::newRow("names are exact") << "Base" << "mainlabelsize" << "def";
+    QTest::newRow("stored value") << "Base"
+                                  << "MainLabelSize"
+                                  << "30";
+    QTest::newRow("NULL value gives default") << "Base"
+                                              << "SettingsText"
+                                              << "def";
+    QTest::newRow("missing row gives default") << "BasePlus"
+                                               << "HideGoodsFormatWindow"
+                                               << "def";
+    QTest::newRow("present in integration") << "DevaDaruDudozev"
+                                            << "HideGoodsFormatWindow"
+                                            << "0";
+    QTest::newRow("names are exact") << "Base"
+                                     << "mainlabelsize"
+                                     << "def";
 }
 
 void TestProjectSettings::readSetting()
@@ -84,9 +94,11 @@ void TestProjectSettings::writeSettingNeverCreatesRows()
     ProjectTestDb t(QStringLiteral("Base"));
     QVERIFY(t.ok());
     const int before = t.scalar("select count(*) from Settings").toInt();
-    QVERIFY(!WriteSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), QStringLiteral("1"), true));
+    QVERIFY(
+        !WriteSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), QStringLiteral("1"), true));
     QCOMPARE(t.scalar("select count(*) from Settings").toInt(), before);
-    QCOMPARE(ReadSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), "0"), QStringLiteral("0"));
+    QCOMPARE(ReadSetting(t.db(), QStringLiteral("HideGoodsFormatWindow"), "0"),
+             QStringLiteral("0"));
 }
 
 void TestProjectSettings::writeSettingBindsValues()
@@ -107,12 +119,15 @@ void TestProjectSettings::softwareRow()
     QVERIFY(t.ok());
     QVERIFY(t.scalar("select count(*) from System where Name = 'Software'").toInt() == 0);
     QVERIFY(WriteSoftwareRow(t.db(), 0));
-    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(), QStringLiteral("0"));
+    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(),
+             QStringLiteral("0"));
     QVERIFY(WriteSoftwareRow(t.db(), 2));
     QCOMPARE(t.scalar("select count(*) from System where Name = 'Software'").toInt(), 1);
-    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(), QStringLiteral("2"));
+    QCOMPARE(t.scalar("select Value from System where Name = 'Software'").toString(),
+             QStringLiteral("2"));
     QCOMPARE(t.scalar("select count(*) from System").toInt(), 2);
-    QCOMPARE(t.scalar("select Value from System where Name = 'BaseVersion'").toString(), QStringLiteral("1"));
+    QCOMPARE(t.scalar("select Value from System where Name = 'BaseVersion'").toString(),
+             QStringLiteral("1"));
 
     ProjectTestDb plus(QStringLiteral("DemoBasePlus"));
     QVERIFY(plus.ok());
@@ -185,7 +200,8 @@ void TestProjectSettings::ensureScalesTable()
         QString error;
         QVERIFY2(EnsureScalesTable(t.db(), &error), qPrintable(error));
         QVERIFY(t.db().tables().contains(QStringLiteral("Scales")));
-        QCOMPARE(t.scalar("select sql from sqlite_master where name = 'Scales'").toString(), definition);
+        QCOMPARE(t.scalar("select sql from sqlite_master where name = 'Scales'").toString(),
+                 definition);
         QCOMPARE(t.scalar("select count(*) from Scales").toInt(), 0);
         QVERIFY(EnsureScalesTable(t.db())); // a second call leaves it
     }
@@ -227,7 +243,11 @@ void TestProjectSettings::compactionKeepsContentAndReplacesFile()
     }
     QSqlDatabase::removeDatabase("grow");
     const qint64 before = QFileInfo(path).size();
-    const ino_t inodeBefore = [&] { struct stat s; ::stat(QFile::encodeName(path), &s); return s.st_ino; }();
+    const ino_t inodeBefore = [&] {
+        struct stat s;
+        ::stat(QFile::encodeName(path), &s);
+        return s.st_ino;
+    }();
 
     QCOMPARE(CompactProjectDatabase(path), QString());
 
@@ -314,7 +334,8 @@ void TestProjectSettings::leftoverCompactionCopiesAreRemoved()
     const QString path = dir.filePath(QStringLiteral("Data.mdb"));
     QVERIFY(WriteStoredImage(QStringLiteral("Base"), path));
     const QStringList leftovers{"mdbAb12Cd", "mdbAb12Cd-journal", "mdbzz9999", "mdbQ1w2E3-wal"};
-    const QStringList kept{"Data.mdb", "Log.txt", "mdb", "mdbshort", "mdbAb12Cd.bak", "mdbAb12Cd-journal2"};
+    const QStringList kept{"Data.mdb", "Log.txt",       "mdb",
+                           "mdbshort", "mdbAb12Cd.bak", "mdbAb12Cd-journal2"};
     for (const QString &name : leftovers + kept.mid(1)) {
         QFile f(dir.filePath(name));
         QVERIFY(f.open(QIODevice::WriteOnly));

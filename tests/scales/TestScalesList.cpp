@@ -1,6 +1,6 @@
+#include "project/ProjectImages.h"
 #include "scales/ScaleConnection.h"
 #include "scales/ScalesTable.h"
-#include "project/ProjectImages.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -156,7 +156,8 @@ void TestScalesList::editingGivesNewIdAndKeepsUsed()
 void TestScalesList::duplicatesCompareTheTextAsTyped()
 {
     ScalesTable table(m_db);
-    table.SavePanel(-1, QString(), EthernetConnection(QStringLiteral("192.168.1.20"), QStringLiteral("5001")), 0);
+    table.SavePanel(-1, QString(),
+                    EthernetConnection(QStringLiteral("192.168.1.20"), QStringLiteral("5001")), 0);
     QVERIFY(table.ConnectionExists(QStringLiteral("192.168.1.20:5001")));
     QVERIFY(!table.ConnectionExists(QStringLiteral("192.168.001.020:5001")));
 }
@@ -228,10 +229,12 @@ void TestScalesList::usedIsAnyNonZeroValue()
     QFETCH(QVariant, stored);
     QFETCH(bool, used);
     QSqlQuery query(m_db);
-    QVERIFY(query.prepare(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (1, 'a', 'COM1', ?)")));
+    QVERIFY(query.prepare(QStringLiteral(
+        "insert into Scales (ID, Name, Connection, Used) values (1, 'a', 'COM1', ?)")));
     query.addBindValue(stored.isValid() ? stored : QVariant(QMetaType::fromType<int>()));
     QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
-    QVERIFY(query.exec(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (2, 'b', 'COM2', 1)")));
+    QVERIFY(query.exec(QStringLiteral(
+        "insert into Scales (ID, Name, Connection, Used) values (2, 'b', 'COM2', 1)")));
 
     ScalesTable table(m_db);
     // The grid's tick and the upload's choice are one reading.

@@ -25,7 +25,6 @@ struct CliRun
     QString err;
 };
 
-
 } // namespace
 
 class TestScalesCli : public QObject
@@ -91,7 +90,8 @@ QString TestScalesCli::Scalar(const QString &sql)
 {
     QString value = QStringLiteral("<none>");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
         db.setDatabaseName(m_project);
         QSqlQuery query(db);
         if (db.open() && query.exec(sql) && query.next())
@@ -106,7 +106,8 @@ bool TestScalesCli::Exec(const QString &sql, const QVariantList &values)
 {
     bool done = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cli"));
         db.setDatabaseName(m_project);
         QSqlQuery query(db);
         if (db.open() && query.prepare(sql)) {
@@ -123,7 +124,8 @@ bool TestScalesCli::Exec(const QString &sql, const QVariantList &values)
 void TestScalesCli::checkPrintsTheNumber()
 {
     SimProcess scale;
-    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "987654"}), qPrintable(scale.Error()));
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "987654"}),
+             qPrintable(scale.Error()));
     CliRun run = Cli({"check", scale.TcpEndpoint()});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QStringLiteral("987654\n"));
@@ -140,12 +142,15 @@ void TestScalesCli::uploadServesListedScalesThroughTheIniPortMap()
     QVERIFY2(tcpScale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(tcpScale.Error()));
     QVERIFY2(comScale.Start({"--serial", "pty"}), qPrintable(comScale.Error()));
     // The edition 1 settings file maps COM6; the default edition's would not.
-    QSettings ini(m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesign/Vagora.ini")), QSettings::IniFormat);
+    QSettings ini(m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesign/Vagora.ini")),
+                  QSettings::IniFormat);
     ini.setValue(QStringLiteral("SerialPorts/COM6"), comScale.SerialDevice());
     ini.sync();
-    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {tcpScale.TcpEndpoint()}));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)",
+                 {tcpScale.TcpEndpoint()}));
     QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (2, 'Склад', 'COM6', 1)"));
-    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (3, 'Запас', '127.0.0.1:1', 0)"));
+    QVERIFY(Exec(
+        "insert into Scales (ID, Name, Connection, Used) values (3, 'Запас', '127.0.0.1:1', 0)"));
     QVERIFY(Exec("update Settings set Value = '64' where Name = 'KeysQuantity'"));
 
     const CliRun run = Cli({"upload", m_project, "--edition", "1"});
@@ -168,7 +173,8 @@ void TestScalesCli::uploadToGivenScaleWithPortMapOption()
 {
     SimProcess scale;
     QVERIFY2(scale.Start({"--serial", "pty"}), qPrintable(scale.Error()));
-    const CliRun run = Cli({"upload", m_project, "--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()});
+    const CliRun run =
+        Cli({"upload", m_project, "--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()});
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(scale.Commands().size(), 4);
     QVERIFY(scale.Stop());
@@ -179,7 +185,8 @@ void TestScalesCli::uploadStopsAtTheFirstUnreachableScale()
     SimProcess second;
     QVERIFY2(second.Start({"--tcp", "127.0.0.1:0"}), qPrintable(second.Error()));
     const QString closed = ClosedEndpoint();
-    const CliRun run = Cli({"upload", m_project, "--scale", closed, "--scale", second.TcpEndpoint()});
+    const CliRun run =
+        Cli({"upload", m_project, "--scale", closed, "--scale", second.TcpEndpoint()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains(QStringLiteral("Ошибка подключения к весам \"%1 (%1)\"").arg(closed)));
     QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
@@ -193,30 +200,34 @@ void TestScalesCli::uploadWithJobsKeepsGoingPastFailingScales()
     for (SimProcess &scale : healthy)
         QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
     SimProcess refusing;
-    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}), qPrintable(refusing.Error()));
+    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}),
+             qPrintable(refusing.Error()));
     const QString unreachable = ClosedEndpoint();
     // List order mixes failing scales between healthy ones.
     const QStringList connections{healthy[0].TcpEndpoint(), refusing.TcpEndpoint(), unreachable,
                                   healthy[1].TcpEndpoint(), healthy[2].TcpEndpoint()};
     for (int i = 0; i < connections.size(); ++i)
-        QVERIFY(Exec("insert into Scales (ID, Name, Number, Connection, Used) values (?, ?, ?, ?, 1)",
-                     {i + 1, QStringLiteral("Весы %1").arg(i + 1), 101 + i, connections.at(i)}));
+        QVERIFY(
+            Exec("insert into Scales (ID, Name, Number, Connection, Used) values (?, ?, ?, ?, 1)",
+                 {i + 1, QStringLiteral("Весы %1").arg(i + 1), 101 + i, connections.at(i)}));
 
     const CliRun run = Cli({"upload", m_project, "--jobs", "3", "--keep-going"});
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), connections.size()); // one per scale; the final message goes to stderr
     QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
-    const QStringList expected{"ok", QStringLiteral("Ошибка выгрузки файла шаблонов печати"),
-                               QStringLiteral("Ошибка подключения к весам \"Весы 3 (%1)\"").arg(unreachable),
-                               "ok", "ok"};
+    const QStringList expected{
+        "ok", QStringLiteral("Ошибка выгрузки файла шаблонов печати"),
+        QStringLiteral("Ошибка подключения к весам \"Весы 3 (%1)\"").arg(unreachable), "ok", "ok"};
     for (int i = 0; i < connections.size(); ++i) {
-        const QString prefix = QStringLiteral("%1\t%2\t%3\t").arg(connections.at(i)).arg(101 + i).arg(expected.at(i));
+        const QString prefix =
+            QStringLiteral("%1\t%2\t%3\t").arg(connections.at(i)).arg(101 + i).arg(expected.at(i));
         const auto line = std::find_if(lines.cbegin(), lines.cend(),
                                        [&](const QString &l) { return l.startsWith(prefix); });
         QVERIFY2(line != lines.cend(), qPrintable(prefix + " in\n" + run.out));
         QVERIFY2(line->endsWith(" s"), qPrintable(*line));
-        const QString lastDate = Scalar(QStringLiteral("select coalesce(LastDate, '') from Scales where ID = %1").arg(i + 1));
+        const QString lastDate = Scalar(
+            QStringLiteral("select coalesce(LastDate, '') from Scales where ID = %1").arg(i + 1));
         QCOMPARE(lastDate.isEmpty(), expected.at(i) != "ok");
     }
     // Every healthy scale holds the same bytes of every file.
@@ -238,7 +249,8 @@ void TestScalesCli::uploadWithoutKeepGoingStopsAsBefore()
     SimProcess refusing;
     SimProcess last;
     QVERIFY2(first.Start({"--tcp", "127.0.0.1:0"}), qPrintable(first.Error()));
-    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}), qPrintable(refusing.Error()));
+    QVERIFY2(refusing.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}),
+             qPrintable(refusing.Error()));
     QVERIFY2(last.Start({"--tcp", "127.0.0.1:0"}), qPrintable(last.Error()));
     const CliRun run = Cli({"upload", m_project, "--scale", first.TcpEndpoint(), "--scale",
                             refusing.TcpEndpoint(), "--scale", last.TcpEndpoint()});
@@ -260,9 +272,10 @@ void TestScalesCli::uploadServesTwoScalesOnOnePtyInTurn()
     SimProcess other;
     QVERIFY2(scale.Start({"--serial", "pty"}), qPrintable(scale.Error()));
     QVERIFY2(other.Start({"--tcp", "127.0.0.1:0"}), qPrintable(other.Error()));
-    const CliRun run = Cli({"upload", m_project, "--jobs", "3", "--scale", "COM3", "--scale", "COM4",
-                            "--scale", other.TcpEndpoint(), "--port-map", "COM3=" + scale.SerialDevice(),
-                            "--port-map", "COM4=" + scale.SerialDevice()});
+    const CliRun run =
+        Cli({"upload", m_project, "--jobs", "3", "--scale", "COM3", "--scale", "COM4", "--scale",
+             other.TcpEndpoint(), "--port-map", "COM3=" + scale.SerialDevice(), "--port-map",
+             "COM4=" + scale.SerialDevice()});
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QVERIFY(run.out.contains("COM3\t-\tok\t"));
     QVERIFY(run.out.contains("COM4\t-\tok\t"));
@@ -274,21 +287,26 @@ void TestScalesCli::uploadServesTwoScalesOnOnePtyInTurn()
 
 void TestScalesCli::uploadShowsProgressOnATerminal()
 {
-    QVERIFY(Exec("with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
-                 "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
-                 "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+    QVERIFY(
+        Exec("with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
+             "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+             "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, "
+             "i, '0' from n"));
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
-    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {scale.TcpEndpoint()}));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)",
+                 {scale.TcpEndpoint()}));
 
     // script(1) gives the command line a terminal; the progress goes to it.
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("LUMORA_PROJECT"), m_project);
-    env.insert(QStringLiteral("LUMORA_CLI"), qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"));
+    env.insert(QStringLiteral("LUMORA_CLI"),
+               qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("script"), {"-qefc", "\"$LUMORA_CLI\" upload \"$LUMORA_PROJECT\"", "/dev/null"});
+    process.start(QStringLiteral("script"),
+                  {"-qefc", "\"$LUMORA_CLI\" upload \"$LUMORA_PROJECT\"", "/dev/null"});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
     const QString screen = QString::fromUtf8(process.readAllStandardOutput());
@@ -318,7 +336,8 @@ void TestScalesCli::uploadWithoutScaleFails_data()
 void TestScalesCli::uploadWithoutScaleFails()
 {
     QFETCH(QString, sql);
-    QVERIFY(Exec(QStringLiteral("insert into Scales (ID, Name, Connection, Used) values (1, 'A', '127.0.0.1:1', 0)")));
+    QVERIFY(Exec(QStringLiteral(
+        "insert into Scales (ID, Name, Connection, Used) values (1, 'A', '127.0.0.1:1', 0)")));
     QVERIFY(Exec(sql));
     const CliRun run = Cli({"upload", m_project});
     QCOMPARE(run.exitCode, 1);
@@ -334,9 +353,11 @@ void TestScalesCli::exportWritesEveryTarget()
     const CliRun run = Cli({"export-usb", m_project, "--to", a, "--to", b});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.startsWith(QStringLiteral("Запись на USB-Flash произведена успешно.")));
-    for (const QString &folder : {a, b, m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration"))})
+    for (const QString &folder :
+         {a, b, m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration"))})
         QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 11);
-    const CliRun failed = Cli({"export-usb", m_project, "--to", m_home->filePath(QStringLiteral("missing"))});
+    const CliRun failed =
+        Cli({"export-usb", m_project, "--to", m_home->filePath(QStringLiteral("missing"))});
     QCOMPARE(failed.exitCode, 1);
     QVERIFY(failed.err.contains(m_home->filePath(QStringLiteral("missing"))));
 }
@@ -419,13 +440,16 @@ void TestScalesCli::floodingScaleEndsTheUpload()
     // The scale accepts the exchange mode, then sends without end.
     QFETCH(bool, serial);
     SimProcess scale;
-    QVERIFY2(scale.Start({serial ? "--serial" : "--tcp", serial ? "pty" : "127.0.0.1:0", "--flood-after", "1"}),
+    QVERIFY2(scale.Start({serial ? "--serial" : "--tcp", serial ? "pty" : "127.0.0.1:0",
+                          "--flood-after", "1"}),
              qPrintable(scale.Error()));
-    const QStringList target = serial ? QStringList{"--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()}
-                                      : QStringList{"--scale", scale.TcpEndpoint()};
+    const QStringList target =
+        serial ? QStringList{"--scale", "COM9", "--port-map", "COM9=" + scale.SerialDevice()}
+               : QStringList{"--scale", scale.TcpEndpoint()};
     const CliRun run = Cli(QStringList{"upload", m_project} + target);
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")),
+             qPrintable(run.err));
     QVERIFY(!run.out.contains(QStringLiteral("успешно")));
     QVERIFY(scale.Stop());
 }
@@ -444,13 +468,19 @@ void TestScalesCli::unwrittenLastDateFailsTheUpload()
     QFETCH(QString, engineText);
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
-    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)", {scale.TcpEndpoint()}));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection, Used) values (1, 'Касса', ?, 1)",
+                 {scale.TcpEndpoint()}));
 
     // The flag outlives the test unless taken off again, whatever happens.
-    struct Immutable {
+    struct Immutable
+    {
         QString path;
         bool set = false;
-        ~Immutable() { if (set) QProcess::execute(QStringLiteral("chattr"), {"-i", path}); }
+        ~Immutable()
+        {
+            if (set)
+                QProcess::execute(QStringLiteral("chattr"), {"-i", path});
+        }
     } flag{m_project};
     QSqlDatabase other;
     const QString lockName = QStringLiteral("lock");
@@ -462,7 +492,8 @@ void TestScalesCli::unwrittenLastDateFailsTheUpload()
         other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), lockName);
         other.setDatabaseName(m_project);
         QVERIFY(other.open());
-        QVERIFY(QSqlQuery(other).exec(QStringLiteral("BEGIN IMMEDIATE"))); // readers go on, writers wait
+        QVERIFY(QSqlQuery(other).exec(
+            QStringLiteral("BEGIN IMMEDIATE"))); // readers go on, writers wait
     }
     const CliRun run = Cli({"upload", m_project});
     if (!immutable) {
@@ -473,8 +504,10 @@ void TestScalesCli::unwrittenLastDateFailsTheUpload()
     }
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!scale.StoredFile(1).isEmpty()); // the scale itself was served
-    QVERIFY2(run.err.contains(QStringLiteral("Весы \"Касса (%1)\" получили данные, но дата выгрузки не записана в проект: ")
-                                  .arg(scale.TcpEndpoint())),
+    QVERIFY2(run.err.contains(
+                 QStringLiteral(
+                     "Весы \"Касса (%1)\" получили данные, но дата выгрузки не записана в проект: ")
+                     .arg(scale.TcpEndpoint())),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(engineText), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("Ошибка передачи данных в весы.")));
@@ -487,9 +520,11 @@ void TestScalesCli::unreadableScalesTableFailsTheUpload()
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
     QVERIFY(Exec("drop table Scales"));
-    QVERIFY(Exec("create table Scales (ID INTEGER, Name VARCHAR(250), Number INTEGER, Connection TEXT, "
-                 "State TEXT, LastDate TEXT)"));
-    QVERIFY(Exec("insert into Scales (ID, Name, Connection) values (1, 'Касса', ?)", {scale.TcpEndpoint()}));
+    QVERIFY(
+        Exec("create table Scales (ID INTEGER, Name VARCHAR(250), Number INTEGER, Connection TEXT, "
+             "State TEXT, LastDate TEXT)"));
+    QVERIFY(Exec("insert into Scales (ID, Name, Connection) values (1, 'Касса', ?)",
+                 {scale.TcpEndpoint()}));
     const CliRun run = Cli({"upload", m_project});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("Used")), qPrintable(run.err));

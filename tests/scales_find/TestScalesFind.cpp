@@ -83,8 +83,9 @@ void TestScalesFind::Start(HeldBroadcast &broadcast)
     Form()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form()));
     Form()->Pages()->setCurrentWidget(Form()->SheetScales());
-    qobject_cast<ScalesPage *>(Form()->SheetScales())
-        ->SetScaleSearch(broadcast.Seams(), [] { return QStringLiteral("10.1.2.3"); });
+    qobject_cast<ScalesPage *>(Form()->SheetScales())->SetScaleSearch(broadcast.Seams(), [] {
+        return QStringLiteral("10.1.2.3");
+    });
     TakeMessages();
 }
 
@@ -107,7 +108,8 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
     QVERIFY2(second.Start({"--tcp", "127.0.0.1:0", "--number", "102"}), qPrintable(second.Error()));
     HeldBroadcast broadcast;
     // The first scale answered on two networks: two entries, one row.
-    broadcast.answers = {{first.TcpEndpoint(), "101"}, {second.TcpEndpoint(), "102"}, {first.TcpEndpoint(), "101"}};
+    broadcast.answers = {
+        {first.TcpEndpoint(), "101"}, {second.TcpEndpoint(), "102"}, {first.TcpEndpoint(), "101"}};
     Start(broadcast);
 
     // Seen from a timer that fires while the worker is still inside its broadcast.
@@ -121,7 +123,8 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
         firedDuringSearch = !broadcast.gate.Requested();
         statusDuringSearch = Status();
         findEnabledDuringSearch = Find<QPushButton>("ButtonScalesFind")->isEnabled();
-        windowBusyDuringSearch = !Form()->Pages()->tabBar()->isEnabled() && !Form()->SheetGoods()->isEnabled();
+        windowBusyDuringSearch =
+            !Form()->Pages()->tabBar()->isEnabled() && !Form()->SheetGoods()->isEnabled();
         broadcast.gate.Request();
         return true;
     });
@@ -132,10 +135,12 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
     QVERIFY(!findEnabledDuringSearch);
     QVERIFY(windowBusyDuringSearch);
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("2"));
-    QCOMPARE(Scalar("select Name || '|' || Number || '|' || State || '|' || Used from Scales where Connection = '"
+    QCOMPARE(Scalar("select Name || '|' || Number || '|' || State || '|' || Used from Scales where "
+                    "Connection = '"
                     + first.TcpEndpoint() + "'"),
              QStringLiteral("Весы-101|101|В сети|1"));
-    QCOMPARE(Scalar("select Name || '|' || Number || '|' || State || '|' || Used from Scales where Connection = '"
+    QCOMPARE(Scalar("select Name || '|' || Number || '|' || State || '|' || Used from Scales where "
+                    "Connection = '"
                     + second.TcpEndpoint() + "'"),
              QStringLiteral("Весы-102|102|В сети|1"));
     QVERIFY(Status().isEmpty());
@@ -163,7 +168,9 @@ void TestScalesFind::takenPortIsShownAfterTheSearch()
     broadcast.gate.Request();
     Start(broadcast);
     QTest::mouseClick(Find<QPushButton>("ButtonScalesFind"), Qt::LeftButton);
-    QCOMPARE(Status(), QStringLiteral("   Поиск весов в сети невозможен: порт UDP 5001 занят другой программой"));
+    QCOMPARE(
+        Status(),
+        QStringLiteral("   Поиск весов в сети невозможен: порт UDP 5001 занят другой программой"));
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
     QVERIFY(TakeMessages().isEmpty());
 }

@@ -15,16 +15,15 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
-#include <QTableView>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 
 namespace {
 
 const QString kEdition = QStringLiteral("LumoraDesignIntegration");
-
 
 } // namespace
 
@@ -67,7 +66,8 @@ private:
     void SetSerialPort(const QString &com, const QString &device);
     // The demonstration project with `goods` more goods (PLU 1000 on), and
     // the simulator added as an Ethernet scale.
-    void StartWithGoodsAndScale(const SimProcess &scale, int goods, const QString &name = QString());
+    void StartWithGoodsAndScale(const SimProcess &scale, int goods,
+                                const QString &name = QString());
     Dialogs::MessageRecord OnlyMessage();
 };
 
@@ -104,7 +104,8 @@ void TestScalesPage::AddEthernet(const QString &ip, const QString &port, const Q
     Click("ButtonScalesAdd");
     QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
     QCOMPARE(Find<QLabel>("PanelAddScalesCaption")->text(), QStringLiteral("   Добавить весы"));
-    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(), QStringLiteral("Ethernet..."));
+    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(),
+             QStringLiteral("Ethernet..."));
     Find<QLineEdit>("EditScalesIp")->setText(ip);
     Find<QLineEdit>("EditScalesPort")->setText(port);
     Find<QLineEdit>("EditScalesName")->setText(name);
@@ -116,10 +117,11 @@ void TestScalesPage::StartWithGoodsAndScale(const SimProcess &scale, int goods, 
     Start(QStringLiteral("DemoDevaDaruDudozev"));
     QSqlQuery insert(Form()->ProjectDatabase());
     QVERIFY(insert.exec(
-        QStringLiteral("with recursive n(i) as (select 1000 union all select i + 1 from n where i < %1) "
-                       "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
-                       "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, "
-                       "i, '0' from n")
+        QStringLiteral(
+            "with recursive n(i) as (select 1000 union all select i + 1 from n where i < %1) "
+            "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
+            "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, "
+            "i, '0' from n")
             .arg(999 + goods)));
     const QStringList endpoint = scale.TcpEndpoint().split(':');
     AddEthernet(endpoint[0], endpoint[1], name);
@@ -146,15 +148,24 @@ void TestScalesPage::panelChecksIpAndPort_data()
     const QString ipCaption = QStringLiteral("Ошибка указания IP-адреса");
     const QString badPort = QStringLiteral("Порт указан неверно!");
     const QString portCaption = QStringLiteral("Ошибка указания порта");
-    QTest::newRow("three parts") << "1.2.3" << "5001" << badIp << ipCaption;
-    QTest::newRow("five parts") << "1.2.3.4.5" << "5001" << badIp << ipCaption;
-    QTest::newRow("octet 256") << "256.1.1.1" << "5001" << badIp << ipCaption;
-    QTest::newRow("leading dot") << ".1.2.3" << "5001" << badIp << ipCaption;
-    QTest::newRow("empty ip") << "" << "5001" << badIp << ipCaption;
-    QTest::newRow("blank after the ip") << "127.0.0.1 " << "5001" << badIp << ipCaption;
-    QTest::newRow("port 65536") << "127.0.0.1" << "65536" << badPort << portCaption;
-    QTest::newRow("empty port") << "127.0.0.1" << "" << badPort << portCaption;
-    QTest::newRow("zeros, top port") << "0.0.0.0" << "65535" << QString() << QString();
+    QTest::newRow("three parts") << "1.2.3"
+                                 << "5001" << badIp << ipCaption;
+    QTest::newRow("five parts") << "1.2.3.4.5"
+                                << "5001" << badIp << ipCaption;
+    QTest::newRow("octet 256") << "256.1.1.1"
+                               << "5001" << badIp << ipCaption;
+    QTest::newRow("leading dot") << ".1.2.3"
+                                 << "5001" << badIp << ipCaption;
+    QTest::newRow("empty ip") << ""
+                              << "5001" << badIp << ipCaption;
+    QTest::newRow("blank after the ip") << "127.0.0.1 "
+                                        << "5001" << badIp << ipCaption;
+    QTest::newRow("port 65536") << "127.0.0.1"
+                                << "65536" << badPort << portCaption;
+    QTest::newRow("empty port") << "127.0.0.1"
+                                << "" << badPort << portCaption;
+    QTest::newRow("zeros, top port") << "0.0.0.0"
+                                     << "65535" << QString() << QString();
     QTest::newRow("leading zeros") << "127.000.000.001" << ClosedPort() << QString() << QString();
 }
 
@@ -239,7 +250,9 @@ void TestScalesPage::duplicateConnectionIsRefused()
     QVERIFY(TakeMessages().isEmpty());
     AddEthernet("127.0.0.1", port);
     const Dialogs::MessageRecord shown = OnlyMessage();
-    QCOMPARE(shown.text, QStringLiteral("Весы с IP-адресом 127.0.0.1 и портом %1 уже есть в списке!").arg(port));
+    QCOMPARE(
+        shown.text,
+        QStringLiteral("Весы с IP-адресом 127.0.0.1 и портом %1 уже есть в списке!").arg(port));
     QCOMPARE(shown.caption, QStringLiteral("Ошибка указания параметров подключения"));
     QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
     Find<QLineEdit>("EditScalesIp")->setText("127.000.0.1");
@@ -273,10 +286,13 @@ void TestScalesPage::editGivesNewIdAndKeepsUsed()
 
     const QRect cell = Find<QTableView>("GridScales")->visualRect(model->index(0, 1));
     // A real double click: the first click presses the row, the second doubles it.
-    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {},
+                      cell.center());
+    QTest::mouseDClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {},
+                       cell.center());
     QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
-    QCOMPARE(Find<QLabel>("PanelAddScalesCaption")->text(), QStringLiteral("   Редактировать весы"));
+    QCOMPARE(Find<QLabel>("PanelAddScalesCaption")->text(),
+             QStringLiteral("   Редактировать весы"));
     QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("127.0.0.1"));
     QCOMPARE(Find<QLineEdit>("EditScalesName")->text(), QStringLiteral("Первые"));
     QVERIFY(!Find<QPushButton>("ButtonScalesAdd")->isEnabled());
@@ -297,10 +313,13 @@ void TestScalesPage::missingComPortOpensWithEthernet()
     Start(QString()); // keeps the prepared file
     QCOMPARE(Find<QTableView>("GridScales")->model()->rowCount(), 1);
     Find<QLineEdit>("EditScalesIp")->setText("10.0.0.1");
-    const QRect edit = Find<QTableView>("GridScales")->visualRect(Find<QTableView>("GridScales")->model()->index(0, 6));
-    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {}, edit.center());
+    const QRect edit = Find<QTableView>("GridScales")
+                           ->visualRect(Find<QTableView>("GridScales")->model()->index(0, 6));
+    QTest::mouseClick(Find<QTableView>("GridScales")->viewport(), Qt::LeftButton, {},
+                      edit.center());
     QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
-    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(), QStringLiteral("Ethernet..."));
+    QCOMPARE(Find<QComboBox>("ComboScalesConnection")->currentText(),
+             QStringLiteral("Ethernet..."));
     QCOMPARE(Find<QLineEdit>("EditScalesIp")->text(), QStringLiteral("10.0.0.1"));
     QCOMPARE(Find<QLineEdit>("EditScalesName")->text(), QStringLiteral("Старые"));
     Click("ButtonPanelAddScalesCancel");
@@ -325,7 +344,8 @@ void TestScalesPage::serialScaleByMappedComName()
     QCOMPARE(Scalar("select State from Scales"), QStringLiteral("В сети"));
 
     Click("ButtonScalesAdd");
-    Find<QComboBox>("ComboScalesConnection")->setCurrentIndex(Find<QComboBox>("ComboScalesConnection")->findText("COM5"));
+    Find<QComboBox>("ComboScalesConnection")
+        ->setCurrentIndex(Find<QComboBox>("ComboScalesConnection")->findText("COM5"));
     Click("ButtonPanelAddScalesOk");
     const Dialogs::MessageRecord shown = OnlyMessage();
     QCOMPARE(shown.text, QStringLiteral("Весы, подключенные к COM5 уже есть в списке!"));
@@ -347,8 +367,10 @@ void TestScalesPage::checkKeepsNumberOfSilentScale()
     }
     QVERIFY(first.Stop());
     Click("ButtonScalesCheck");
-    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 1"), QStringLiteral("Не в сети/55"));
-    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 2"), QStringLiteral("В сети/66"));
+    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 1"),
+             QStringLiteral("Не в сети/55"));
+    QCOMPARE(Scalar("select State || '/' || Number from Scales where ID = 2"),
+             QStringLiteral("В сети/66"));
     QVERIFY(Find<QPushButton>("ButtonScalesCheck")->isEnabled());
     QVERIFY(Find<QLabel>("StatusBarPanel1")->text().isEmpty());
     QVERIFY(second.Stop());
@@ -376,14 +398,17 @@ void TestScalesPage::deleteAsksAndRemoves()
     Dialogs::QueueAnswer(Dialogs::Answer::No);
     Click("ButtonScalesDelete");
     Dialogs::MessageRecord shown = OnlyMessage();
-    QCOMPARE(shown.text, QStringLiteral("Удалить весы?\n\nНазвание: Первые\nСоединение: ") + firstConnection);
+    QCOMPARE(shown.text,
+             QStringLiteral("Удалить весы?\n\nНазвание: Первые\nСоединение: ") + firstConnection);
     QCOMPARE(shown.caption, QStringLiteral("Удаление весов из списка"));
     QCOMPARE(shown.buttons, Dialogs::Buttons::YesNo);
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("3"));
 
     Find<QTableView>("GridScales")->selectRow(1);
-    Find<QTableView>("GridScales")->selectionModel()->select(Find<QTableView>("GridScales")->model()->index(2, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Find<QTableView>("GridScales")
+        ->selectionModel()
+        ->select(Find<QTableView>("GridScales")->model()->index(2, 0),
+                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     Click("ButtonScalesDelete");
     QCOMPARE(OnlyMessage().text, QStringLiteral("Удалить выбранные 2 весов?"));
@@ -430,11 +455,13 @@ void TestScalesPage::uploadToUnreachableScaleReports()
     Click("ButtonSaveToScales");
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QCOMPARE(shown.size(), 2);
-    QCOMPARE(shown[0].text, QStringLiteral("Ошибка подключения к весам \"Касса (127.0.0.1:%1)\"").arg(port));
+    QCOMPARE(shown[0].text,
+             QStringLiteral("Ошибка подключения к весам \"Касса (127.0.0.1:%1)\"").arg(port));
     QCOMPARE(shown[0].caption, QStringLiteral("Ошибка выгрузки данных"));
     QCOMPARE(shown[0].icon, Dialogs::Icon::Error);
-    QCOMPARE(shown[1].text, QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
-                                           "находятся в сети. Выгрузите данные в весы еще раз"));
+    QCOMPARE(shown[1].text,
+             QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
+                            "находятся в сети. Выгрузите данные в весы еще раз"));
     QCOMPARE(Scalar("select coalesce(LastDate, '') from Scales"), QString());
     QVERIFY(Find<QPushButton>("ButtonScalesAdd")->isEnabled());
 }
@@ -468,21 +495,26 @@ void TestScalesPage::busyJobRefusesOpenAndSparesReplacedProject()
 {
     QFETCH(bool, check);
     SimProcess scale;
-    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "55", "--delay", "300"}), qPrintable(scale.Error()));
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "55", "--delay", "300"}),
+             qPrintable(scale.Error()));
     const QStringList endpoint = scale.TcpEndpoint().split(':');
     PutProject(QStringLiteral("DevaDaruDudozev"), kEdition);
     if (check)
-        QCOMPARE(QueryProject(Db(), QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, Used) "
-                                                   "values (1, 'Наши', 0, '%1', 'Не в сети', 1)")
-                                        .arg(scale.TcpEndpoint())),
-                 QStringLiteral("<none>"));
+        QCOMPARE(
+            QueryProject(Db(), QStringLiteral(
+                                   "insert into Scales (ID, Name, Number, Connection, State, Used) "
+                                   "values (1, 'Наши', 0, '%1', 'Не в сети', 1)")
+                                   .arg(scale.TcpEndpoint())),
+            QStringLiteral("<none>"));
     // Another project whose row has the same ID.
     QTemporaryDir other;
     const QString otherDb = other.filePath(QStringLiteral("Другой.mdb"));
     QVERIFY(WriteStoredImage(QStringLiteral("DevaDaruDudozev"), otherDb));
-    QCOMPARE(QueryProject(otherDb, QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, Used) "
-                                                  "values (1, 'Чужие', 7, '127.0.0.1:%1', 'Не в сети', 1)")
-                                       .arg(ClosedPort())),
+    QCOMPARE(QueryProject(
+                 otherDb,
+                 QStringLiteral("insert into Scales (ID, Name, Number, Connection, State, Used) "
+                                "values (1, 'Чужие', 7, '127.0.0.1:%1', 'Не в сети', 1)")
+                     .arg(ClosedPort())),
              QStringLiteral("<none>"));
     Start(QString());
 
@@ -549,18 +581,21 @@ void TestScalesPage::flashButtonWritesEveryRemovableMedium()
     QVERIFY(write(sys + "/sdb/removable", "1\n") && write(sys + "/sdb/dev", "8:16\n")
             && write(sys + "/sdb/sdb1/dev", "8:17\n"));
     QVERIFY(write(sys + "/sdc/removable", "1\n") && write(sys + "/sdc/dev", "8:32\n"));
-    QVERIFY(write(media.filePath("mountinfo"),
-                  QStringLiteral("40 22 8:17 / %1 rw - vfat /dev/sdb1 rw\n50 22 8:32 / %2 rw - vfat /dev/sdc rw\n")
-                      .arg(stickA, stickB)
-                      .toUtf8()));
+    QVERIFY(
+        write(media.filePath("mountinfo"),
+              QStringLiteral(
+                  "40 22 8:17 / %1 rw - vfat /dev/sdb1 rw\n50 22 8:32 / %2 rw - vfat /dev/sdc rw\n")
+                  .arg(stickA, stickB)
+                  .toUtf8()));
     QVERIFY(write(stickB + "/scales.prj", "old"));
     FlashExport::SetMediaSource(media.filePath("mountinfo"), sys);
 
     Start(QStringLiteral("DemoDevaDaruDudozev"));
     Click("ButtonSaveToFlash");
     const Dialogs::MessageRecord shown = OnlyMessage();
-    QCOMPARE(shown.text, QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash от "
-                                        "компьютера и вставьте в разъем весов."));
+    QCOMPARE(shown.text,
+             QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash от "
+                            "компьютера и вставьте в разъем весов."));
     QCOMPARE(shown.caption, QStringLiteral("Запись на USB-Flash"));
     for (const QString &stick : {stickA, stickB}) {
         QCOMPARE(QDir(stick).entryList(QDir::Files).size(), 11);
@@ -574,7 +609,8 @@ void TestScalesPage::flashButtonWritesEveryRemovableMedium()
         QCOMPARE(goods.readAll(), kept.readAll());
     }
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
-    FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"), QStringLiteral("/sys/block"));
+    FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"),
+                                QStringLiteral("/sys/block"));
 }
 
 void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()
@@ -601,10 +637,13 @@ void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) {
         if (value == 0)
             return; // set before the run starts
-        samples.append({value, bar->isEnabled() && bar->isVisible(), animation->isEnabled() && animation->isVisible(),
-                        !Find<QWidget>("GridScales")->isEnabled() && !Find<QWidget>("ButtonSaveToScales")->isEnabled()
+        samples.append({value, bar->isEnabled() && bar->isVisible(),
+                        animation->isEnabled() && animation->isVisible(),
+                        !Find<QWidget>("GridScales")->isEnabled()
+                            && !Find<QWidget>("ButtonSaveToScales")->isEnabled()
                             && !Find<QWidget>("ButtonScalesAdd")->isEnabled(),
-                        !Find<QTabWidget>("Pages")->tabBar()->isEnabled() && !Form()->SheetGoods()->isEnabled(),
+                        !Find<QTabWidget>("Pages")->tabBar()->isEnabled()
+                            && !Form()->SheetGoods()->isEnabled(),
                         Find<QLabel>("StatusBarPanel1")->text()});
     });
     Click("ButtonSaveToScales");

@@ -69,14 +69,17 @@ void TestTerminalCore::init()
     for (const char *sql :
          {"pragma synchronous = off", // a scratch file: no need to wait for the disk
           "drop table if exists Settings", "drop table if exists Keypad",
-          "create table Settings (Name varchar(50) primary key, Value varchar(50), Changed integer default 0)",
+          "create table Settings (Name varchar(50) primary key, Value varchar(50), Changed integer "
+          "default 0)",
           "create table Keypad (Key integer primary key, GoodsID integer default -1)",
           "drop table if exists Goods",
-          "create table Goods (ID integer primary key, PLU integer default 0, VisibleName varchar(255))"})
+          "create table Goods (ID integer primary key, PLU integer default 0, VisibleName "
+          "varchar(255))"})
         QVERIFY2(q.exec(QString::fromLatin1(sql)), qPrintable(q.lastError().text()));
-    for (const char *name : {"KeysQuantity", "Option64GoodsKeys", "SettingsOperation", "OptionPacking",
-                             "OptionAutoResetGoods", "OptionFreePrice"}) {
-        q.prepare(QStringLiteral("insert into Settings (Name, Value, Changed) values (?, ?, NULL)"));
+    for (const char *name : {"KeysQuantity", "Option64GoodsKeys", "SettingsOperation",
+                             "OptionPacking", "OptionAutoResetGoods", "OptionFreePrice"}) {
+        q.prepare(
+            QStringLiteral("insert into Settings (Name, Value, Changed) values (?, ?, NULL)"));
         q.addBindValue(QString::fromLatin1(name));
         q.addBindValue(QString::fromLatin1(qstrcmp(name, "SettingsOperation") == 0 ? "10"
                                            : qstrcmp(name, "KeysQuantity") == 0    ? "8"
@@ -116,7 +119,8 @@ void TestTerminalCore::SetRow(const QString &name, const QString &value)
 QVariant TestTerminalCore::Value(const QString &name, const char *column)
 {
     QSqlQuery q(m_db);
-    q.prepare(QStringLiteral("select %1 from Settings where Name = ?").arg(QString::fromLatin1(column)));
+    q.prepare(
+        QStringLiteral("select %1 from Settings where Name = ?").arg(QString::fromLatin1(column)));
     q.addBindValue(name);
     if (!q.exec() || !q.next())
         return QStringLiteral("<no row>");
@@ -217,17 +221,25 @@ void TestTerminalCore::optionRead_data()
     QTest::addColumn<QString>("setting");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("second");
-    QTest::newRow("industrial") << QStringLiteral("SettingsOperation") << QStringLiteral("10") << false;
+    QTest::newRow("industrial") << QStringLiteral("SettingsOperation") << QStringLiteral("10")
+                                << false;
     QTest::newRow("trade") << QStringLiteral("SettingsOperation") << QStringLiteral("11") << true;
-    QTest::newRow("12 counts as trade") << QStringLiteral("SettingsOperation") << QStringLiteral("12") << true;
-    QTest::newRow("0 counts as trade") << QStringLiteral("SettingsOperation") << QStringLiteral("0") << true;
+    QTest::newRow("12 counts as trade")
+        << QStringLiteral("SettingsOperation") << QStringLiteral("12") << true;
+    QTest::newRow("0 counts as trade")
+        << QStringLiteral("SettingsOperation") << QStringLiteral("0") << true;
     QTest::newRow("display NULL") << QStringLiteral("SettingsOperation") << QString() << false;
-    QTest::newRow("display missing") << QStringLiteral("SettingsOperation") << QString::fromLatin1(Missing) << false;
+    QTest::newRow("display missing")
+        << QStringLiteral("SettingsOperation") << QString::fromLatin1(Missing) << false;
     QTest::newRow("packing NULL") << QStringLiteral("OptionPacking") << QString() << false;
-    QTest::newRow("packing 2 is on") << QStringLiteral("OptionPacking") << QStringLiteral("2") << true;
-    QTest::newRow("packing empty text is on") << QStringLiteral("OptionPacking") << QStringLiteral("") << true;
-    QTest::newRow("auto reset on") << QStringLiteral("OptionAutoResetGoods") << QStringLiteral("1") << true;
-    QTest::newRow("free price off") << QStringLiteral("OptionFreePrice") << QStringLiteral("0") << false;
+    QTest::newRow("packing 2 is on")
+        << QStringLiteral("OptionPacking") << QStringLiteral("2") << true;
+    QTest::newRow("packing empty text is on")
+        << QStringLiteral("OptionPacking") << QStringLiteral("") << true;
+    QTest::newRow("auto reset on")
+        << QStringLiteral("OptionAutoResetGoods") << QStringLiteral("1") << true;
+    QTest::newRow("free price off")
+        << QStringLiteral("OptionFreePrice") << QStringLiteral("0") << false;
 }
 
 void TestTerminalCore::optionRead()
@@ -322,7 +334,8 @@ void TestTerminalCore::pluLookupUsesIndex()
                                      "(30, 50, 'Первый'), (40, 50, 'Второй'), (35, 7, 'Сыр')")));
     auto plan = [&] {
         QSqlQuery explain(m_db);
-        explain.exec(QStringLiteral("explain query plan select VisibleName from Goods where PLU = 50"));
+        explain.exec(
+            QStringLiteral("explain query plan select VisibleName from Goods where PLU = 50"));
         QString text;
         while (explain.next())
             text += explain.value(3).toString() + QLatin1Char('\n');
@@ -351,9 +364,10 @@ void TestTerminalCore::pluLookupUsesIndex()
 void TestTerminalCore::nameListLookups()
 {
     QSqlQuery q(m_db);
-    QVERIFY(q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values "
-                                     "(3, 3, 'Хлеб'), (5, 5, 'Хлеб'), (7, 7, 'Сыр'), (9, 9, 'Молоко'), "
-                                     "(11, 11, 'Сыр'), (12, NULL, 'Без PLU')")));
+    QVERIFY(
+        q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values "
+                                 "(3, 3, 'Хлеб'), (5, 5, 'Хлеб'), (7, 7, 'Сыр'), (9, 9, 'Молоко'), "
+                                 "(11, 11, 'Сыр'), (12, NULL, 'Без PLU')")));
     // The goods page shows a filtered, re-ordered list: good 9 and 11 are not in it.
     const QVector<KeyGoods> all = ReadGoodsForKeys(m_db);
     QCOMPARE(all.size(), 6);
@@ -386,7 +400,8 @@ void TestTerminalCore::nameListLookups()
     QCOMPARE(lookups, beforeEmptyBox);
 
     // A good added after the rebuild is found without another rebuild.
-    QVERIFY(q.exec(QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values (4, 4, 'Хлеб')")));
+    QVERIFY(q.exec(
+        QString::fromUtf8("insert into Goods (ID, PLU, VisibleName) values (4, 4, 'Хлеб')")));
     QVERIFY(model.HasGood(4));
     QCOMPARE(model.RowForPlu(4), 0);
 

@@ -8,8 +8,8 @@
 #include "ui/THelpForm.h"
 #include "ui/THowToForm.h"
 
-#include <QFileInfo>
 #include <QAbstractButton>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -41,7 +41,10 @@ private:
     {
         return Home() + QStringLiteral("/data/Tarvik/") + QLatin1String(edition) + QLatin1Char('/');
     }
-    void Click(const char *button) { QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton); }
+    void Click(const char *button)
+    {
+        QTest::mouseClick(Find<QAbstractButton>(button), Qt::LeftButton);
+    }
     void Start(const QStringList &arguments = {})
     {
         StartWindow(arguments);
@@ -72,7 +75,9 @@ void TestHelpWindows::firstRequestWritesSecondOnlyShows()
     const QString page = HelpFolder() + QStringLiteral("Keys.htm");
     QVERIFY(QFileInfo::exists(page));
     for (const char *file : {"filelist.xml", "image001.gif", "image002.gif"})
-        QVERIFY2(QFileInfo::exists(HelpFolder() + QStringLiteral("Keys.files/") + QLatin1String(file)), file);
+        QVERIFY2(
+            QFileInfo::exists(HelpFolder() + QStringLiteral("Keys.files/") + QLatin1String(file)),
+            file);
     QVERIFY(HelpForm()->isVisible());
     QCOMPARE(ShownFile(), page);
     QCOMPARE(HelpForm()->windowTitle(), QStringLiteral("Справка"));
@@ -183,8 +188,9 @@ void TestHelpWindows::navigation()
         QVERIFY(QFileInfo::exists(HelpFolder() + shownAfter));
     } else {
         QCOMPARE(DesktopOpener::Opened().size(), 1);
-        QCOMPARE(DesktopOpener::Opened().at(0),
-                 QUrl::fromLocalFile(HelpFolder() + QStringLiteral("Manual.htm")).resolved(QUrl(link)));
+        QCOMPARE(
+            DesktopOpener::Opened().at(0),
+            QUrl::fromLocalFile(HelpFolder() + QStringLiteral("Manual.htm")).resolved(QUrl(link)));
     }
 }
 

@@ -8,9 +8,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -78,9 +78,12 @@ void TestProjectActions::noGoodsNoQuestion_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("fileDialogs");
-    QTest::newRow("new") << "ButtonNew" << "SheetLabels" << 0;
-    QTest::newRow("demo") << "ButtonDemo" << "SheetGoods" << 0;
-    QTest::newRow("open, cancelled") << "ButtonOpen" << "SheetKeys" << 1;
+    QTest::newRow("new") << "ButtonNew"
+                         << "SheetLabels" << 0;
+    QTest::newRow("demo") << "ButtonDemo"
+                          << "SheetGoods" << 0;
+    QTest::newRow("open, cancelled") << "ButtonOpen"
+                                     << "SheetKeys" << 1;
 }
 
 void TestProjectActions::noGoodsNoQuestion()
@@ -112,9 +115,11 @@ void TestProjectActions::saveQuestion_data()
     QTest::addColumn<int>("goodsAfter"); // -1: as before
     QTest::newRow("new, cancel") << "ButtonNew" << int(Dialogs::Answer::Cancel) << false << -1;
     QTest::newRow("new, no") << "ButtonNew" << int(Dialogs::Answer::No) << true << 0;
-    QTest::newRow("new, yes, save cancelled") << "ButtonNew" << int(Dialogs::Answer::Yes) << true << 0;
+    QTest::newRow("new, yes, save cancelled")
+        << "ButtonNew" << int(Dialogs::Answer::Yes) << true << 0;
     QTest::newRow("demo, cancel") << "ButtonDemo" << int(Dialogs::Answer::Cancel) << false << -1;
-    QTest::newRow("demo, yes, save cancelled") << "ButtonDemo" << int(Dialogs::Answer::Yes) << true << -1;
+    QTest::newRow("demo, yes, save cancelled")
+        << "ButtonDemo" << int(Dialogs::Answer::Yes) << true << -1;
     QTest::newRow("open, cancel") << "ButtonOpen" << int(Dialogs::Answer::Cancel) << false << -1;
 }
 
@@ -130,7 +135,8 @@ void TestProjectActions::saveQuestion()
     QVERIFY(goodsBefore > 0);
     // Marks the working copy, so a replaced file shows.
     QVERIFY(QueryProject(path, "update Goods set VisibleName = 'marked' where ID = "
-                               "(select min(ID) from Goods)") != "<error>");
+                               "(select min(ID) from Goods)")
+            != "<error>");
     const QString marked = "select count(*) from Goods where VisibleName = 'marked'";
 
     Dialogs::QueueAnswer(Dialogs::Answer(answer));
@@ -150,7 +156,8 @@ void TestProjectActions::saveQuestion()
         QVERIFY(files.first().save);
         QCOMPARE(files.first().title, QStringLiteral("Сохранить файл базы"));
         QCOMPARE(files.first().filter, QStringLiteral("Файл базы (*.mdb)"));
-        QVERIFY2(QRegularExpression(QStringLiteral("^Люмора \\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d\\.mdb$"))
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^Люмора \\d\\d-\\d\\d-\\d{4} \\d\\d-\\d\\d-\\d\\d\\.mdb$"))
                      .match(files.first().proposedName)
                      .hasMatch(),
                  qPrintable(files.first().proposedName));
@@ -171,7 +178,8 @@ void TestProjectActions::demoOpensGoodsPage()
     QCOMPARE(CurrentPage(), QStringLiteral("SheetGoods"));
     QVERIFY(form->ProjectHasGoods());
     // The Plain demonstration image has no Software row, and none is written.
-    QCOMPARE(QueryProject(form->Paths().projectDatabasePath, "select Value from System where Name = 'Software'"),
+    QCOMPARE(QueryProject(form->Paths().projectDatabasePath,
+                          "select Value from System where Name = 'Software'"),
              QStringLiteral("<none>"));
 
     // New makes an empty project stamped with the edition.
@@ -180,7 +188,8 @@ void TestProjectActions::demoOpensGoodsPage()
     QCOMPARE(TakeMessages().size(), 1);
     QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
     QVERIFY(!form->ProjectHasGoods());
-    QCOMPARE(QueryProject(form->Paths().projectDatabasePath, "select Value from System where Name = 'Software'"),
+    QCOMPARE(QueryProject(form->Paths().projectDatabasePath,
+                          "select Value from System where Name = 'Software'"),
              QStringLiteral("0"));
 }
 
@@ -189,8 +198,12 @@ void TestProjectActions::saveWithEditorFiles_data()
     QTest::addColumn<QString>("lcid");
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("formats");
-    QTest::newRow("409") << "409" << "db_en.sdb" << "LabelFormats_en.dat";
-    QTest::newRow("419") << "419" << "db_ru.sdb" << "LabelFormats_ru.dat";
+    QTest::newRow("409") << "409"
+                         << "db_en.sdb"
+                         << "LabelFormats_en.dat";
+    QTest::newRow("419") << "419"
+                         << "db_ru.sdb"
+                         << "LabelFormats_ru.dat";
 }
 
 void TestProjectActions::saveWithEditorFiles()
@@ -247,8 +260,10 @@ void TestProjectActions::openProject_data()
 {
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("page");
-    QTest::newRow("with goods") << "DemoDevaDaruDudozev" << "SheetGoods";
-    QTest::newRow("without goods") << "DevaDaruDudozev" << "SheetLabels";
+    QTest::newRow("with goods") << "DemoDevaDaruDudozev"
+                                << "SheetGoods";
+    QTest::newRow("without goods") << "DevaDaruDudozev"
+                                   << "SheetLabels";
 }
 
 void TestProjectActions::openProject()
@@ -270,12 +285,14 @@ void TestProjectActions::openProject()
 
 void TestProjectActions::openUnusableFile_data()
 {
-    QTest::addColumn<QString>("image");   // empty: a text file
-    QTest::addColumn<int>("keepBytes");   // > 0: the image cut after that many bytes
+    QTest::addColumn<QString>("image"); // empty: a text file
+    QTest::addColumn<int>("keepBytes"); // > 0: the image cut after that many bytes
     QTest::addColumn<QString>("message");
-    const QString badFormat = QStringLiteral("Неверный формат файла базы данных. Выберите другой файл.");
-    QTest::newRow("another edition") << "DemoBase" << 0
-                                     << "Формат базы данных несовместим с этой программой. Выберите другой файл.";
+    const QString badFormat =
+        QStringLiteral("Неверный формат файла базы данных. Выберите другой файл.");
+    QTest::newRow("another edition")
+        << "DemoBase" << 0
+        << "Формат базы данных несовместим с этой программой. Выберите другой файл.";
     QTest::newRow("not a database") << "" << 0 << badFormat;
     QTest::newRow("truncated after its header page") << "DemoDevaDaruDudozev" << 4096 << badFormat;
     QTest::newRow("truncated mid-header") << "DemoDevaDaruDudozev" << 50 << badFormat;
@@ -310,7 +327,8 @@ void TestProjectActions::openUnusableFile()
     // A new empty project of the running edition.
     const QString path = form->Paths().projectDatabasePath;
     QCOMPARE(GoodsIn(path), 0);
-    QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"), QStringLiteral("2"));
+    QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"),
+             QStringLiteral("2"));
     QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
     QCOMPARE(form->LoadProjectIntoWindow(), 0);
 }
@@ -340,7 +358,8 @@ void TestProjectActions::openDamagedProject()
     Click("ButtonOpen");
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
     QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.at(1).text, QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
+    QCOMPARE(messages.at(1).text,
+             QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
     QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
     // A new empty project in its place; the chosen file is left as it was.
     const QString path = form->Paths().projectDatabasePath;
@@ -363,7 +382,8 @@ void TestProjectActions::openReadOnlyProject()
     // The working copy is writable even though the chosen file is not.
     const QString working = form->Paths().projectDatabasePath;
     QVERIFY(QFileInfo(working).isWritable());
-    QVERIFY(WriteSetting(form->ProjectDatabase(), QStringLiteral("KeysQuantity"), QStringLiteral("64")));
+    QVERIFY(WriteSetting(form->ProjectDatabase(), QStringLiteral("KeysQuantity"),
+                         QStringLiteral("64")));
     QCOMPARE(QueryProject(working, "select Value from Settings where Name = 'KeysQuantity'"),
              QStringLiteral("64"));
     QCOMPARE(QueryProject(chosen, "select Value from Settings where Name = 'KeysQuantity'"),

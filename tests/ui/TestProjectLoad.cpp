@@ -63,9 +63,15 @@ void TestProjectLoad::missingSoftwareRow_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("image");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("Plain") << "-0" << "Vagora" << "Base" << true;
-    QTest::newRow("Design") << "-1" << "LumoraDesign" << "BasePlus" << false;
-    QTest::newRow("DesignIntegration") << "-2" << "LumoraDesignIntegration" << "DevaDaruDudozev" << false;
+    QTest::newRow("Plain") << "-0"
+                           << "Vagora"
+                           << "Base" << true;
+    QTest::newRow("Design") << "-1"
+                            << "LumoraDesign"
+                            << "BasePlus" << false;
+    QTest::newRow("DesignIntegration") << "-2"
+                                       << "LumoraDesignIntegration"
+                                       << "DevaDaruDudozev" << false;
 }
 
 void TestProjectLoad::missingSoftwareRow()
@@ -120,13 +126,15 @@ void TestProjectLoad::failures_data()
     QTest::addColumn<QStringList>("sql");    // run on it afterwards
     QTest::addColumn<int>("result");
     QTest::newRow("no file") << QByteArray() << QStringList{} << -1;
-    QTest::newRow("not a database") << QByteArray("Standard Jet DB? no, plain text\n") << QStringList{} << -1;
+    QTest::newRow("not a database")
+        << QByteArray("Standard Jet DB? no, plain text\n") << QStringList{} << -1;
     QTest::newRow("no System table")
         << QByteArray("image") << QStringList{"drop table System"} << -2;
     QTest::newRow("no MainTemplates table")
         << QByteArray("image") << QStringList{"drop table MainTemplates"} << -3;
     QTest::newRow("no Goods table") << QByteArray("image") << QStringList{"drop table Goods"} << -3;
-    QTest::newRow("no Scales table is made") << QByteArray("image") << QStringList{"drop table Scales"} << 0;
+    QTest::newRow("no Scales table is made")
+        << QByteArray("image") << QStringList{"drop table Scales"} << 0;
 }
 
 void TestProjectLoad::failures()

@@ -28,7 +28,10 @@ private slots:
 
 private:
     QProcess *Start(const QStringList &arguments = {});
-    QString DriverIni() const { return m_home->filePath(QStringLiteral("data/Tarvik/Ondrel/Driver.ini")); }
+    QString DriverIni() const
+    {
+        return m_home->filePath(QStringLiteral("data/Tarvik/Ondrel/Driver.ini"));
+    }
     bool WaitForStart(QProcess *process);
     QString DataFolder() const
     {

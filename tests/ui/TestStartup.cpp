@@ -54,7 +54,8 @@ void TestStartup::windowFrame()
 
     QTabWidget *pages = Find<QTabWidget>("Pages");
     QVERIFY(pages);
-    const QStringList names{"SheetLabels", "SheetGoods", "SheetKeys", "SheetSettings", "SheetScales"};
+    const QStringList names{"SheetLabels", "SheetGoods", "SheetKeys", "SheetSettings",
+                            "SheetScales"};
     const QStringList captions{"Этикетки", "Товары", "Кнопки", "Настройки", "Весы"};
     QCOMPARE(pages->count(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -62,10 +63,12 @@ void TestStartup::windowFrame()
         QCOMPARE(pages->tabText(i), captions.at(i));
     }
 
-    const QList<QPair<const char *, QString>> toolbar = {
-        {"ButtonNew", "Создать"},           {"ButtonOpen", "Открыть"},
-        {"ButtonSave", "Сохранить"},        {"ButtonDemo", "Демо-режим"},
-        {"ButtonHowItWorks", "Как это работает"}, {"ButtonHelpAbout", "Описание"}};
+    const QList<QPair<const char *, QString>> toolbar = {{"ButtonNew", "Создать"},
+                                                         {"ButtonOpen", "Открыть"},
+                                                         {"ButtonSave", "Сохранить"},
+                                                         {"ButtonDemo", "Демо-режим"},
+                                                         {"ButtonHowItWorks", "Как это работает"},
+                                                         {"ButtonHelpAbout", "Описание"}};
     QWidget *toolbarMain = Find<QWidget>("ToolbarMain");
     QVERIFY(toolbarMain);
     int lastX = -1;
@@ -78,24 +81,57 @@ void TestStartup::windowFrame()
         QVERIFY(button->x() > lastX); // in this order from the left
         lastX = button->x();
     }
-    QCOMPARE(Find<QPushButton>("ButtonSaveToFlash")->text(), QStringLiteral("Записать\nна USB-Flash"));
+    QCOMPARE(Find<QPushButton>("ButtonSaveToFlash")->text(),
+             QStringLiteral("Записать\nна USB-Flash"));
     QCOMPARE(Find<QLabel>("StatusBarPanel1")->parentWidget(), form->statusBar());
     QCOMPARE(Find<QLabel>("StatusBarPanel2")->parentWidget(), form->statusBar());
 
     // Controls the later pages build on are there by name.
-    for (const char *name :
-         {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete", "ButtonGoodsCopy",
-          "ButtonGoodsExportExcel", "ScrollBoxLabels", "PanelTemplatesSettings",
-          "PanelTemplatesSettingsTitle", "PanelTemplatesSettingsMain", "PanelTemplatesSettingsTotal",
-          "PanelTemplatesSettingsMainTitle", "PanelTemplatesSettingsTotalTitle",
-          "PanelTemplatesSettingsMainPlus", "PanelTemplatesSettingsTotalPlus", "PanelNoPrintPlus",
-          "ComboMainBarcode", "ComboTotalBarcode", "ComboLabelSize", "ButtonMainLabelOff",
-          "ButtonMainLabel1", "ButtonMainLabel5", "ButtonTotalLabelOff", "ButtonTotalLabel5",
-          "ButtonChangeMainLabel", "ButtonChangeTotalLabel", "PanelMainImage", "PanelTotalImage",
-          "PanelMainLabel", "PanelTotalLabel", "AnimationMain", "AnimationTotal", "PanelNewSize",
-          "ButtonLabelSize", "PanelLabelSize", "CheckSampleGoods", "CheckNoPrintTotalPlus",
-          "PanelAddGoods", "PanelGoodsSheet", "GridScales", "ButtonScalesDelete",
-          "ButtonScalesCheck", "AnimationScales", "ScrollBox64Keys", "ScrollBoxSettings"})
+    for (const char *name : {"GridGoods",
+                             "EditSearch",
+                             "ComboSearch",
+                             "ButtonGoodsDelete",
+                             "ButtonGoodsCopy",
+                             "ButtonGoodsExportExcel",
+                             "ScrollBoxLabels",
+                             "PanelTemplatesSettings",
+                             "PanelTemplatesSettingsTitle",
+                             "PanelTemplatesSettingsMain",
+                             "PanelTemplatesSettingsTotal",
+                             "PanelTemplatesSettingsMainTitle",
+                             "PanelTemplatesSettingsTotalTitle",
+                             "PanelTemplatesSettingsMainPlus",
+                             "PanelTemplatesSettingsTotalPlus",
+                             "PanelNoPrintPlus",
+                             "ComboMainBarcode",
+                             "ComboTotalBarcode",
+                             "ComboLabelSize",
+                             "ButtonMainLabelOff",
+                             "ButtonMainLabel1",
+                             "ButtonMainLabel5",
+                             "ButtonTotalLabelOff",
+                             "ButtonTotalLabel5",
+                             "ButtonChangeMainLabel",
+                             "ButtonChangeTotalLabel",
+                             "PanelMainImage",
+                             "PanelTotalImage",
+                             "PanelMainLabel",
+                             "PanelTotalLabel",
+                             "AnimationMain",
+                             "AnimationTotal",
+                             "PanelNewSize",
+                             "ButtonLabelSize",
+                             "PanelLabelSize",
+                             "CheckSampleGoods",
+                             "CheckNoPrintTotalPlus",
+                             "PanelAddGoods",
+                             "PanelGoodsSheet",
+                             "GridScales",
+                             "ButtonScalesDelete",
+                             "ButtonScalesCheck",
+                             "AnimationScales",
+                             "ScrollBox64Keys",
+                             "ScrollBoxSettings"})
         QVERIFY2(form->findChild<QWidget *>(QString::fromLatin1(name)), name);
 
     // The search-field choice: the data column titles, the second one selected.
@@ -103,7 +139,8 @@ void TestStartup::windowFrame()
     QStringList fields;
     for (int i = 0; i < search->count(); ++i)
         fields << search->itemText(i);
-    QCOMPARE(fields, (QStringList{"PLU", "Наименование", "Состав", "Цена", "Срок годности (дней)"}));
+    QCOMPARE(fields,
+             (QStringList{"PLU", "Наименование", "Состав", "Цена", "Срок годности (дней)"}));
     QCOMPARE(search->currentIndex(), 1);
     // Placed at (94, 141); a project without goods then opens it over the
     // template settings, 10 pixels right of their left edge.
@@ -128,19 +165,30 @@ void TestStartup::editions_data()
     QTest::addColumn<int>("imageHeight");
 
     const QString title = QStringLiteral("Этикетирование: Люмора");
-    QTest::newRow("-0") << QStringList{"-0"} << title + " (v1.2.0.9)" << "Vagora" << "0"
-                        << "Настройка шаблонов этикеток" << "Изменить" << false << "30x58" << 120;
-    QTest::newRow("-1") << QStringList{"-1"} << title + ". Дизайн (v1.2.0.9)" << "LumoraDesign" << "1"
-                        << "Редактирование шаблонов этикеток" << "Редактировать" << true << "40x58" << 160;
+    QTest::newRow("-0") << QStringList{"-0"} << title + " (v1.2.0.9)"
+                        << "Vagora"
+                        << "0"
+                        << "Настройка шаблонов этикеток"
+                        << "Изменить" << false << "30x58" << 120;
+    QTest::newRow("-1") << QStringList{"-1"} << title + ". Дизайн (v1.2.0.9)"
+                        << "LumoraDesign"
+                        << "1"
+                        << "Редактирование шаблонов этикеток"
+                        << "Редактировать" << true << "40x58" << 160;
     QTest::newRow("-2") << QStringList{"-2"} << title + ". Дизайн + Интеграция (v1.2.0.9)"
-                        << "LumoraDesignIntegration" << "2" << "Редактирование шаблонов этикеток"
+                        << "LumoraDesignIntegration"
+                        << "2"
+                        << "Редактирование шаблонов этикеток"
                         << "Редактировать" << true << "40x58" << 160;
     QTest::newRow("no argument") << QStringList{} << title + ". Дизайн + Интеграция (v1.2.0.9)"
-                                 << "LumoraDesignIntegration" << "2"
-                                 << "Редактирование шаблонов этикеток" << "Редактировать" << true
-                                 << "40x58" << 160;
+                                 << "LumoraDesignIntegration"
+                                 << "2"
+                                 << "Редактирование шаблонов этикеток"
+                                 << "Редактировать" << true << "40x58" << 160;
     QTest::newRow("-D") << QStringList{"-D", "-0"} << title + ". Дизайн + Интеграция (v1.2.0.9)"
-                        << "LumoraDesignIntegration" << "2" << "Редактирование шаблонов этикеток"
+                        << "LumoraDesignIntegration"
+                        << "2"
+                        << "Редактирование шаблонов этикеток"
                         << "Редактировать" << true << "40x58" << 160;
 }
 
@@ -168,8 +216,8 @@ void TestStartup::editions()
         QCOMPARE(Find<QPushButton>(name)->text(), changeCaption);
         QCOMPARE(Find<QPushButton>(name)->font().bold(), design);
     }
-    for (const char *name : {"PanelTemplatesSettingsMainPlus", "PanelTemplatesSettingsTotalPlus",
-                             "PanelNoPrintPlus"})
+    for (const char *name :
+         {"PanelTemplatesSettingsMainPlus", "PanelTemplatesSettingsTotalPlus", "PanelNoPrintPlus"})
         QVERIFY2(Find<QWidget>(name)->isHidden() == !design, name);
     for (const char *name : {"PanelTemplatesSettingsMain", "PanelTemplatesSettingsTotal",
                              "PanelTemplatesSettingsMainTitle", "PanelTemplatesSettingsTotalTitle"})
@@ -268,8 +316,9 @@ void TestStartup::foreignEtikonRestoredAtClose()
 
     form->close();
     QCOMPARE(ReadText(driverIni),
-             QStringLiteral("[Settings]\r\nEtikon=/opt/other/Etikon\r\nAppFolder=/opt/other/driver/\r\n"
-                            "LCID=409\r\nMode=0\r\nLogging=1\r\nConnectTimeout=0\r\nWaitComTimeout=100\r\n"));
+             QStringLiteral(
+                 "[Settings]\r\nEtikon=/opt/other/Etikon\r\nAppFolder=/opt/other/driver/\r\n"
+                 "LCID=409\r\nMode=0\r\nLogging=1\r\nConnectTimeout=0\r\nWaitComTimeout=100\r\n"));
 }
 
 QTEST_MAIN(TestStartup)

@@ -3,23 +3,22 @@
 #include "ManualClock.h"
 #include "WindowTestBase.h"
 
-
 #include "app/QtTranslations.h"
 #include "ui/BusyState.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
-#include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QWheelEvent>
 
 namespace {
@@ -101,7 +100,8 @@ void TestWindowBehaviour::refreshBurstGivesOneRefresh()
         QVERIFY(form->RefreshPending());
         clock.Advance(200);
     }
-    // The burst lasted longer than the delay and the start-up tick's second, yet nothing ran during it.
+    // The burst lasted longer than the delay and the start-up tick's second, yet nothing ran during
+    // it.
     QCOMPARE(refreshed.count(), 0);
     clock.Advance(100);
     QCOMPARE(refreshed.count(), 1);
@@ -244,8 +244,8 @@ void TestWindowBehaviour::goodsControlsFollowGoods()
     PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
     TMainForm *form = StartWindow();
     QList<QWidget *> controls;
-    for (const char *name : {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete", "ButtonGoodsCopy",
-                             "ButtonGoodsExportExcel"})
+    for (const char *name : {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete",
+                             "ButtonGoodsCopy", "ButtonGoodsExportExcel"})
         controls.append(Find<QWidget>(name));
     QVERIFY(!controls.contains(nullptr));
     form->DisableGoodsControls();
@@ -296,7 +296,8 @@ void TestWindowBehaviour::addGoodsPanelStaysInsideOnResize()
 void TestWindowBehaviour::busyKeepsTheCurrentPage_data()
 {
     QTest::addColumn<QString>("sheet");
-    for (const char *sheet : {"SheetLabels", "SheetGoods", "SheetKeys", "SheetSettings", "SheetScales"})
+    for (const char *sheet :
+         {"SheetLabels", "SheetGoods", "SheetKeys", "SheetSettings", "SheetScales"})
         QTest::newRow(sheet) << QString::fromLatin1(sheet);
 }
 
@@ -342,13 +343,15 @@ void TestWindowBehaviour::windowIsNeverSmallerThan900By600()
 
 void TestWindowBehaviour::standardButtonsAndFileDialogSpeakTheUsersLanguage()
 {
-    const auto dropTranslations = qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator *>()); });
+    const auto dropTranslations =
+        qScopeGuard([] { qDeleteAll(qApp->findChildren<QTranslator *>()); });
     QVERIFY(InstallQtTranslations(QLocale(QLocale::Russian, QLocale::Russia)));
     QMessageBox box(QMessageBox::Question, QStringLiteral("Запрос"), QStringLiteral("Сохранить?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Да"));
     QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Нет"));
-    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')), QStringLiteral("Отмена"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+             QStringLiteral("Отмена"));
 
     QFileDialog dialog(nullptr, QStringLiteral("Открыть файл базы"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -44,8 +44,9 @@ TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
     nothing.interfaceList = [] { return InterfaceList(); };
     nothing.broadcast = [](const QString &, SearchStop &) { return BroadcastOutcome(); };
     nothing.probeSerial = [](int, FoundScale *) { return false; };
-    qobject_cast<ScalesPage *>(m_form->SheetScales())
-        ->SetScaleSearch(nothing, [] { return QStringLiteral("127.0.0.1"); });
+    qobject_cast<ScalesPage *>(m_form->SheetScales())->SetScaleSearch(nothing, [] {
+        return QStringLiteral("127.0.0.1");
+    });
     auto *sizePanel = m_form->findChild<QWidget *>(QStringLiteral("PanelNewSize"));
     if (!m_keepSizePanel && sizePanel && !sizePanel->isHidden())
         m_form->findChild<QPushButton *>(QStringLiteral("ButtonStartWorking"))->click();
@@ -54,8 +55,8 @@ TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
 
 QString WindowTestBase::DataFolder(const QString &editionFolder, bool create) const
 {
-    const QString folder = m_home->filePath(QStringLiteral("data/Tarvik/")) + editionFolder
-                           + QLatin1Char('/');
+    const QString folder =
+        m_home->filePath(QStringLiteral("data/Tarvik/")) + editionFolder + QLatin1Char('/');
     if (create)
         QDir().mkpath(folder);
     return folder;
@@ -63,7 +64,8 @@ QString WindowTestBase::DataFolder(const QString &editionFolder, bool create) co
 
 void WindowTestBase::PutProject(const QString &imageName, const QString &editionFolder)
 {
-    QVERIFY(WriteStoredImage(imageName, DataFolder(editionFolder, true) + QStringLiteral("Data.mdb")));
+    QVERIFY(
+        WriteStoredImage(imageName, DataFolder(editionFolder, true) + QStringLiteral("Data.mdb")));
 }
 
 QList<Dialogs::MessageRecord> WindowTestBase::TakeMessages()

@@ -32,8 +32,7 @@ protected:
     // Writes a stored project image as the working project of an edition.
     void PutProject(const QString &imageName, const QString &editionFolder);
 
-    template <typename T>
-    T *Find(const char *name) const
+    template <typename T> T *Find(const char *name) const
     {
         T *widget = m_form ? m_form->findChild<T *>(QString::fromLatin1(name)) : nullptr;
         if (!widget)

@@ -2,8 +2,8 @@
 // panel's boxes and of the search box, saving with its messages, the lines of
 // the name box, search and title clicks as the grid shows them, deletion, the
 // panel's enabling and dragging, and a toolbar whose captions fit at 900 x 600.
-#include "WindowTestBase.h"
 #include "ManualClock.h"
+#include "WindowTestBase.h"
 
 #include "goods/GoodsFixture.h"
 #include "goods/GoodsView.h"
@@ -100,7 +100,8 @@ void TestGoodsPage::StartWithGoods(const QList<FixtureGood> &goods)
     PutProject(QStringLiteral("DevaDaruDudozev"), kFolder);
     m_projectPath = DataFolder(kFolder) + QStringLiteral("Data.mdb");
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(m_projectPath);
         QVERIFY(db.open());
         QVERIFY(InsertGoods(db, goods));
@@ -146,23 +147,57 @@ void TestGoodsPage::typing_data()
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("after");
 
-    QTest::newRow("PLU digits only") << "PanelAddGoodsEditPlu" << -1 << "1" << "2a-3" << "123";
-    QTest::newRow("PLU six digits") << "PanelAddGoodsEditPlu" << -1 << "" << "1234567" << "123456";
-    QTest::newRow("shelf life digits") << "PanelAddGoodsEditShelfLife" << -1 << "" << "1a5x9" << "159";
-    QTest::newRow("price point") << "PanelAddGoodsEditPrice" << -1 << "" << "5.5" << "5~5";
-    QTest::newRow("price comma") << "PanelAddGoodsEditPrice" << -1 << "" << "5,5" << "5~5";
-    QTest::newRow("price separator first") << "PanelAddGoodsEditPrice" << -1 << "" << ".5" << "5";
-    QTest::newRow("price second separator") << "PanelAddGoodsEditPrice" << -1 << "" << "5.5.5" << "5~55";
-    QTest::newRow("price third decimal") << "PanelAddGoodsEditPrice" << -1 << "" << "5,559" << "5~55";
-    QTest::newRow("price seventh digit") << "PanelAddGoodsEditPrice" << -1 << "" << "1234567" << "123456";
-    QTest::newRow("price letters and minus") << "PanelAddGoodsEditPrice" << -1 << "" << "-a1" << "1";
-    QTest::newRow("price backspace") << "PanelAddGoodsEditPrice" << -1 << "12" << "\b3" << "13";
-    QTest::newRow("search PLU digits") << "EditSearch" << 0 << "" << "1a2" << "12";
-    QTest::newRow("search PLU length") << "EditSearch" << 0 << "" << "1234567" << "123456";
-    QTest::newRow("search price point") << "EditSearch" << 3 << "" << "9." << "9~";
-    QTest::newRow("search price letters") << "EditSearch" << 3 << "" << "1x0" << "10";
-    QTest::newRow("search shelf life") << "EditSearch" << 4 << "" << "1a234" << "123";
-    QTest::newRow("search name takes all") << "EditSearch" << 1 << "" << "Сыр 9%" << "Сыр 9%";
+    QTest::newRow("PLU digits only") << "PanelAddGoodsEditPlu" << -1 << "1"
+                                     << "2a-3"
+                                     << "123";
+    QTest::newRow("PLU six digits") << "PanelAddGoodsEditPlu" << -1 << ""
+                                    << "1234567"
+                                    << "123456";
+    QTest::newRow("shelf life digits") << "PanelAddGoodsEditShelfLife" << -1 << ""
+                                       << "1a5x9"
+                                       << "159";
+    QTest::newRow("price point") << "PanelAddGoodsEditPrice" << -1 << ""
+                                 << "5.5"
+                                 << "5~5";
+    QTest::newRow("price comma") << "PanelAddGoodsEditPrice" << -1 << ""
+                                 << "5,5"
+                                 << "5~5";
+    QTest::newRow("price separator first") << "PanelAddGoodsEditPrice" << -1 << ""
+                                           << ".5"
+                                           << "5";
+    QTest::newRow("price second separator") << "PanelAddGoodsEditPrice" << -1 << ""
+                                            << "5.5.5"
+                                            << "5~55";
+    QTest::newRow("price third decimal") << "PanelAddGoodsEditPrice" << -1 << ""
+                                         << "5,559"
+                                         << "5~55";
+    QTest::newRow("price seventh digit") << "PanelAddGoodsEditPrice" << -1 << ""
+                                         << "1234567"
+                                         << "123456";
+    QTest::newRow("price letters and minus") << "PanelAddGoodsEditPrice" << -1 << ""
+                                             << "-a1"
+                                             << "1";
+    QTest::newRow("price backspace") << "PanelAddGoodsEditPrice" << -1 << "12"
+                                     << "\b3"
+                                     << "13";
+    QTest::newRow("search PLU digits") << "EditSearch" << 0 << ""
+                                       << "1a2"
+                                       << "12";
+    QTest::newRow("search PLU length") << "EditSearch" << 0 << ""
+                                       << "1234567"
+                                       << "123456";
+    QTest::newRow("search price point") << "EditSearch" << 3 << ""
+                                        << "9."
+                                        << "9~";
+    QTest::newRow("search price letters") << "EditSearch" << 3 << ""
+                                          << "1x0"
+                                          << "10";
+    QTest::newRow("search shelf life") << "EditSearch" << 4 << ""
+                                       << "1a234"
+                                       << "123";
+    QTest::newRow("search name takes all") << "EditSearch" << 1 << ""
+                                           << "Сыр 9%"
+                                           << "Сыр 9%";
 }
 
 void TestGoodsPage::typing()
@@ -200,16 +235,40 @@ void TestGoodsPage::save_data()
     // "ID|PLU|Code|Price|ShelfLife" stored, or "message|caption".
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("add") << 0LL << "8" << "5" << "15" << "8|8|8|5~00|15";
-    QTest::newRow("add proposal") << 0LL << "" << "5,5" << "" << "1201|1201|1201|5~50|";
-    QTest::newRow("add used PLU") << 0LL << "5" << "1" << ""
-                                  << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
-    QTest::newRow("add zero PLU") << 0LL << "0" << "1" << "" << "Неправильный формат PLU|Ошибка ввода PLU";
-    QTest::newRow("add empty PLU") << 0LL << "-" << "1" << "" << "Неправильный формат PLU|Ошибка ввода PLU";
-    QTest::newRow("edit keeps PLU") << 12LL << "12" << "11" << "3" << "12|12|12|11~00|3";
-    QTest::newRow("edit to free PLU") << 12LL << "13" << "1" << "" << "13|13|13|1~00|";
-    QTest::newRow("edit to used PLU") << 12LL << "7" << "1" << ""
-                                      << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
+    QTest::newRow("add") << 0LL << "8"
+                         << "5"
+                         << "15"
+                         << "8|8|8|5~00|15";
+    QTest::newRow("add proposal") << 0LL << ""
+                                  << "5,5"
+                                  << ""
+                                  << "1201|1201|1201|5~50|";
+    QTest::newRow("add used PLU")
+        << 0LL << "5"
+        << "1"
+        << ""
+        << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
+    QTest::newRow("add zero PLU") << 0LL << "0"
+                                  << "1"
+                                  << ""
+                                  << "Неправильный формат PLU|Ошибка ввода PLU";
+    QTest::newRow("add empty PLU") << 0LL << "-"
+                                   << "1"
+                                   << ""
+                                   << "Неправильный формат PLU|Ошибка ввода PLU";
+    QTest::newRow("edit keeps PLU") << 12LL << "12"
+                                    << "11"
+                                    << "3"
+                                    << "12|12|12|11~00|3";
+    QTest::newRow("edit to free PLU") << 12LL << "13"
+                                      << "1"
+                                      << ""
+                                      << "13|13|13|1~00|";
+    QTest::newRow("edit to used PLU")
+        << 12LL << "7"
+        << "1"
+        << ""
+        << "Товар с таким PLU уже существует. Введите другой PLU.|Ошибка ввода PLU";
 }
 
 void TestGoodsPage::save()
@@ -224,7 +283,8 @@ void TestGoodsPage::save()
     if (edited) {
         SelectGood(edited);
         DoubleClick(Find<QTableView>("GridGoods"));
-        QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Редактировать товар"));
+        QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(),
+                 QStringLiteral("   Редактировать товар"));
     } else {
         QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
         QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Добавить товар"));
@@ -256,13 +316,15 @@ void TestGoodsPage::save()
     QVERIFY(!panel->isVisible());
     const QStringList expected = Local(outcome).split(QLatin1Char('|'));
     QCOMPARE(Stored("select ID || '|' || PLU || '|' || Code || '|' || Price || '|' || ShelfLife "
-                    "from Goods where PLU = " + expected[1]),
+                    "from Goods where PLU = "
+                    + expected[1]),
              Local(outcome));
     // The saved good is current, the controls are back.
     auto *grid = Find<QTableView>("GridGoods");
     QCOMPARE(grid->currentIndex().siblingAtColumn(0).data().toString(), expected[1]);
-    for (const char *name : {"GridGoods", "EditSearch", "ButtonGoodsAdd", "ButtonGoodsCopy",
-                             "ButtonGoodsDelete", "ButtonGoodsImportExcel", "ButtonGoodsExportExcel"})
+    for (const char *name :
+         {"GridGoods", "EditSearch", "ButtonGoodsAdd", "ButtonGoodsCopy", "ButtonGoodsDelete",
+          "ButtonGoodsImportExcel", "ButtonGoodsExportExcel"})
         QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
     QVERIFY(Find<QToolBar>("ToolbarMain")->isEnabled());
     QVERIFY(pluBox->text().isEmpty());
@@ -288,15 +350,17 @@ void TestGoodsPage::nameLines()
     QCOMPARE(name->toPlainText(), QStringLiteral("Семга\nфиле весовое"));
 
     // A long word-wrapped line is split where the box wraps it, without the blank.
-    name->setPlainText(QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
+    name->setPlainText(
+        QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
     const QString stored = [&] {
         QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
         return Stored("select Name from Goods where ID = 1201");
     }();
     QVERIFY2(stored.contains(QLatin1Char('|')), qPrintable(stored));
     QVERIFY(!stored.contains(QStringLiteral(" |")));
-    QCOMPARE(Stored("select VisibleName from Goods where ID = 1201"),
-             QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
+    QCOMPARE(
+        Stored("select VisibleName from Goods where ID = 1201"),
+        QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
 }
 
 void TestGoodsPage::searchAndTitles_data()
@@ -331,8 +395,9 @@ void TestGoodsPage::searchAndTitles()
     TypeText(search, text);
     QHeaderView *titles = Find<QTableView>("GridGoods")->horizontalHeader();
     for (int column : titleClicks) {
-        QTest::mouseClick(titles->viewport(), Qt::LeftButton, {},
-                          QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
+        QTest::mouseClick(
+            titles->viewport(), Qt::LeftButton, {},
+            QPoint(titles->sectionViewportPosition(column) + 5, titles->height() / 2));
     }
     QCOMPARE(GridPlus(), plus);
     // The marker stands on the ordered column only.
@@ -383,11 +448,13 @@ void TestGoodsPage::remove_data()
     QTest::addColumn<QString>("left");
 
     QTest::newRow("one") << QList<qint64>{120} << true
-                         << "Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: Сыр 95" << "12,5,1200,7";
+                         << "Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: Сыр 95"
+                         << "12,5,1200,7";
     QTest::newRow("answered no") << QList<qint64>{120} << false
                                  << "Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: Сыр 95"
                                  << "12,120,5,1200,7";
-    QTest::newRow("several") << QList<qint64>{5, 7, 12} << true << "Удалить выбранные товары?" << "120,1200";
+    QTest::newRow("several") << QList<qint64>{5, 7, 12} << true << "Удалить выбранные товары?"
+                             << "120,1200";
 }
 
 void TestGoodsPage::remove()
@@ -404,7 +471,8 @@ void TestGoodsPage::remove()
         for (int row = 0; row < grid->model()->rowCount(); ++row) {
             if (grid->model()->index(row, 0).data().toLongLong() == plu)
                 grid->selectionModel()->select(grid->model()->index(row, 0),
-                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                               QItemSelectionModel::Select
+                                                   | QItemSelectionModel::Rows);
         }
     }
     Dialogs::QueueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
@@ -449,9 +517,10 @@ void TestGoodsPage::readOnlyProjectKeepsGoods()
 void TestGoodsPage::panelStates()
 {
     StartWithGoods();
-    const QList<const char *> lockedByPanel = {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete",
-                                               "ButtonGoodsCopy", "ButtonGoodsExportExcel", "ButtonGoodsAdd",
-                                               "ButtonGoodsImportExcel"};
+    const QList<const char *> lockedByPanel = {"GridGoods",       "EditSearch",
+                                               "ComboSearch",     "ButtonGoodsDelete",
+                                               "ButtonGoodsCopy", "ButtonGoodsExportExcel",
+                                               "ButtonGoodsAdd",  "ButtonGoodsImportExcel"};
     auto expectLocked = [&](bool locked) {
         for (const char *name : lockedByPanel)
             QVERIFY2(Find<QWidget>(name)->isEnabled() != locked, name);
@@ -466,7 +535,8 @@ void TestGoodsPage::panelStates()
     expectLocked(true);
     QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPlu")->text(), QStringLiteral("1201"));
     QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPrice")->text(), QStringLiteral("150,00"));
-    QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(), QStringLiteral("СЫРОК глазированный"));
+    QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(),
+             QStringLiteral("СЫРОК глазированный"));
     QCOMPARE(Find<QLineEdit>("EditSearch")->text(), QString());
     QCOMPARE(GridPlus(), QStringLiteral("12,120,5,1200,7"));
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelCancel"), Qt::LeftButton);
@@ -481,13 +551,15 @@ void TestGoodsPage::panelStates()
                       grid->visualRect(grid->currentIndex().siblingAtColumn(5)).center());
     expectLocked(true);
     QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPlu")->text(), QStringLiteral("7"));
-    QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(), QStringLiteral("   Редактировать товар"));
+    QCOMPARE(Find<QLabel>("PanelAddGoodsCaption")->text(),
+             QStringLiteral("   Редактировать товар"));
 
     // Help shows the page of the mode.
     QTest::mouseClick(Find<QPushButton>("ButtonHelpAddGoods"), Qt::LeftButton);
     auto *help = Find<THelpForm>("HelpForm");
     QVERIFY(help && help->isVisible());
-    QCOMPARE(QFileInfo(help->CurrentPage().toLocalFile()).fileName(), QStringLiteral("GoodsEdit.htm"));
+    QCOMPARE(QFileInfo(help->CurrentPage().toLocalFile()).fileName(),
+             QStringLiteral("GoodsEdit.htm"));
 }
 
 void TestGoodsPage::panelDrag_data()
@@ -515,8 +587,9 @@ void TestGoodsPage::panelDrag()
     QCOMPARE(panel->pos(), QPoint(69, 63));
     const QPoint grab(20, 5);
     QTest::mousePress(caption, Qt::LeftButton, {}, grab);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grab + by), caption->mapToGlobal(QPointF(grab + by)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grab + by),
+                     caption->mapToGlobal(QPointF(grab + by)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(caption, &move);
     QTest::mouseRelease(caption, Qt::LeftButton, {}, grab + by);
     if (edge == QLatin1String("right"))
@@ -535,8 +608,9 @@ void TestGoodsPage::panelDrag()
 void TestGoodsPage::toolbarFits()
 {
     StartWithGoods();
-    for (const char *name : {"ButtonGoodsAdd", "ButtonGoodsCopy", "ButtonGoodsDelete",
-                             "ButtonGoodsImportExcel", "ButtonGoodsExportExcel", "ButtonHelpGoods"}) {
+    for (const char *name :
+         {"ButtonGoodsAdd", "ButtonGoodsCopy", "ButtonGoodsDelete", "ButtonGoodsImportExcel",
+          "ButtonGoodsExportExcel", "ButtonHelpGoods"}) {
         auto *button = Find<QPushButton>(name);
         QVERIFY2(button->width() >= button->sizeHint().width(), name);
         QVERIFY2(button->geometry().right() < button->parentWidget()->width(), name);

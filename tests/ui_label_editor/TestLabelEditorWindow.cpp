@@ -71,24 +71,29 @@ private:
 
 void TestLabelEditorWindow::editorRoundTrip_data()
 {
-    QTest::addColumn<QString>("edition");       // the edition switch
+    QTest::addColumn<QString>("edition"); // the edition switch
     QTest::addColumn<QString>("editionFolder");
-    QTest::addColumn<QString>("mode");          // apply, rename, nine, cut, crash, missing
-    QTest::addColumn<QString>("message");       // part of the message shown, empty for none
+    QTest::addColumn<QString>("mode");    // apply, rename, nine, cut, crash, missing
+    QTest::addColumn<QString>("message"); // part of the message shown, empty for none
 
     for (const auto &edition : {std::pair<QString, QString>{"-1", "LumoraDesign"},
                                 std::pair<QString, QString>{"-2", "LumoraDesignIntegration"}}) {
         const QByteArray e = edition.first.toLatin1();
-        QTest::newRow(e + " move") << edition.first << edition.second << "apply" << "";
+        QTest::newRow(e + " move") << edition.first << edition.second << "apply"
+                                   << "";
         QTest::newRow(e + " rename") << edition.first << edition.second << "rename"
                                      << "названия шаблонов этикеток были изменены";
         QTest::newRow(e + " nine templates") << edition.first << edition.second << "nine"
                                              << "количество шаблонов этикеток меньше 10";
-        QTest::newRow(e + " cut") << edition.first << edition.second << "cut" << "повреждён";
+        QTest::newRow(e + " cut") << edition.first << edition.second << "cut"
+                                  << "повреждён";
         QTest::newRow(e + " crash") << edition.first << edition.second << "crash"
                                     << "завершился аварийно";
     }
-    QTest::newRow("-1 missing program") << "-1" << "LumoraDesign" << "missing" << "";
+    QTest::newRow("-1 missing program") << "-1"
+                                        << "LumoraDesign"
+                                        << "missing"
+                                        << "";
 }
 
 void TestLabelEditorWindow::editorRoundTrip()
@@ -125,12 +130,16 @@ void TestLabelEditorWindow::editorRoundTrip()
 
     const QString log = Home() + "/wrapper.log";
     const QString driverIni = Home() + "/data/Tarvik/Ondrel/Driver.ini";
-    QByteArray body = "#!/bin/sh\necho \"$@\" > '" + log.toUtf8() + "'\n"
-                      "grep '^AppFolder=' '" + driverIni.toUtf8() + "' >> '" + log.toUtf8() + "'\n"
-                      "app=$(sed -n 's/^AppFolder=//p' '" + driverIni.toUtf8() + "' | tr -d '\\r')\n";
+    QByteArray body = "#!/bin/sh\necho \"$@\" > '" + log.toUtf8()
+                      + "'\n"
+                        "grep '^AppFolder=' '"
+                      + driverIni.toUtf8() + "' >> '" + log.toUtf8()
+                      + "'\n"
+                        "app=$(sed -n 's/^AppFolder=//p' '"
+                      + driverIni.toUtf8() + "' | tr -d '\\r')\n";
     if (mode == "apply")
-        body += "exec '" + qgetenv("LUMORA_BUILD_DIR") + "/Etikon/Etikon' --apply '" + edits.toUtf8()
-                + "' \"$@\"\n";
+        body += "exec '" + qgetenv("LUMORA_BUILD_DIR") + "/Etikon/Etikon' --apply '"
+                + edits.toUtf8() + "' \"$@\"\n";
     else if (mode == "crash")
         body += "kill -SEGV $$\n";
     else
@@ -148,7 +157,8 @@ void TestLabelEditorWindow::editorRoundTrip()
     IniFile driver(driverIni);
     const QString appFolder = driver.Read("Settings", "AppFolder", "");
     QVERIFY(!appFolder.isEmpty());
-    QVERIFY(driver.Write("Settings", "Etikon", mode == "missing" ? Home() + "/no-such-editor" : wrapper));
+    QVERIFY(driver.Write("Settings", "Etikon",
+                         mode == "missing" ? Home() + "/no-such-editor" : wrapper));
     const QString database = data + "Data.mdb";
     const QString before = Templates(database);
     TakeMessages();
@@ -183,7 +193,8 @@ void TestLabelEditorWindow::editorRoundTrip()
         // through the next load.
         QCOMPARE(QueryProject(database, "select X||','||Y from MainTemplates where ID = 3"),
                  QStringLiteral("10,5"));
-        const EditorLabelFormats saved = EditorLabelFormats::Read(ReadFile(data + "LabelFormats_ru.dat"));
+        const EditorLabelFormats saved =
+            EditorLabelFormats::Read(ReadFile(data + "LabelFormats_ru.dat"));
         QCOMPARE(int(saved.records.at(2).x), 10);
         QCOMPARE(int(saved.records.at(2).y), 5);
         QVERIFY(form->isVisible());

@@ -2,8 +2,8 @@
 // fills in and stores, the advertising limits and edits, the prefix box, the
 // size panel with its locks and the goods it moves, "Не печатать" across a
 // reload, the test good, the zoom window and the missing font sheets.
-#include "WindowTestBase.h"
 #include "ManualClock.h"
+#include "WindowTestBase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,11 +97,15 @@ private:
         m_project = DataFolder(folder) + QStringLiteral("Data.mdb");
         for (const QString &statement : setup)
             QueryProject(m_project, statement);
-        TMainForm *form = StartWindow({folder == kPlain ? QStringLiteral("-0") : QStringLiteral("-1")});
+        TMainForm *form =
+            StartWindow({folder == kPlain ? QStringLiteral("-0") : QStringLiteral("-1")});
         form->Pages()->setCurrentWidget(form->SheetLabels());
         return form;
     }
-    TMainForm *StartPlain(const QStringList &setup = {}) { return Start(QStringLiteral("Base"), kPlain, setup); }
+    TMainForm *StartPlain(const QStringList &setup = {})
+    {
+        return Start(QStringLiteral("Base"), kPlain, setup);
+    }
     QString Query(const QString &sql) const { return QueryProject(m_project, sql); }
     void ChooseSize(const QString &text)
     {
@@ -109,7 +113,10 @@ private:
         combo->setCurrentIndex(combo->findText(text));
         emit combo->activated(combo->currentIndex());
     }
-    void Press(const QString &name) { QTest::mouseClick(Find<QPushButton>(name.toLatin1().constData()), Qt::LeftButton); }
+    void Press(const QString &name)
+    {
+        QTest::mouseClick(Find<QPushButton>(name.toLatin1().constData()), Qt::LeftButton);
+    }
     QLineEdit *Advertising(int line) const
     {
         return Find<QLineEdit>(("EditMainAdvertizing" + QByteArray::number(line)).constData());
@@ -118,10 +125,12 @@ private:
     {
         QString all;
         for (const char *table : {"MainTemplates", "TotalTemplates"})
-            all += Query(QStringLiteral("select group_concat(ID || ':' || FormatHeight || ':' || ifnull(Value, '') "
-                                        "|| ':' || ifnull(BarcodePrefix, '') || ':' || Scale, ';') "
-                                        "from (select * from %1 order by ID)")
-                             .arg(QLatin1String(table)));
+            all += Query(
+                QStringLiteral(
+                    "select group_concat(ID || ':' || FormatHeight || ':' || ifnull(Value, '') "
+                    "|| ':' || ifnull(BarcodePrefix, '') || ':' || Scale, ';') "
+                    "from (select * from %1 order by ID)")
+                    .arg(QLatin1String(table)));
         return all;
     }
 
@@ -139,8 +148,10 @@ void TestLabelsPage::templateButton_data()
     const QString one = QStringLiteral("реклама - 1 строка");
     const QString two = QStringLiteral("реклама - 2 строка");
     const QString three = QStringLiteral("реклама - 3 строка");
-    QTest::newRow("Э-40/5: three lines, Scale 1") << "40x58" << 5 << "Э-40/5" << QStringList{one, two, three} << 54;
-    QTest::newRow("Э-60/5: two lines, Scale 5") << "60x58" << 5 << "Э-60/5" << QStringList{one, two} << 36;
+    QTest::newRow("Э-40/5: three lines, Scale 1")
+        << "40x58" << 5 << "Э-40/5" << QStringList{one, two, three} << 54;
+    QTest::newRow("Э-60/5: two lines, Scale 5")
+        << "60x58" << 5 << "Э-60/5" << QStringList{one, two} << 36;
     QTest::newRow("Э-30/1: no advertising row") << "30x58" << 1 << "Э-30/1" << QStringList() << 54;
     QTest::newRow("-: no template") << "40x58" << 0 << "-" << QStringList() << 54;
 }
@@ -156,10 +167,12 @@ void TestLabelsPage::templateButton()
     ChooseSize(size);
     // Another template first, so that every box is filled anew by the button.
     Press(QStringLiteral("ButtonMainLabel4"));
-    Press(button == 0 ? QStringLiteral("ButtonMainLabelOff") : QStringLiteral("ButtonMainLabel%1").arg(button));
+    Press(button == 0 ? QStringLiteral("ButtonMainLabelOff")
+                      : QStringLiteral("ButtonMainLabel%1").arg(button));
 
     QCOMPARE(Find<QLabel>("LabelTemplatesSettingsMainName")->text(), name);
-    QCOMPARE(Find<QLabel>("LabelTemplatesSettingsMainNamePlus")->text(), QLatin1Char('"') + name + QLatin1Char('"'));
+    QCOMPARE(Find<QLabel>("LabelTemplatesSettingsMainNamePlus")->text(),
+             QLatin1Char('"') + name + QLatin1Char('"'));
     QCOMPARE(Find<QLabel>("LabelTemplatesSettingsMainName2")->text(), name);
     QCOMPARE(Query(Setting("MainLabelButton")), QString::number(button));
     QCOMPARE(Query(Setting("MainLabelSize")), size.left(2));
@@ -198,10 +211,12 @@ void TestLabelsPage::advertisingLimitPerScale()
     QFETCH(QString, scale);
     QFETCH(int, limit);
     // Scale is NOT NULL in the schema; the row is rebuilt without the constraint.
-    StartPlain({QStringLiteral("CREATE TABLE T AS SELECT * FROM MainTemplates"), QStringLiteral("DROP TABLE MainTemplates"),
+    StartPlain({QStringLiteral("CREATE TABLE T AS SELECT * FROM MainTemplates"),
+                QStringLiteral("DROP TABLE MainTemplates"),
                 QStringLiteral("ALTER TABLE T RENAME TO MainTemplates"),
-                QStringLiteral("UPDATE MainTemplates SET Scale = %1 WHERE Button = 4 AND FormatHeight = 40 "
-                               "AND IsAdvertizing = 1")
+                QStringLiteral(
+                    "UPDATE MainTemplates SET Scale = %1 WHERE Button = 4 AND FormatHeight = 40 "
+                    "AND IsAdvertizing = 1")
                     .arg(scale)});
     ChooseSize(QStringLiteral("40x58"));
     Press(QStringLiteral("ButtonMainLabel4"));
@@ -219,9 +234,9 @@ void TestLabelsPage::advertisingLimitPerScale()
 
 void TestLabelsPage::advertisingEdit_data()
 {
-    QTest::addColumn<QString>("stored");   // the advertising row of main button 5 at 40 mm
+    QTest::addColumn<QString>("stored"); // the advertising row of main button 5 at 40 mm
     QTest::addColumn<int>("scale");
-    QTest::addColumn<int>("box");          // typed at the end of that box
+    QTest::addColumn<int>("box"); // typed at the end of that box
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected"); // stored after the edit
     const QString a54(54, QLatin1Char('a'));
@@ -229,13 +244,15 @@ void TestLabelsPage::advertisingEdit_data()
     const QString c53(53, QLatin1Char('c'));
     const QString d120(120, QLatin1Char('d'));
     const QString e20(20, QLatin1Char('e'));
-    QTest::newRow("two lines: the second unchanged") << "раз|два" << 5 << 1 << "Х" << "разХ|два";
+    QTest::newRow("two lines: the second unchanged") << "раз|два" << 5 << 1 << "Х"
+                                                     << "разХ|два";
     QTest::newRow("three full lines are stored whole")
         << a54 + "|" + b54 + "|" + c53 << 1 << 3 << "c" << a54 + "|" + b54 + "|" + c53 + "c";
     // Stored lines longer than the limit are shown and written back whole.
-    QTest::newRow("a longer text is cut to 255")
-        << d120 + "|" + d120 + "|" + e20 << 1 << 3 << "e" << (d120 + "|" + d120 + "|" + e20 + "e").left(255);
-    QTest::newRow("an empty last line stays a line") << "раз|" << 1 << 1 << "!" << "раз!|";
+    QTest::newRow("a longer text is cut to 255") << d120 + "|" + d120 + "|" + e20 << 1 << 3 << "e"
+                                                 << (d120 + "|" + d120 + "|" + e20 + "e").left(255);
+    QTest::newRow("an empty last line stays a line") << "раз|" << 1 << 1 << "!"
+                                                     << "раз!|";
 }
 
 void TestLabelsPage::advertisingEdit()
@@ -245,10 +262,11 @@ void TestLabelsPage::advertisingEdit()
     QFETCH(int, box);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
-    StartPlain({QStringLiteral("UPDATE MainTemplates SET Value = '%1', Scale = %2 WHERE Button = 5 AND "
-                               "FormatHeight = 40 AND IsAdvertizing = 1")
-                    .arg(stored)
-                    .arg(scale)});
+    StartPlain(
+        {QStringLiteral("UPDATE MainTemplates SET Value = '%1', Scale = %2 WHERE Button = 5 AND "
+                        "FormatHeight = 40 AND IsAdvertizing = 1")
+             .arg(stored)
+             .arg(scale)});
     ChooseSize(QStringLiteral("40x58"));
     Press(QStringLiteral("ButtonMainLabel5"));
     // Showing the template wrote nothing back.
@@ -265,8 +283,9 @@ void TestLabelsPage::prefixBox()
     StartPlain();
     ChooseSize(QStringLiteral("30x58"));
     Press(QStringLiteral("ButtonMainLabel2"));
-    const QString row = QStringLiteral("select BarcodePrefix from MainTemplates where Button = 2 and "
-                                       "FormatHeight = 30 and ValueCode = 121");
+    const QString row =
+        QStringLiteral("select BarcodePrefix from MainTemplates where Button = 2 and "
+                       "FormatHeight = 30 and ValueCode = 121");
     auto *prefix = Find<QLineEdit>("EditMainBarcodePrefix");
     // Filled from the template: nothing stored yet.
     QCOMPARE(Query(row), QString());
@@ -324,9 +343,9 @@ void TestLabelsPage::cyclingLeavesTemplatesUnchanged()
     const QString before = DumpTemplates();
     for (const char *size : {"30x58", "60x58", "40x58"}) {
         ChooseSize(QString::fromLatin1(size));
-        for (const char *button : {"ButtonMainLabel1", "ButtonMainLabel5", "ButtonMainLabelOff", "ButtonMainLabel3",
-                                   "ButtonTotalLabel2", "ButtonTotalLabel5", "ButtonTotalLabelOff",
-                                   "ButtonTotalLabel4"})
+        for (const char *button :
+             {"ButtonMainLabel1", "ButtonMainLabel5", "ButtonMainLabelOff", "ButtonMainLabel3",
+              "ButtonTotalLabel2", "ButtonTotalLabel5", "ButtonTotalLabelOff", "ButtonTotalLabel4"})
             Press(QString::fromLatin1(button));
     }
     QCOMPARE(DumpTemplates(), before);
@@ -341,7 +360,8 @@ void TestLabelsPage::sizePanelLocksWindow()
     QVERIFY(!panel->isHidden());
     QCOMPARE(form->Pages()->currentWidget(), form->SheetLabels());
     QTabWidget *pages = form->Pages();
-    for (QWidget *sheet : {form->SheetGoods(), form->SheetKeys(), form->SheetSettings(), form->SheetScales()})
+    for (QWidget *sheet :
+         {form->SheetGoods(), form->SheetKeys(), form->SheetSettings(), form->SheetScales()})
         QVERIFY(!pages->isTabEnabled(pages->indexOf(sheet)));
     QVERIFY(!Find<QWidget>("ButtonSaveToFlash")->isEnabled());
     QVERIFY(!Find<QWidget>("ToolbarMain")->isEnabled());
@@ -352,7 +372,8 @@ void TestLabelsPage::sizePanelLocksWindow()
     QCOMPARE(Picture(Find<QLabel>("ImageMainLabel")).height(), 240);
     QTest::mouseClick(Find<QPushButton>("ButtonStartWorking"), Qt::LeftButton);
     QVERIFY(panel->isHidden());
-    for (QWidget *sheet : {form->SheetGoods(), form->SheetKeys(), form->SheetSettings(), form->SheetScales()})
+    for (QWidget *sheet :
+         {form->SheetGoods(), form->SheetKeys(), form->SheetSettings(), form->SheetScales()})
         QVERIFY(pages->isTabEnabled(pages->indexOf(sheet)));
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
     QVERIFY(Find<QWidget>("ToolbarMain")->isEnabled());
@@ -364,14 +385,18 @@ void TestLabelsPage::sizePanelLocksWindow()
 // "Продолжить" moves every good of the table, also those a search hides.
 void TestLabelsPage::sizeChangeDuringSearchMovesEveryGood()
 {
-    TMainForm *form = Start(QStringLiteral("DemoBase"), kPlain,
-                            {QStringLiteral("UPDATE Goods SET MainLabelFormatNumber = 15, TotalLabelFormatNumber = 32 "
-                                            "WHERE ID % 2 = 0"),
-                             QStringLiteral("UPDATE Goods SET TotalLabelFormatNumber = -1 WHERE ID = 3")});
-    const QString buttons = QStringLiteral(
-        "select group_concat(g.ID || ':' || ifnull(m.Button, '-') || '/' || ifnull(t.Button, '-'), ' ') "
-        "from Goods g left join MainTemplates m on m.FormatNumber = g.MainLabelFormatNumber and m.ValueCode = 0 "
-        "left join TotalTemplates t on t.FormatNumber = g.TotalLabelFormatNumber and t.ValueCode = 0");
+    TMainForm *form = Start(
+        QStringLiteral("DemoBase"), kPlain,
+        {QStringLiteral("UPDATE Goods SET MainLabelFormatNumber = 15, TotalLabelFormatNumber = 32 "
+                        "WHERE ID % 2 = 0"),
+         QStringLiteral("UPDATE Goods SET TotalLabelFormatNumber = -1 WHERE ID = 3")});
+    const QString buttons =
+        QStringLiteral("select group_concat(g.ID || ':' || ifnull(m.Button, '-') || '/' || "
+                       "ifnull(t.Button, '-'), ' ') "
+                       "from Goods g left join MainTemplates m on m.FormatNumber = "
+                       "g.MainLabelFormatNumber and m.ValueCode = 0 "
+                       "left join TotalTemplates t on t.FormatNumber = g.TotalLabelFormatNumber "
+                       "and t.ValueCode = 0");
     const QString before = Query(buttons);
     QVERIFY(Query(QStringLiteral("select count(*) from Goods")).toInt() >= 5);
 
@@ -385,13 +410,16 @@ void TestLabelsPage::sizeChangeDuringSearchMovesEveryGood()
     // Same buttons, all at 30 mm; a good without a total label keeps none.
     QCOMPARE(Query(buttons), before);
     QVERIFY(before.contains(QStringLiteral("3:3/-")));
-    QCOMPARE(Query(QStringLiteral("select count(*) from Goods g join MainTemplates m on m.FormatNumber = "
-                                  "g.MainLabelFormatNumber and m.ValueCode = 0 where m.FormatHeight <> 30")),
+    QCOMPARE(Query(QStringLiteral(
+                 "select count(*) from Goods g join MainTemplates m on m.FormatNumber = "
+                 "g.MainLabelFormatNumber and m.ValueCode = 0 where m.FormatHeight <> 30")),
              QStringLiteral("0"));
-    QCOMPARE(Query(QStringLiteral("select count(*) from Goods g join TotalTemplates t on t.FormatNumber = "
-                                  "g.TotalLabelFormatNumber and t.ValueCode = 0 where t.FormatHeight <> 30")),
+    QCOMPARE(Query(QStringLiteral(
+                 "select count(*) from Goods g join TotalTemplates t on t.FormatNumber = "
+                 "g.TotalLabelFormatNumber and t.ValueCode = 0 where t.FormatHeight <> 30")),
              QStringLiteral("0"));
-    QCOMPARE(Query(QStringLiteral("select TotalLabelFormatNumber from Goods where ID = 3")), QStringLiteral("-1"));
+    QCOMPARE(Query(QStringLiteral("select TotalLabelFormatNumber from Goods where ID = 3")),
+             QStringLiteral("-1"));
 }
 
 void TestLabelsPage::designSizeChange_data()
@@ -409,16 +437,19 @@ void TestLabelsPage::designSizeChange()
     QFETCH(QString, image);
     QFETCH(bool, oneSet);
     Start(image, kDesign);
-    const QString heights = QStringLiteral("select group_concat(FormatHeight) from (select distinct FormatHeight "
-                                           "from %1 order by FormatHeight)");
-    const QString goods = QStringLiteral("select group_concat(MainLabelFormatNumber || '/' || TotalLabelFormatNumber) "
-                                         "from Goods");
+    const QString heights =
+        QStringLiteral("select group_concat(FormatHeight) from (select distinct FormatHeight "
+                       "from %1 order by FormatHeight)");
+    const QString goods = QStringLiteral(
+        "select group_concat(MainLabelFormatNumber || '/' || TotalLabelFormatNumber) "
+        "from Goods");
     const QString mainBefore = Query(heights.arg(QStringLiteral("MainTemplates")));
     const QString goodsBefore = Query(goods);
     ChooseSize(QStringLiteral("30x58"));
     ChooseSize(QStringLiteral("60x58"));
     for (const char *table : {"MainTemplates", "TotalTemplates"})
-        QCOMPARE(Query(heights.arg(QLatin1String(table))), oneSet ? QStringLiteral("60") : mainBefore);
+        QCOMPARE(Query(heights.arg(QLatin1String(table))),
+                 oneSet ? QStringLiteral("60") : mainBefore);
     QCOMPARE(Query(goods), goodsBefore);
     // The pressed template is the 60 mm one either way.
     QCOMPARE(Picture(Find<QLabel>("ImageMainLabel")).height(), 240);
@@ -473,17 +504,20 @@ void TestLabelsPage::goodsPageButtonWritesCurrentGood()
     TMainForm *form = Start(QStringLiteral("DemoBase"), kPlain);
     form->show();
     form->Pages()->setCurrentWidget(form->SheetGoods());
-    QCOMPARE(Find<QLabel>("LabelMainBlockTitle")->text(), QStringLiteral("   Выберите основную этикетку"));
+    QCOMPARE(Find<QLabel>("LabelMainBlockTitle")->text(),
+             QStringLiteral("   Выберите основную этикетку"));
     QVERIFY(Find<QWidget>("ButtonLabelSize")->isHidden());
     const QString id = Query(QStringLiteral("select min(ID) from Goods"));
-    const QString choice = QStringLiteral("select MainLabelFormatNumber || '/' || TotalLabelFormatNumber from Goods "
-                                          "where ID = %1")
-                               .arg(id);
+    const QString choice =
+        QStringLiteral("select MainLabelFormatNumber || '/' || TotalLabelFormatNumber from Goods "
+                       "where ID = %1")
+            .arg(id);
     const int height = Find<QComboBox>("ComboLabelSize")->currentText().left(2).toInt();
     Press(QStringLiteral("ButtonMainLabel2"));
-    const QString number = Query(QStringLiteral("select FormatNumber from MainTemplates where Button = 2 and "
-                                                "FormatHeight = %1 and ValueCode = 0")
-                                     .arg(height));
+    const QString number =
+        Query(QStringLiteral("select FormatNumber from MainTemplates where Button = 2 and "
+                             "FormatHeight = %1 and ValueCode = 0")
+                  .arg(height));
     QCOMPARE(Query(choice).section(QLatin1Char('/'), 0, 0), number);
     Press(QStringLiteral("ButtonMainLabelOff"));
     QCOMPARE(Query(choice).section(QLatin1Char('/'), 0, 0), QStringLiteral("-1"));
@@ -495,7 +529,8 @@ void TestLabelsPage::goodsPageButtonWritesCurrentGood()
 
     // Back on the labels page the buttons write no good.
     form->Pages()->setCurrentWidget(form->SheetLabels());
-    QCOMPARE(Find<QLabel>("LabelMainBlockTitle")->text(), QStringLiteral("   Шаблоны основных этикеток"));
+    QCOMPARE(Find<QLabel>("LabelMainBlockTitle")->text(),
+             QStringLiteral("   Шаблоны основных этикеток"));
     QVERIFY(!Find<QWidget>("ButtonLabelSize")->isHidden());
     const QString stored = Query(choice);
     Press(QStringLiteral("ButtonMainLabel3"));
@@ -580,7 +615,8 @@ void TestLabelsPage::missingFontSheetsShownOnce()
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().caption, QStringLiteral("Ошибка"));
     QCOMPARE(messages.first().icon, Dialogs::Icon::Error);
-    QVERIFY2(messages.first().text.contains(QStringLiteral("407")), qPrintable(messages.first().text));
+    QVERIFY2(messages.first().text.contains(QStringLiteral("407")),
+             qPrintable(messages.first().text));
     ChooseSize(QStringLiteral("40x58"));
     Press(QStringLiteral("ButtonMainLabel5"));
     Press(QStringLiteral("ButtonMainLabelZoom"));

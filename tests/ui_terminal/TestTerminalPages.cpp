@@ -7,7 +7,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QStyleOptionComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +17,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include <functional>
@@ -103,7 +103,8 @@ void TestTerminalPages::init()
 {
     InitAccount();
     PutProject(DemoProjectImageName(2), QStringLiteral("LumoraDesignIntegration"));
-    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(Check)).setDatabaseName(ProjectPath());
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QString::fromLatin1(Check))
+        .setDatabaseName(ProjectPath());
 }
 
 void TestTerminalPages::cleanup()
@@ -146,8 +147,8 @@ int TestTerminalPages::KeyGoods(int key)
 
 QString TestTerminalPages::Setting(const QString &name, const char *column)
 {
-    const QVariant value =
-        Query(QStringLiteral("select %1 from Settings where Name = '%2'").arg(QString::fromLatin1(column), name));
+    const QVariant value = Query(QStringLiteral("select %1 from Settings where Name = '%2'")
+                                     .arg(QString::fromLatin1(column), name));
     return value.isNull() ? QStringLiteral("<NULL>") : value.toString();
 }
 
@@ -208,7 +209,8 @@ void TestTerminalPages::Reload()
 
 void TestTerminalPages::typedPluSelectsNameAndIsStored()
 {
-    const QString name5 = Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
+    const QString name5 =
+        Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
     QVERIFY(!name5.isEmpty());
     OpenWindow();
     ShowPage(m_form->SheetKeys());
@@ -267,7 +269,8 @@ void TestTerminalPages::keyIsWrittenOnce()
 // screen before it starts.
 void TestTerminalPages::typedPluNameIsPaintedBeforeTheWrite()
 {
-    const QString name5 = Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
+    const QString name5 =
+        Query(QStringLiteral("select VisibleName from Goods where PLU = 5")).toString();
     OpenWindow();
     ShowPage(m_form->SheetKeys());
     // Key 1, at the top of the list: on screen, so painting it paints.
@@ -365,9 +368,11 @@ void TestTerminalPages::typedLettersChooseFirstNameBeginningWithThem_data()
     QTest::addColumn<int>("plu");
     // Demonstration names in table order: Колбаса, Сыр, Филе, Сёмга, Окорок, Конфеты, Печенье.
     QTest::newRow("closed, one letter, either case") << false << false << QStringLiteral("с") << 2;
-    QTest::newRow("closed, letters narrow the match") << false << false << QStringLiteral("Сё") << 4;
+    QTest::newRow("closed, letters narrow the match")
+        << false << false << QStringLiteral("Сё") << 4;
     QTest::newRow("closed, three letters") << false << false << QStringLiteral("кон") << 6;
-    QTest::newRow("closed after the pointer was there") << false << true << QStringLiteral("п") << 7;
+    QTest::newRow("closed after the pointer was there")
+        << false << true << QStringLiteral("п") << 7;
     QTest::newRow("open list, then Enter") << true << true << QStringLiteral("фи") << 3;
     QTest::newRow("no name begins so") << false << false << QStringLiteral("я") << -1;
 }
@@ -383,7 +388,8 @@ void TestTerminalPages::typedLettersChooseFirstNameBeginningWithThem()
     // All letters of one test fall within one search, however slow the machine.
     const int interval = QApplication::keyboardInputInterval();
     QApplication::setKeyboardInputInterval(600000);
-    const auto restore = qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
+    const auto restore =
+        qScopeGuard([interval] { QApplication::setKeyboardInputInterval(interval); });
     OpenWindow();
     ShowPage(m_form->SheetKeys());
     QComboBox *names = Names(8);
@@ -414,7 +420,8 @@ void TestTerminalPages::typedLettersChooseFirstNameBeginningWithThem()
     QCOMPARE(KeyGoods(8), plu);
     if (plu > 0)
         QCOMPARE(names->currentText(),
-                 Query(QStringLiteral("select VisibleName from Goods where PLU = %1").arg(plu)).toString());
+                 Query(QStringLiteral("select VisibleName from Goods where PLU = %1").arg(plu))
+                     .toString());
     else
         QCOMPARE(names->currentIndex(), -1);
 }
@@ -630,7 +637,8 @@ void TestTerminalPages::nullOptionShowsOff()
     QWidget *page = m_form->SheetSettings();
     QVERIFY(Find<QRadioButton>(page, "RadioOptionPackingOn")->isChecked());
 
-    Exec(QStringLiteral("update Settings set Value = NULL, Changed = NULL where Name = 'OptionPacking'"));
+    Exec(QStringLiteral(
+        "update Settings set Value = NULL, Changed = NULL where Name = 'OptionPacking'"));
     Reload();
     QVERIFY(Find<QRadioButton>(page, "RadioOptionPackingOff")->isChecked());
     // The choice moved, so it is stored as the click would store it.
@@ -654,7 +662,8 @@ void TestTerminalPages::loadAfterOtherProjectRewritesChangedChoice()
     QCOMPARE(Setting(QStringLiteral("SettingsOperation"), "Changed"), QStringLiteral("1"));
 
     // "12" counts as the trade display; the choice does not move, nothing is rewritten.
-    Exec(QStringLiteral("update Settings set Value = '12', Changed = 0 where Name = 'SettingsOperation'"));
+    Exec(QStringLiteral(
+        "update Settings set Value = '12', Changed = 0 where Name = 'SettingsOperation'"));
     Reload();
     QVERIFY(Find<QRadioButton>(page, "RadioTradeIndication")->isChecked());
     QCOMPARE(Setting(QStringLiteral("SettingsOperation")), QStringLiteral("12"));
@@ -685,18 +694,24 @@ void TestTerminalPages::settingsTexts()
     for (const char *text :
          {"Настройка режима работы терминала", "   Тип индикации", "   Опция \"Фасовка\"",
           "   Опция \"Автосброс товара\"", "   Опция \"Продажа по свободной цене\"",
-          "При включенной опции \"Фасовка\" этикетка печатается  автоматически сразу после взвешивания. "
-          "При отключенной опции печать этикетки осуществляется нажатием на весах кнопки \"Регистрация\".",
-          "При включенной опции \"Автосброс товара\", после печати этикетки выбранный на весах товар "
+          "При включенной опции \"Фасовка\" этикетка печатается  автоматически сразу после "
+          "взвешивания. "
+          "При отключенной опции печать этикетки осуществляется нажатием на весах кнопки "
+          "\"Регистрация\".",
+          "При включенной опции \"Автосброс товара\", после печати этикетки выбранный на весах "
+          "товар "
           "сбрасывается.",
           "Опция позволяет оператору (продавцу) установить/изменить цену товара после его вызова. "
           "Установка цены осуществляется кнопками цифровой клавиатуры."})
         QVERIFY2(texts.contains(QString::fromUtf8(text)), text);
-    QCOMPARE(Find<QRadioButton>(page, "RadioPromIndication")->text(), QStringLiteral("Промышленная"));
+    QCOMPARE(Find<QRadioButton>(page, "RadioPromIndication")->text(),
+             QStringLiteral("Промышленная"));
     QCOMPARE(Find<QRadioButton>(page, "RadioTradeIndication")->text(), QStringLiteral("Торговая"));
-    QCOMPARE(Find<QRadioButton>(page, "RadioOptionAutoResetOn")->text(), QStringLiteral("Включена"));
+    QCOMPARE(Find<QRadioButton>(page, "RadioOptionAutoResetOn")->text(),
+             QStringLiteral("Включена"));
     QCOMPARE(Find<QPushButton>(page, "ButtonHelpSettings")->text(), QStringLiteral("Справка"));
-    QCOMPARE(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64")->text(), QStringLiteral("64 товара"));
+    QCOMPARE(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64")->text(),
+             QStringLiteral("64 товара"));
 }
 
 QTEST_MAIN(TestTerminalPages)

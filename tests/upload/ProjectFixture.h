@@ -46,8 +46,8 @@ public:
         for (const QVariant &value : values)
             query.addBindValue(value);
         if (!query.exec())
-            throw std::runtime_error((sql + QStringLiteral(": ") + query.lastError().text())
-                                         .toStdString());
+            throw std::runtime_error(
+                (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     }
 
     // The tables the images read, as the project schema defines them.

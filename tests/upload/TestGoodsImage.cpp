@@ -33,7 +33,8 @@ GoodsRow BaseRow()
     return row;
 }
 
-struct Images {
+struct Images
+{
     ImageBuffer goods{ScaleImageName(ScaleImageId::Goods), ScaleImageCapacity(ScaleImageId::Goods)};
     ImageBuffer index{ScaleImageName(ScaleImageId::GoodsIndex),
                       ScaleImageCapacity(ScaleImageId::GoodsIndex)};
@@ -74,9 +75,9 @@ void TestGoodsImage::goodsRecord_data()
     // Base: FixedPartLength 4 + code 1 + type 1 + certification 4 = 10; body 10 + 5 + 3.
     QTest::newRow("base") << Change([](GoodsRow &) {})
                           << Hex("01000000 1200 0A 01 41 00 00 31 00 20202020 0300 D1FBF0 0000");
-    QTest::newRow("price 318,00")
-        << Change([](GoodsRow &r) { r.price = QStringLiteral("318,00"); })
-        << Hex("01000000 1600 0E 21 41 00 00 31 387C0000 00 20202020 0300 D1FBF0 0000");
+    QTest::newRow("price 318,00") << Change([](GoodsRow &r) {
+        r.price = QStringLiteral("318,00");
+    }) << Hex("01000000 1600 0E 21 41 00 00 31 387C0000 00 20202020 0300 D1FBF0 0000");
     QTest::newRow("price 0,00 absent")
         << Change([](GoodsRow &r) { r.price = QStringLiteral("0,00"); })
         << Hex("01000000 1200 0A 01 41 00 00 31 00 20202020 0300 D1FBF0 0000");
@@ -92,33 +93,26 @@ void TestGoodsImage::goodsRecord_data()
     QTest::newRow("code of 20 characters")
         << Change([](GoodsRow &r) { r.code = QStringLiteral("12345678901234567890"); })
         << Hex("01000000 2000 18 0F 41 00 00 '123456789012345' 00 20202020 0300 D1FBF0 0000");
-    QTest::newRow("empty code")
-        << Change([](GoodsRow &r) { r.code.clear(); })
-        << Hex("01000000 1100 09 00 41 00 00 00 20202020 0300 D1FBF0 0000");
-    QTest::newRow("label numbers NULL")
-        << Change([](GoodsRow &r) {
-               r.mainLabelFormatNumber.reset();
-               r.totalLabelFormatNumber.reset();
-           })
-        << Hex("01000000 1400 0C 01 43 00 00 31 00 0101 20202020 0300 D1FBF0 0000");
-    QTest::newRow("label numbers -1 and 5")
-        << Change([](GoodsRow &r) {
-               r.mainLabelFormatNumber = -1;
-               r.totalLabelFormatNumber = 5;
-           })
-        << Hex("01000000 1400 0C 01 43 00 00 31 00 FF05 20202020 0300 D1FBF0 0000");
+    QTest::newRow("empty code") << Change([](GoodsRow &r) { r.code.clear(); })
+                                << Hex("01000000 1100 09 00 41 00 00 00 20202020 0300 D1FBF0 0000");
+    QTest::newRow("label numbers NULL") << Change([](GoodsRow &r) {
+        r.mainLabelFormatNumber.reset();
+        r.totalLabelFormatNumber.reset();
+    }) << Hex("01000000 1400 0C 01 43 00 00 31 00 0101 20202020 0300 D1FBF0 0000");
+    QTest::newRow("label numbers -1 and 5") << Change([](GoodsRow &r) {
+        r.mainLabelFormatNumber = -1;
+        r.totalLabelFormatNumber = 5;
+    }) << Hex("01000000 1400 0C 01 43 00 00 31 00 FF05 20202020 0300 D1FBF0 0000");
     QTest::newRow("label numbers 0 and 5")
         << Change([](GoodsRow &r) { r.totalLabelFormatNumber = 5; })
         << Hex("01000000 1400 0C 01 43 00 00 31 00 0005 20202020 0300 D1FBF0 0000");
-    QTest::newRow("label numbers 5 and NULL")
-        << Change([](GoodsRow &r) {
-               r.mainLabelFormatNumber = 5;
-               r.totalLabelFormatNumber.reset();
-           })
-        << Hex("01000000 1400 0C 01 43 00 00 31 00 0501 20202020 0300 D1FBF0 0000");
-    QTest::newRow("unit кг")
-        << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("кг"); })
-        << Hex("01000000 1700 0F 11 41 00 00 31 EAE3202020 00 20202020 0300 D1FBF0 0000");
+    QTest::newRow("label numbers 5 and NULL") << Change([](GoodsRow &r) {
+        r.mainLabelFormatNumber = 5;
+        r.totalLabelFormatNumber.reset();
+    }) << Hex("01000000 1400 0C 01 43 00 00 31 00 0501 20202020 0300 D1FBF0 0000");
+    QTest::newRow("unit кг") << Change([](GoodsRow &r) {
+        r.basicUnit = QStringLiteral("кг");
+    }) << Hex("01000000 1700 0F 11 41 00 00 31 EAE3202020 00 20202020 0300 D1FBF0 0000");
     QTest::newRow("unit of 7 characters cut to 5")
         << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("abcdefg"); })
         << Hex("01000000 1700 0F 11 41 00 00 31 'abcde' 00 20202020 0300 D1FBF0 0000");
@@ -128,12 +122,10 @@ void TestGoodsImage::goodsRecord_data()
     QTest::newRow("unit of five spaces absent")
         << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("     "); })
         << Hex("01000000 1200 0A 01 41 00 00 31 00 20202020 0300 D1FBF0 0000");
-    QTest::newRow("certification РСТ, prefix 21")
-        << Change([](GoodsRow &r) {
-               r.certificationCode = QStringLiteral("РСТ");
-               r.barcodePrefix = 21;
-           })
-        << Hex("01000000 1300 0B 01 C1 00 00 31 00 D0D1D220 15 0300 D1FBF0 0000");
+    QTest::newRow("certification РСТ, prefix 21") << Change([](GoodsRow &r) {
+        r.certificationCode = QStringLiteral("РСТ");
+        r.barcodePrefix = 21;
+    }) << Hex("01000000 1300 0B 01 C1 00 00 31 00 D0D1D220 15 0300 D1FBF0 0000");
     QTest::newRow("prefix 256 has a zero low byte")
         << Change([](GoodsRow &r) { r.barcodePrefix = 256; })
         << Hex("01000000 1200 0A 01 41 00 00 31 00 20202020 0300 D1FBF0 0000");
@@ -181,30 +173,23 @@ void TestGoodsImage::indexRecord_data()
     QTest::newRow("type 0, PLU 5")
         << Change([](GoodsRow &r) { r.plu = 5; })
         << Hex("01000000 1300 050000000000 01000000 2020202020 E8030000");
-    QTest::newRow("type 1, 13-digit barcode")
-        << Change([](GoodsRow &r) {
-               r.goodsTypeId = 1;
-               r.barcode = QStringLiteral("4601234567890");
-           })
-        << Hex("01000000 1300 D2B2F34E2F04 01000000 2020202020 E8030000");
-    QTest::newRow("type 1, barcode not a number")
-        << Change([](GoodsRow &r) {
-               r.goodsTypeId = 1;
-               r.barcode = QStringLiteral("46x");
-           })
-        << Hex("01000000 1300 000000000000 01000000 2020202020 E8030000");
+    QTest::newRow("type 1, 13-digit barcode") << Change([](GoodsRow &r) {
+        r.goodsTypeId = 1;
+        r.barcode = QStringLiteral("4601234567890");
+    }) << Hex("01000000 1300 D2B2F34E2F04 01000000 2020202020 E8030000");
+    QTest::newRow("type 1, barcode not a number") << Change([](GoodsRow &r) {
+        r.goodsTypeId = 1;
+        r.barcode = QStringLiteral("46x");
+    }) << Hex("01000000 1300 000000000000 01000000 2020202020 E8030000");
     QTest::newRow("unit 0 still carried")
         << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("0"); })
         << Hex("01000000 1300 010000000000 01000000 3020202020 E8030000");
-    QTest::newRow("unit кг")
-        << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("кг"); })
-        << Hex("01000000 1300 010000000000 01000000 EAE3202020 E8030000");
-    QTest::newRow("PLU 0, empty barcode: none")
-        << Change([](GoodsRow &r) {
-               r.plu = 0;
-               r.barcode.clear();
-           })
-        << QByteArray();
+    QTest::newRow("unit кг") << Change([](GoodsRow &r) { r.basicUnit = QStringLiteral("кг"); })
+                             << Hex("01000000 1300 010000000000 01000000 EAE3202020 E8030000");
+    QTest::newRow("PLU 0, empty barcode: none") << Change([](GoodsRow &r) {
+        r.plu = 0;
+        r.barcode.clear();
+    }) << QByteArray();
     QTest::newRow("PLU 0, barcode 0: key 0")
         << Change([](GoodsRow &r) { r.plu = 0; })
         << Hex("01000000 1300 000000000000 01000000 2020202020 E8030000");

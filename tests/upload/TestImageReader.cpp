@@ -2,8 +2,8 @@
 #include "ProjectFixture.h"
 
 #include "app/ScaleLanguage.h"
-#include "terminal/TerminalOption.h"
 #include "labels/AnsiCodePage.h"
+#include "terminal/TerminalOption.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
 
@@ -66,8 +66,8 @@ void TestImageReader::cleanup()
 void TestImageReader::goodsColumnsAndNulls()
 {
     m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
-                      {5, "5", "кг", "318,00", 250, "2024-03-05 14:07:09", "90", "РСТ", "Сыр|твёрдый",
-                       "Молоко", 5, "4601234567890", 4, 19});
+                      {5, "5", "кг", "318,00", 250, "2024-03-05 14:07:09", "90", "РСТ",
+                       "Сыр|твёрдый", "Молоко", 5, "4601234567890", 4, 19});
     m_project->Insert(QStringLiteral("Goods"), QStringLiteral("ID, TareWeight, BestBefore"),
                       {6, QVariant(), "2024-03-05T01:02:03"});
     std::vector<GoodsRow> goods;
@@ -105,9 +105,12 @@ void TestImageReader::bestBeforeDayCounts_data()
 {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<QDateTime>("expected"); // invalid: no date
-    QTest::newRow("noon of day 45356") << QVariant(45356.5) << QDateTime(QDate(2024, 3, 5), QTime(12, 0));
-    QTest::newRow("whole day count") << QVariant(qint64(2)) << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
-    QTest::newRow("last day of 9999") << QVariant(2958465.0) << QDateTime(QDate(9999, 12, 31), QTime(0, 0));
+    QTest::newRow("noon of day 45356")
+        << QVariant(45356.5) << QDateTime(QDate(2024, 3, 5), QTime(12, 0));
+    QTest::newRow("whole day count")
+        << QVariant(qint64(2)) << QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    QTest::newRow("last day of 9999")
+        << QVariant(2958465.0) << QDateTime(QDate(9999, 12, 31), QTime(0, 0));
     QTest::newRow("1e300") << QVariant(1e300) << QDateTime();
     QTest::newRow("-1e300") << QVariant(-1e300) << QDateTime();
     QTest::newRow("past year 9999") << QVariant(2958466.0) << QDateTime();
@@ -187,10 +190,24 @@ QVariantList RowFields(const GoodsRow &row)
     auto optional = [](const std::optional<qint64> &value) {
         return value ? QVariant(*value) : QVariant();
     };
-    return {row.id, row.code, row.basicUnit, row.price, row.tareWeight, row.unitWeight,
-            row.goodsTypeId, row.additionPercent, row.nameTextAlignmentId, row.bestBefore,
-            row.shelfLife, row.certificationCode, row.barcodePrefix, row.name, row.ingredients,
-            row.plu, row.barcode, optional(row.mainLabelFormatNumber),
+    return {row.id,
+            row.code,
+            row.basicUnit,
+            row.price,
+            row.tareWeight,
+            row.unitWeight,
+            row.goodsTypeId,
+            row.additionPercent,
+            row.nameTextAlignmentId,
+            row.bestBefore,
+            row.shelfLife,
+            row.certificationCode,
+            row.barcodePrefix,
+            row.name,
+            row.ingredients,
+            row.plu,
+            row.barcode,
+            optional(row.mainLabelFormatNumber),
             optional(row.totalLabelFormatNumber)};
 }
 
@@ -198,30 +215,54 @@ void TestImageReader::sqliteReadEqualsQtSql_data()
 {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("value"); // an SQL expression
-    QTest::newRow("fraction in a number") << "TareWeight" << "2.5";
-    QTest::newRow("huge fraction in a number") << "UnitWeight" << "1e300";
-    QTest::newRow("digits as text in a number") << "PLU" << "' 42 '";
-    QTest::newRow("words in a number") << "PLU" << "'abc'";
-    QTest::newRow("bytes in a number") << "GoodsTypeID" << "X'3432'";
-    QTest::newRow("fraction in a label number") << "MainLabelFormatNumber" << "4.6";
-    QTest::newRow("text in a label number") << "TotalLabelFormatNumber" << "'x'";
-    QTest::newRow("integer in a text") << "Code" << "12345";
-    QTest::newRow("fraction in a text") << "Price" << "3.25";
-    QTest::newRow("bytes in a text") << "Name" << "X'D0A1D18B'";
-    QTest::newRow("Russian") << "Name" << "'Сыр «Российский»'";
-    QTest::newRow("empty text") << "Barcode" << "''";
-    QTest::newRow("NULL text") << "Barcode" << "NULL";
-    QTest::newRow("malformed UTF-8") << "Name" << "CAST(X'41C080FF42' AS TEXT)";
-    QTest::newRow("cut sequence at the end") << "Ingredients" << "CAST(X'41D0' AS TEXT)";
-    QTest::newRow("encoded surrogate") << "Name" << "CAST(X'EDA08041' AS TEXT)";
-    QTest::newRow("U+FFFF") << "Name" << "CAST(X'41EFBFBF' AS TEXT)";
-    QTest::newRow("U+FFFD itself") << "Name" << "CAST(X'EFBFBD' AS TEXT)";
-    QTest::newRow("leading byte order mark") << "Ingredients" << "CAST(X'EFBBBF41' AS TEXT)";
-    QTest::newRow("NUL inside") << "Name" << "CAST(X'410042' AS TEXT)";
-    QTest::newRow("outside the BMP") << "Name" << "CAST(X'F09F988041' AS TEXT)";
-    QTest::newRow("date text with spaces") << "BestBefore" << "' 2024-03-05 '";
-    QTest::newRow("date as a fraction") << "BestBefore" << "45356.25";
-    QTest::newRow("date as bytes") << "BestBefore" << "X'00'";
+    QTest::newRow("fraction in a number") << "TareWeight"
+                                          << "2.5";
+    QTest::newRow("huge fraction in a number") << "UnitWeight"
+                                               << "1e300";
+    QTest::newRow("digits as text in a number") << "PLU"
+                                                << "' 42 '";
+    QTest::newRow("words in a number") << "PLU"
+                                       << "'abc'";
+    QTest::newRow("bytes in a number") << "GoodsTypeID"
+                                       << "X'3432'";
+    QTest::newRow("fraction in a label number") << "MainLabelFormatNumber"
+                                                << "4.6";
+    QTest::newRow("text in a label number") << "TotalLabelFormatNumber"
+                                            << "'x'";
+    QTest::newRow("integer in a text") << "Code"
+                                       << "12345";
+    QTest::newRow("fraction in a text") << "Price"
+                                        << "3.25";
+    QTest::newRow("bytes in a text") << "Name"
+                                     << "X'D0A1D18B'";
+    QTest::newRow("Russian") << "Name"
+                             << "'Сыр «Российский»'";
+    QTest::newRow("empty text") << "Barcode"
+                                << "''";
+    QTest::newRow("NULL text") << "Barcode"
+                               << "NULL";
+    QTest::newRow("malformed UTF-8") << "Name"
+                                     << "CAST(X'41C080FF42' AS TEXT)";
+    QTest::newRow("cut sequence at the end") << "Ingredients"
+                                             << "CAST(X'41D0' AS TEXT)";
+    QTest::newRow("encoded surrogate") << "Name"
+                                       << "CAST(X'EDA08041' AS TEXT)";
+    QTest::newRow("U+FFFF") << "Name"
+                            << "CAST(X'41EFBFBF' AS TEXT)";
+    QTest::newRow("U+FFFD itself") << "Name"
+                                   << "CAST(X'EFBFBD' AS TEXT)";
+    QTest::newRow("leading byte order mark") << "Ingredients"
+                                             << "CAST(X'EFBBBF41' AS TEXT)";
+    QTest::newRow("NUL inside") << "Name"
+                                << "CAST(X'410042' AS TEXT)";
+    QTest::newRow("outside the BMP") << "Name"
+                                     << "CAST(X'F09F988041' AS TEXT)";
+    QTest::newRow("date text with spaces") << "BestBefore"
+                                           << "' 2024-03-05 '";
+    QTest::newRow("date as a fraction") << "BestBefore"
+                                        << "45356.25";
+    QTest::newRow("date as bytes") << "BestBefore"
+                                   << "X'00'";
 }
 
 // The whole-table read steps SQLite itself; a row must come out as reading
@@ -232,18 +273,20 @@ void TestImageReader::sqliteReadEqualsQtSql()
     QFETCH(QString, column);
     QFETCH(QString, value);
     for (const char *encoding : {"UTF-8", "UTF-16le"}) {
-        const QString path = m_dir->filePath(QString::fromLatin1(encoding) + QStringLiteral(".mdb"));
+        const QString path =
+            m_dir->filePath(QString::fromLatin1(encoding) + QStringLiteral(".mdb"));
         ProjectFixture project(path);
         project.Exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding)));
         project.CreateTables();
-        project.Exec(QStringLiteral("INSERT INTO Goods (ID, %1) VALUES (7, %2)").arg(column, value));
+        project.Exec(
+            QStringLiteral("INSERT INTO Goods (ID, %1) VALUES (7, %2)").arg(column, value));
 
         std::vector<GoodsRow> direct;
         QString error;
         QVERIFY2(ScaleImageReader::ReadAllGoods(project.Db(), direct, &error), qPrintable(error));
         QSqlQuery query(project.Db());
-        QVERIFY(query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList() +
-                           QStringLiteral(" from Goods")));
+        QVERIFY(query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList()
+                           + QStringLiteral(" from Goods")));
         std::vector<GoodsRow> throughQt;
         QVERIFY2(ScaleImageReader::ReadGoods(query, throughQt, &error), qPrintable(error));
         QCOMPARE(direct.size(), size_t(1));
@@ -256,7 +299,8 @@ void TestImageReader::sqliteReadEqualsQtSql()
 void TestImageReader::settingsNullAndMissing()
 {
     m_project->Setting(QStringLiteral("OptionPacking"), QVariant());
-    m_project->Exec(QStringLiteral("INSERT INTO Settings (Name, Value) VALUES ('SettingsGoods', '')"));
+    m_project->Exec(
+        QStringLiteral("INSERT INTO Settings (Name, Value) VALUES ('SettingsGoods', '')"));
     SettingsRows settings;
     QString error;
     QVERIFY(ScaleImageReader::ReadSettings(m_project->Db(), settings, &error));
@@ -300,8 +344,8 @@ void TestImageReader::missingTableIsAnError()
 void TestImageReader::allImagesFromProject()
 {
     m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
-                      {2, "2", QVariant(), "45,50", 0, QVariant(), "7", QVariant(), "Хлеб", "",
-                       2, "0", 5, QVariant()});
+                      {2, "2", QVariant(), "45,50", 0, QVariant(), "7", QVariant(), "Хлеб", "", 2,
+                       "0", 5, QVariant()});
     m_project->Insert(QStringLiteral("Goods"), kGoodsColumns,
                       {1, "1", "кг", "318,00", 0, QVariant(), QVariant(), QVariant(), "Сыр",
                        QVariant(), 1, "0", 4, 19});
@@ -362,8 +406,8 @@ void TestImageReader::allImagesFromProject()
     QCOMPARE(terminal.mid(14, 28).toHex(' '),
              Hex("01000000 5904 0000 0500 01000000 0B 0500 40000000 01 0400 00000000").toHex(' '));
     QCOMPARE(terminal.mid(42, 11), Hex("4104 FFFFFFFFFFFFFFFFFF"));
-    QCOMPARE(terminal.mid(53, 15), QByteArray("2") + Repeat(' ', 14));  // key 1: goods 2
-    QCOMPARE(terminal.mid(68, 15), Repeat(' ', 15));                     // key 2: NULL
+    QCOMPARE(terminal.mid(53, 15), QByteArray("2") + Repeat(' ', 14));       // key 1: goods 2
+    QCOMPARE(terminal.mid(68, 15), Repeat(' ', 15));                         // key 2: NULL
     QCOMPARE(terminal.mid(53 + 71 * 15), QByteArray("1") + Repeat(' ', 14)); // key 88
 }
 
@@ -417,12 +461,13 @@ void TestImageReader::fullGoodsImageStopsTheReader()
     QFETCH(bool, countKnown);
     const int total = 20000;
     m_project->Exec(QStringLiteral("BEGIN"));
-    m_project->Exec(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
-        "SELECT i, i, 'кг', '12,50', 'Товар ' || i, "
-        "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
-                        .arg(total));
+    m_project->Exec(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
+            "SELECT i, i, 'кг', '12,50', 'Товар ' || i, "
+            "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
+            .arg(total));
     m_project->Exec(QStringLiteral("COMMIT"));
 
     ScaleImageInputs parts;
@@ -441,10 +486,9 @@ void TestImageReader::fullGoodsImageStopsTheReader()
         query.setForwardOnly(true);
         bool open = false;
         if (callersQuery) {
-            open = query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList() +
-                              QStringLiteral(" from Goods order by ID")) &&
-                   reader.OpenQuery(query, &error,
-                                    countKnown ? goodsCount() : -1);
+            open = query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList()
+                              + QStringLiteral(" from Goods order by ID"))
+                   && reader.OpenQuery(query, &error, countKnown ? goodsCount() : -1);
         } else {
             open = reader.OpenAll(m_project->Db(), &error);
         }

@@ -1,11 +1,11 @@
 #include "ImageBytes.h"
 
 #include "labels/AnsiCodePage.h"
-#include "upload/ImageBuffer.h"
 #include "labels/LabelFormatRecord.h"
+#include "labels/TemplateRow.h"
+#include "upload/ImageBuffer.h"
 #include "upload/LabelFormatsImageBuilder.h"
 #include "upload/ScaleImageId.h"
-#include "labels/TemplateRow.h"
 
 #include <QtTest>
 
@@ -109,19 +109,17 @@ void TestLabelFormatsImage::patternRewrite_data()
     QTest::newRow("prefix 20") << kLayout << 20 << QStringLiteral("0200T5T4T3T2T1W5W4W3W2W1K1");
     QTest::newRow("prefix 21") << kLayout << 21 << QStringLiteral("0201T5T4T3T2T1W5W4W3W2W1K1");
     QTest::newRow("prefix 7") << kLayout << 7 << QStringLiteral("0007T5T4T3T2T1W5W4W3W2W1K1");
-    QTest::newRow("units first") << QStringLiteral("P1P2Z4Z3") << 34
-                                 << QStringLiteral("0403Z4Z3");
-    QTest::newRow("unknown digit selector") << QStringLiteral("PXP1T5") << 25
-                                            << QStringLiteral("0005T5");
-    QTest::newRow("prefix only in the second token") << QStringLiteral("T5P2P1W5") << 20
-                                                     << QStringLiteral("T502P1W5");
+    QTest::newRow("units first") << QStringLiteral("P1P2Z4Z3") << 34 << QStringLiteral("0403Z4Z3");
+    QTest::newRow("unknown digit selector")
+        << QStringLiteral("PXP1T5") << 25 << QStringLiteral("0005T5");
+    QTest::newRow("prefix only in the second token")
+        << QStringLiteral("T5P2P1W5") << 20 << QStringLiteral("T502P1W5");
     QTest::newRow("five characters") << QStringLiteral("P2P1K") << 20 << QStringLiteral("0200K");
-    QTest::newRow("four characters unchanged") << QStringLiteral("P2P1") << 20
-                                               << QStringLiteral("P2P1");
-    QTest::newRow("no prefix tokens") << QStringLiteral("T5T4T3") << 20
-                                      << QStringLiteral("T5T4T3");
-    QTest::newRow("prefix above 99 keeps one digit") << kLayout << 123
-                                                     << QStringLiteral("0203T5T4T3T2T1W5W4W3W2W1K1");
+    QTest::newRow("four characters unchanged")
+        << QStringLiteral("P2P1") << 20 << QStringLiteral("P2P1");
+    QTest::newRow("no prefix tokens") << QStringLiteral("T5T4T3") << 20 << QStringLiteral("T5T4T3");
+    QTest::newRow("prefix above 99 keeps one digit")
+        << kLayout << 123 << QStringLiteral("0203T5T4T3T2T1W5W4W3W2W1K1");
 }
 
 void TestLabelFormatsImage::patternRewrite()
@@ -228,9 +226,9 @@ void TestLabelFormatsImage::codecDecodesWhatItEncodes()
     QCOMPARE(read.width, first.width);
     QCOMPARE(read.scale, first.scale);
     QCOMPARE(read.value, first.value);
-    QCOMPARE(LabelFormatRecord::Decode(file.constData() + 25, int(file.size()) - 25, read,
-                                       consumed),
-             LabelFormatRecord::DecodeResult::Ok);
+    QCOMPARE(
+        LabelFormatRecord::Decode(file.constData() + 25, int(file.size()) - 25, read, consumed),
+        LabelFormatRecord::DecodeResult::Ok);
     QCOMPARE(consumed, 19);
     QCOMPARE(read.value, QByteArray());
 }

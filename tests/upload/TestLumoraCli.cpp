@@ -9,7 +9,8 @@
 
 namespace {
 
-struct CliRun {
+struct CliRun
+{
     int exitCode = -1;
     QString out;
     QString err;
@@ -39,10 +40,10 @@ QByteArray ReadFile(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
-const QStringList kDataFiles = {
-    "01PC0000000000.dat", "02PC0000000000.dat", "03PC0000000000.dat", "04PC0000000000.dat",
-    "05PC0000000000.dat", "06PC0000000000.dat", "07PC0000000000.dat", "08PC0000000000.dat",
-    "10PC0000000000.dat", "32PC0000000001.dat", "scales.prj"};
+const QStringList kDataFiles = {"01PC0000000000.dat", "02PC0000000000.dat", "03PC0000000000.dat",
+                                "04PC0000000000.dat", "05PC0000000000.dat", "06PC0000000000.dat",
+                                "07PC0000000000.dat", "08PC0000000000.dat", "10PC0000000000.dat",
+                                "32PC0000000001.dat", "scales.prj"};
 
 } // namespace
 
@@ -69,7 +70,10 @@ private slots:
 private:
     QString ProjectPath() const { return m_dir->filePath(QStringLiteral("Data.mdb")); }
     QString OutDir() const { return m_dir->filePath(QStringLiteral("out")); }
-    QByteArray OutFile(const QString &name) const { return ReadFile(QDir(OutDir()).filePath(name)); }
+    QByteArray OutFile(const QString &name) const
+    {
+        return ReadFile(QDir(OutDir()).filePath(name));
+    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -110,12 +114,12 @@ void TestLumoraCli::writesTheFlashFiles()
              Hex("'01PC0000000000' 03000000 1800 0E 21 41 00 00 33 387C0000 00 20202020 "
                  "0500 D1FBF02000 0000")
                  .toHex(' '));
-    QCOMPARE(OutFile("05PC0000000000.dat").toHex(' '),
-             Hex("'05PC0000000000' 01000000 1300 030000000000 03000000 2020202020 E8030000")
-                 .toHex(' '));
-    QCOMPARE(OutFile("06PC0000000000.dat").toHex(' '),
-             Hex("'06PC0000000000' 01000000 0E00 0400 00 00 00 0000 00 00 0000 0100 DD")
-                 .toHex(' '));
+    QCOMPARE(
+        OutFile("05PC0000000000.dat").toHex(' '),
+        Hex("'05PC0000000000' 01000000 1300 030000000000 03000000 2020202020 E8030000").toHex(' '));
+    QCOMPARE(
+        OutFile("06PC0000000000.dat").toHex(' '),
+        Hex("'06PC0000000000' 01000000 0E00 0400 00 00 00 0000 00 00 0000 0100 DD").toHex(' '));
     QCOMPARE(OutFile("02PC0000000000.dat"), QByteArray("02PC0000000000"));
     QCOMPARE(OutFile("07PC0000000000.dat").toHex(' '),
              Hex("'07PC0000000000' 01000000 0600 1E0000000000").toHex(' '));
@@ -234,8 +238,8 @@ void TestLumoraCli::wrongArguments_data()
                               << "--time";
     QTest::newRow("bad lcid") << QStringList{"images", "p", "o", "--lcid", "zz"} << "--lcid";
     QTest::newRow("lcid 0") << QStringList{"images", "p", "o", "--lcid", "0"} << "--lcid";
-    QTest::newRow("lcid without value") << QStringList{"images", "p", "o", "--lcid"}
-                                        << "needs a value";
+    QTest::newRow("lcid without value")
+        << QStringList{"images", "p", "o", "--lcid"} << "needs a value";
     QTest::newRow("unknown option") << QStringList{"images", "p", "o", "--fast"} << "--fast";
     QTest::newRow("unknown command") << QStringList{"imagez"} << "unknown command";
     QTest::newRow("nothing") << QStringList{} << "Usage";
@@ -266,7 +270,8 @@ void TestLumoraCli::help()
     const CliRun overview = RunCli({"--help"});
     QCOMPARE(overview.exitCode, 0);
     QVERIFY(overview.out.contains(QStringLiteral("images")));
-    for (const QStringList &args : {QStringList{"images", "--help"}, QStringList{"help", "images"}}) {
+    for (const QStringList &args :
+         {QStringList{"images", "--help"}, QStringList{"help", "images"}}) {
         const CliRun run = RunCli(args);
         QCOMPARE(run.exitCode, 0);
         for (const char *text : {"PROJECT OUTDIR", "--lcid", "--trade", "--industrial", "--time",

@@ -20,16 +20,16 @@ struct Lines
 {
     std::mutex mutex;
     std::condition_variable arrived;
-    QMap<QString, int> active;       // line -> scales connected now
-    QStringList overlaps;            // lines that had two scales at once
-    QStringList failing;             // connections whose connect fails
-    QStringList fileFailing;         // connections whose file 6 is refused
-    QStringList connected;           // in connect order
+    QMap<QString, int> active; // line -> scales connected now
+    QStringList overlaps;      // lines that had two scales at once
+    QStringList failing;       // connections whose connect fails
+    QStringList fileFailing;   // connections whose file 6 is refused
+    QStringList connected;     // in connect order
     int gateSize = 0;
     int atGate = 0;
     bool gateTimedOut = false;
-    QString heldUntilFirstReport;    // this connect waits until a scale was reported
-    QString failuresWaitFor;         // failing connects wait until this one is connected
+    QString heldUntilFirstReport; // this connect waits until a scale was reported
+    QString failuresWaitFor;      // failing connects wait until this one is connected
     bool reported = false;
 
     static QString LineOf(const QString &connection) { return connection.section('#', 0, 0); }
@@ -48,7 +48,8 @@ struct Lines
             ++atGate;
             arrived.notify_all();
             // Bounded: a run that never brings the others along fails below.
-            if (!arrived.wait_for(lock, std::chrono::seconds(20), [&] { return atGate >= gateSize; }))
+            if (!arrived.wait_for(lock, std::chrono::seconds(20),
+                                  [&] { return atGate >= gateSize; }))
                 gateTimedOut = true;
         }
     }
@@ -105,7 +106,7 @@ private:
 struct RunResult
 {
     bool allServed = false;
-    QStringList done;      // "connection result" in report order
+    QStringList done; // "connection result" in report order
     QStringList messages;
     int steps = 0;
     bool reportsOnCaller = true;
@@ -144,8 +145,8 @@ RunResult RunUpload(Lines &lines, const QStringList &connections, int jobs, bool
         if (!outcome.message.isEmpty())
             result.messages << outcome.message;
     };
-    result.allServed = ParallelUpload::Run([&] { return std::make_unique<FakeLink>(lines); }, images,
-                                           commands, targets, settings, reports);
+    result.allServed = ParallelUpload::Run([&] { return std::make_unique<FakeLink>(lines); },
+                                           images, commands, targets, settings, reports);
     return result;
 }
 
@@ -241,11 +242,16 @@ void TestParallelUpload::lineOfSerialConnections_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("sameLine");
-    QTest::newRow("two names, one device") << "COM3" << "COM4" << true;
-    QTest::newRow("same name") << "COM5" << "COM5" << true;
-    QTest::newRow("different devices") << "COM3" << "COM5" << false;
-    QTest::newRow("tcp scales") << "127.0.0.1:5001" << "127.0.0.1:5002" << false;
-    QTest::newRow("device through a link") << "COM3" << "COM6" << true;
+    QTest::newRow("two names, one device") << "COM3"
+                                           << "COM4" << true;
+    QTest::newRow("same name") << "COM5"
+                               << "COM5" << true;
+    QTest::newRow("different devices") << "COM3"
+                                       << "COM5" << false;
+    QTest::newRow("tcp scales") << "127.0.0.1:5001"
+                                << "127.0.0.1:5002" << false;
+    QTest::newRow("device through a link") << "COM3"
+                                           << "COM6" << true;
 }
 
 void TestParallelUpload::lineOfSerialConnections()
@@ -261,7 +267,8 @@ void TestParallelUpload::lineOfSerialConnections()
                                        {"COM4", device},
                                        {"COM5", dir.filePath("tty1")},
                                        {"COM6", dir.filePath("ttyLink")}};
-    QCOMPARE(ParallelUpload::LineOf(first, ports) == ParallelUpload::LineOf(second, ports), sameLine);
+    QCOMPARE(ParallelUpload::LineOf(first, ports) == ParallelUpload::LineOf(second, ports),
+             sameLine);
 }
 
 QTEST_GUILESS_MAIN(TestParallelUpload)

@@ -36,7 +36,8 @@ struct RunResult
 };
 
 // Builds and uploads as the window does, the choices read from the project.
-RunResult Upload(UploadFixture &project, const LinkOptions &options, UploadProgress *progress = nullptr)
+RunResult Upload(UploadFixture &project, const LinkOptions &options,
+                 UploadProgress *progress = nullptr)
 {
     RunResult run;
     const QSqlDatabase db = project.Database();
@@ -84,11 +85,13 @@ RunResult Upload(UploadFixture &project, const LinkOptions &options, UploadProgr
     }
     callbacks.failed = [&run](const UserMessage &m) { run.messages << m.text; };
     callbacks.scaleServed = [&table](qint64 rowId) {
-        return table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime())) ? QString()
-                                                                                         : table.LastError();
+        return table.SetLastDate(rowId, UploadJob::DateText(QDateTime::currentDateTime()))
+                   ? QString()
+                   : table.LastError();
     };
     ScaleUploadLink link(options);
-    run.lastResult = UploadJob::Run(link, ProjectScaleData::SentFiles(*run.images), commands, targets, callbacks);
+    run.lastResult = UploadJob::Run(link, ProjectScaleData::SentFiles(*run.images), commands,
+                                    targets, callbacks);
     return run;
 }
 
@@ -109,7 +112,6 @@ QStringList LastDates(const QSqlDatabase &db)
         dates << row.lastDate;
     return dates;
 }
-
 
 } // namespace
 
@@ -142,7 +144,8 @@ void TestUploadEndToEnd::demoProjectReachesBothScales()
 {
     SimProcess tcpScale;
     SimProcess comScale;
-    QVERIFY2(tcpScale.Start({"--tcp", "127.0.0.1:0", "--number", "101"}), qPrintable(tcpScale.Error()));
+    QVERIFY2(tcpScale.Start({"--tcp", "127.0.0.1:0", "--number", "101"}),
+             qPrintable(tcpScale.Error()));
     QVERIFY2(comScale.Start({"--serial", "pty", "--number", "102"}), qPrintable(comScale.Error()));
     LinkOptions options;
     options.serialPorts.insert(QStringLiteral("COM7"), comScale.SerialDevice());
@@ -172,13 +175,15 @@ void TestUploadEndToEnd::demoProjectReachesBothScales()
     QCOMPARE(run.steps, 2 * 13);
 
     QByteArray keys = Hex("ab");
-    for (const QByteArray &code : {QByteArray("1"), QByteArray("ABCDEFGHIJKLMNO"), QByteArray("3"),
-                                   QByteArray("4"), QByteArray("5"), QByteArray("6"), QByteArray(),
-                                   QByteArray("5")})
+    for (const QByteArray &code :
+         {QByteArray("1"), QByteArray("ABCDEFGHIJKLMNO"), QByteArray("3"), QByteArray("4"),
+          QByteArray("5"), QByteArray("6"), QByteArray(), QByteArray("5")})
         keys += Code15(code);
     const QStringList expectedCommands{
         QString::fromLatin1((Hex("a80b") + QByteArray(18, ' ')).toHex()),
-        QString::fromLatin1((Hex("ad00010000000001") + QByteArray(8, '\0') + Hex("01") + QByteArray(4, '\0')).toHex()),
+        QString::fromLatin1(
+            (Hex("ad00010000000001") + QByteArray(8, '\0') + Hex("01") + QByteArray(4, '\0'))
+                .toHex()),
         QString::fromLatin1(Hex("ac00000100000100000100").toHex()),
         QString::fromLatin1(keys.toHex()),
     };
@@ -216,7 +221,8 @@ void TestUploadEndToEnd::unreachableFirstScaleStopsTheRun()
 
     const RunResult run = Upload(*m_project, LinkOptions());
     QVERIFY(run.lastResult != 0);
-    QCOMPARE(run.messages, QStringList{QStringLiteral("Ошибка подключения к весам \"Первые (%1)\"").arg(closed)});
+    QCOMPARE(run.messages,
+             QStringList{QStringLiteral("Ошибка подключения к весам \"Первые (%1)\"").arg(closed)});
     QVERIFY(second.ReceivedFrames().isEmpty());
     QCOMPARE(LastDates(m_project->Database()), QStringList({QString(), QString()}));
     QVERIFY(second.Stop());
@@ -225,7 +231,8 @@ void TestUploadEndToEnd::unreachableFirstScaleStopsTheRun()
 void TestUploadEndToEnd::refusedLabelFormatsFileSendsNoCommands()
 {
     SimProcess scale;
-    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}), qPrintable(scale.Error()));
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--refuse-file", "6:0x43"}),
+             qPrintable(scale.Error()));
     QVERIFY(m_project->AddScale("Весы", scale.TcpEndpoint()));
 
     const RunResult run = Upload(*m_project, LinkOptions());
@@ -242,7 +249,8 @@ void TestUploadEndToEnd::refusedLabelFormatsFileSendsNoCommands()
 void TestUploadEndToEnd::operatingModeRefusedOnceIsRetried()
 {
     SimProcess scale;
-    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--refuse-command-once", "168"}), qPrintable(scale.Error()));
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--refuse-command-once", "168"}),
+             qPrintable(scale.Error()));
     QVERIFY(m_project->AddScale("Весы", scale.TcpEndpoint()));
 
     const RunResult run = Upload(*m_project, LinkOptions());
@@ -305,7 +313,8 @@ void TestUploadEndToEnd::progressMovesBlockByBlockAndNamesTheScale()
     QVERIFY(m_project->Exec(
         "with recursive n(i) as (select 1000 union all select i + 1 from n where i < 3999) "
         "insert into Goods (ID, Code, BasicUnit, Price, Name, VisibleName, PLU, Barcode) "
-        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, '0' from n"));
+        "select i, 'C' || i, 'кг', '12,50', 'Товар с длинным названием ' || i, 'Товар ' || i, i, "
+        "'0' from n"));
     SimProcess slow;
     SimProcess second;
     QVERIFY2(slow.Start({"--tcp", "127.0.0.1:0", "--delay", "2"}), qPrintable(slow.Error()));
@@ -330,17 +339,21 @@ void TestUploadEndToEnd::progressMovesBlockByBlockAndNamesTheScale()
     for (int value : run.progressValues)
         if (value > partStart && value < partEnd)
             within.insert(value);
-    QVERIFY2(within.size() >= UploadProgress::UnitsPerPart - 2, qPrintable(QString::number(within.size())));
+    QVERIFY2(within.size() >= UploadProgress::UnitsPerPart - 2,
+             qPrintable(QString::number(within.size())));
 
     // The status line names each scale with its connection as it is served.
     QVERIFY(run.statusLines.first().startsWith(
         QStringLiteral("Выгрузка в весы Касса (%1): 0%").arg(slow.TcpEndpoint())));
-    const auto secondScale = std::find_if(run.statusLines.cbegin(), run.statusLines.cend(), [&](const QString &line) {
-        return line.contains(QStringLiteral("Склад (%1)").arg(second.TcpEndpoint()));
-    });
+    const auto secondScale =
+        std::find_if(run.statusLines.cbegin(), run.statusLines.cend(), [&](const QString &line) {
+            return line.contains(QStringLiteral("Склад (%1)").arg(second.TcpEndpoint()));
+        });
     QVERIFY(secondScale != run.statusLines.cend());
-    QCOMPARE(*secondScale, QStringLiteral("Выгрузка в весы Склад (%1): 50%").arg(second.TcpEndpoint()));
-    QCOMPARE(run.statusLines.last(), QStringLiteral("Выгрузка в весы Склад (%1): 100%").arg(second.TcpEndpoint()));
+    QCOMPARE(*secondScale,
+             QStringLiteral("Выгрузка в весы Склад (%1): 50%").arg(second.TcpEndpoint()));
+    QCOMPARE(run.statusLines.last(),
+             QStringLiteral("Выгрузка в весы Склад (%1): 100%").arg(second.TcpEndpoint()));
     QVERIFY(slow.Stop());
     QVERIFY(second.Stop());
 }

@@ -11,9 +11,9 @@ class RecordingLink : public UploadLink
 {
 public:
     QStringList calls;
-    QMap<QString, int> connectResults;   // connection -> result (default 0)
-    QMap<int, int> fileResults;          // type -> result
-    QList<int> parameterResults;         // consumed in order; 0 when exhausted
+    QMap<QString, int> connectResults; // connection -> result (default 0)
+    QMap<int, int> fileResults;        // type -> result
+    QList<int> parameterResults;       // consumed in order; 0 when exhausted
 
     int Connect(const QString &connection) override
     {
@@ -28,7 +28,9 @@ public:
     int SendParameters(const QByteArray &command) override
     {
         calls << QStringLiteral("cmd %1").arg(QString::number(quint8(command.at(0)), 16))
-                     + (quint8(command.at(0)) == 0xB1 ? QStringLiteral(" %1").arg(int(command.at(1))) : QString());
+                     + (quint8(command.at(0)) == 0xB1
+                            ? QStringLiteral(" %1").arg(int(command.at(1)))
+                            : QString());
         return parameterResults.isEmpty() ? 0 : parameterResults.takeFirst();
     }
     void Disconnect() override { calls << "disconnect"; }
@@ -63,13 +65,15 @@ UploadCommands Commands(bool keys64, bool hasMode = true)
     for (int group = 1; keys64 && group <= 8; ++group)
         for (int position = 1; position <= 8; ++position) {
             commands.oneKeyNumbers << group * 10 + position;
-            commands.oneKeys << QByteArray(1, char(0xB1)) + char(group * 10 + position) + QByteArray(15, ' ');
+            commands.oneKeys << QByteArray(1, char(0xB1)) + char(group * 10 + position)
+                                    + QByteArray(15, ' ');
         }
     return commands;
 }
 
 // stampError: what writing LastDate of row 7 answers (empty: written).
-Outcome RunJob(RecordingLink &link, const UploadCommands &commands, const QString &stampError = QString())
+Outcome RunJob(RecordingLink &link, const UploadCommands &commands,
+               const QString &stampError = QString())
 {
     Outcome outcome;
     UploadJob::Callbacks callbacks;
@@ -85,8 +89,9 @@ Outcome RunJob(RecordingLink &link, const UploadCommands &commands, const QStrin
         outcome.served << row;
         return QString();
     };
-    const QVector<UploadTarget> targets{{7, QStringLiteral("Весы-1"), QStringLiteral("127.0.0.1:4001")},
-                                        {9, QStringLiteral("Склад"), QStringLiteral("COM5")}};
+    const QVector<UploadTarget> targets{
+        {7, QStringLiteral("Весы-1"), QStringLiteral("127.0.0.1:4001")},
+        {9, QStringLiteral("Склад"), QStringLiteral("COM5")}};
     outcome.result = UploadJob::Run(link, Images(), commands, targets, callbacks);
     return outcome;
 }
@@ -122,8 +127,10 @@ void TestUploadSequence::servesEveryScaleInOrder()
 {
     RecordingLink link;
     const Outcome outcome = RunJob(link, Commands(false));
-    const QStringList perScale = FileCalls() + QStringList{"cmd a8", "cmd ad", "cmd ac", "cmd ab", "disconnect"};
-    QCOMPARE(link.calls, QStringList{"connect 127.0.0.1:4001"} + perScale + QStringList{"connect COM5"} + perScale);
+    const QStringList perScale =
+        FileCalls() + QStringList{"cmd a8", "cmd ad", "cmd ac", "cmd ab", "disconnect"};
+    QCOMPARE(link.calls, QStringList{"connect 127.0.0.1:4001"} + perScale
+                             + QStringList{"connect COM5"} + perScale);
     QCOMPARE(outcome.result, 0);
     QCOMPARE(outcome.steps, 2 * UploadJob::PartsPerScale(false));
     QCOMPARE(outcome.served, (QList<qint64>{7, 9}));
@@ -148,9 +155,11 @@ void TestUploadSequence::refusedFileEndsTheScaleBeforeCommands()
     RecordingLink link;
     link.fileResults.insert(6, -3);
     const Outcome outcome = RunJob(link, Commands(false));
-    QCOMPARE(link.calls, QStringList{"connect 127.0.0.1:4001"} + FileCalls().mid(0, 7) + QStringList{"disconnect"});
+    QCOMPARE(link.calls, QStringList{"connect 127.0.0.1:4001"} + FileCalls().mid(0, 7)
+                             + QStringList{"disconnect"});
     QCOMPARE(outcome.result, -3);
-    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Ошибка выгрузки файла шаблонов печати")});
+    QCOMPARE(outcome.messages,
+             QStringList{QStringLiteral("Ошибка выгрузки файла шаблонов печати")});
     QCOMPARE(outcome.steps, 7);
     QVERIFY(outcome.served.isEmpty());
 }
@@ -202,9 +211,11 @@ void TestUploadSequence::keys64SendsOneCommandPerKey()
 void TestUploadSequence::failingKeyNamesItsNumber()
 {
     RecordingLink link;
-    link.parameterResults = QList<int>(3 + 16, 0) << 2; // mode, options, locks, keys 11..28, then 31 fails
+    link.parameterResults = QList<int>(3 + 16, 0)
+                            << 2; // mode, options, locks, keys 11..28, then 31 fails
     const Outcome outcome = RunJob(link, Commands(true));
-    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Ошибка настройки кнопки быстрого вызова 31")});
+    QCOMPARE(outcome.messages,
+             QStringList{QStringLiteral("Ошибка настройки кнопки быстрого вызова 31")});
     QCOMPARE(outcome.result, 2);
     QCOMPARE(link.calls.last(), QStringLiteral("disconnect"));
     QCOMPARE(outcome.steps, 9 + 3 + 17);
@@ -213,8 +224,9 @@ void TestUploadSequence::failingKeyNamesItsNumber()
 void TestUploadSequence::finalMessages()
 {
     const UserMessage failed = UploadJob::FinalMessage(-7);
-    QCOMPARE(failed.text, QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
-                                         "находятся в сети. Выгрузите данные в весы еще раз"));
+    QCOMPARE(failed.text,
+             QStringLiteral("Ошибка передачи данных в весы. Проверьте, что весы включены и "
+                            "находятся в сети. Выгрузите данные в весы еще раз"));
     QCOMPARE(failed.caption, QStringLiteral("Ошибка выгрузки данных"));
     QVERIFY(failed.error);
     const UserMessage done = UploadJob::FinalMessage(0);
@@ -227,14 +239,16 @@ void TestUploadSequence::unwrittenLastDateEndsTheRun()
 {
     // The first scale got everything, but the project refused its LastDate.
     RecordingLink link;
-    const Outcome outcome = RunJob(link, Commands(false), QStringLiteral("attempt to write a readonly database"));
+    const Outcome outcome =
+        RunJob(link, Commands(false), QStringLiteral("attempt to write a readonly database"));
     QCOMPARE(link.calls.first(), QStringLiteral("connect 127.0.0.1:4001"));
     QCOMPARE(link.calls.last(), QStringLiteral("disconnect"));
     QVERIFY(!link.calls.contains(QStringLiteral("connect COM5")));
     QCOMPARE(outcome.result, UploadJob::LastDateNotWritten);
-    QCOMPARE(outcome.messages, QStringList{QStringLiteral("Весы \"Весы-1 (127.0.0.1:4001)\" получили данные, "
-                                                          "но дата выгрузки не записана в проект: "
-                                                          "attempt to write a readonly database")});
+    QCOMPARE(outcome.messages,
+             QStringList{QStringLiteral("Весы \"Весы-1 (127.0.0.1:4001)\" получили данные, "
+                                        "но дата выгрузки не записана в проект: "
+                                        "attempt to write a readonly database")});
     QVERIFY(outcome.served.isEmpty());
     QVERIFY(UploadJob::FinalMessage(outcome.result).error);
 }

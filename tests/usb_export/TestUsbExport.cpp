@@ -30,7 +30,8 @@ std::unique_ptr<ScaleImages> ProjectImages(const QString &imageName)
     if (!WriteStoredImage(imageName, path))
         qFatal("cannot write %s", qPrintable(imageName));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("export"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("export"));
         db.setDatabaseName(path);
         if (!db.open())
             qFatal("cannot open %s", qPrintable(imageName));
@@ -86,36 +87,41 @@ void TestUsbExport::findsEveryMountedRemovableMedium()
     QVERIFY(WriteText(sys + "/fd0/removable", "1\n"));
     QVERIFY(WriteText(sys + "/fd0/dev", "2:0\n"));
     const QString mountInfo = dir.filePath(QStringLiteral("mountinfo"));
-    QVERIFY(WriteText(mountInfo,
-                      "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-                      "40 22 8:17 / /media/user/USB\\040STICK rw,nosuid shared:5 - vfat /dev/sdb1 rw\n"
-                      "41 22 8:17 /sub /mnt/bind rw - vfat /dev/sdb1 rw\n"
-                      "42 22 8:17 / /mnt/again rw - vfat /dev/sdb1 rw\n"
-                      "43 22 8:32 / /media/user/DISK rw - vfat /dev/sdc rw\n"
-                      "44 22 0:50 / /proc rw - proc proc rw\n"
-                      "45 22 11:0 / /media/user/CDROM ro shared:7 - iso9660 /dev/sr0 ro\n"
-                      "46 22 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n"
-                      "47 22 0:61 / /media/user/EXFAT rw,nosuid shared:8 - fuseblk /dev/sde1 rw\n"
-                      "48 22 0:62 / /media/user/EXFAT2 rw - fuseblk /dev/sde1 rw\n"
-                      "49 22 0:63 / /mnt/windows rw - fuseblk /dev/sda1 rw\n"
-                      "50 22 0:64 / /mnt/remote rw - fuse.sshfs user@host: rw\n"
-                      "51 22 0:65 / /mnt/ram rw - tmpfs tmpfs rw\n"));
-    QCOMPARE(FindRemovableMountPoints(mountInfo, sys),
-             QStringList({QStringLiteral("/media/user/USB STICK"), QStringLiteral("/media/user/DISK"),
-                          QStringLiteral("/media/user/EXFAT")}));
+    QVERIFY(WriteText(
+        mountInfo, "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                   "40 22 8:17 / /media/user/USB\\040STICK rw,nosuid shared:5 - vfat /dev/sdb1 rw\n"
+                   "41 22 8:17 /sub /mnt/bind rw - vfat /dev/sdb1 rw\n"
+                   "42 22 8:17 / /mnt/again rw - vfat /dev/sdb1 rw\n"
+                   "43 22 8:32 / /media/user/DISK rw - vfat /dev/sdc rw\n"
+                   "44 22 0:50 / /proc rw - proc proc rw\n"
+                   "45 22 11:0 / /media/user/CDROM ro shared:7 - iso9660 /dev/sr0 ro\n"
+                   "46 22 2:0 / /media/floppy rw - vfat /dev/fd0 rw\n"
+                   "47 22 0:61 / /media/user/EXFAT rw,nosuid shared:8 - fuseblk /dev/sde1 rw\n"
+                   "48 22 0:62 / /media/user/EXFAT2 rw - fuseblk /dev/sde1 rw\n"
+                   "49 22 0:63 / /mnt/windows rw - fuseblk /dev/sda1 rw\n"
+                   "50 22 0:64 / /mnt/remote rw - fuse.sshfs user@host: rw\n"
+                   "51 22 0:65 / /mnt/ram rw - tmpfs tmpfs rw\n"));
+    QCOMPARE(
+        FindRemovableMountPoints(mountInfo, sys),
+        QStringList({QStringLiteral("/media/user/USB STICK"), QStringLiteral("/media/user/DISK"),
+                     QStringLiteral("/media/user/EXFAT")}));
     QCOMPARE(FindRemovableMountPoints(dir.filePath(QStringLiteral("none")), sys), QStringList());
 }
 
 void TestUsbExport::readsTheSystemMountTable()
 {
     // The kernel's table reports size 0 before it is read; "/" is always in it.
-    struct stat rootStat {};
+    struct stat rootStat
+    {
+    };
     QCOMPARE(::stat("/", &rootStat), 0);
-    const QString rootDevice = QStringLiteral("%1:%2").arg(major(rootStat.st_dev)).arg(minor(rootStat.st_dev));
+    const QString rootDevice =
+        QStringLiteral("%1:%2").arg(major(rootStat.st_dev)).arg(minor(rootStat.st_dev));
     const QList<MountEntry> entries = ReadMountTable(QStringLiteral("/proc/self/mountinfo"));
     QVERIFY(!entries.isEmpty());
-    const auto root = std::find_if(entries.cbegin(), entries.cend(),
-                                   [](const MountEntry &e) { return e.mountPoint == QLatin1String("/"); });
+    const auto root = std::find_if(entries.cbegin(), entries.cend(), [](const MountEntry &e) {
+        return e.mountPoint == QLatin1String("/");
+    });
     QVERIFY(root != entries.cend());
     QCOMPARE(root->device, rootDevice);
     QVERIFY(!root->fsType.isEmpty());
@@ -131,7 +137,8 @@ void TestUsbExport::writesDataFolderAndEveryMedium()
     QVERIFY(WriteText(stickB + "/scales.prj", "other content"));
     QVERIFY(WriteText(stickB + "/01PC0000000000.dat", QByteArray(5000, 'z')));
 
-    const std::unique_ptr<ScaleImages> images = ProjectImages(QStringLiteral("DemoDevaDaruDudozev"));
+    const std::unique_ptr<ScaleImages> images =
+        ProjectImages(QStringLiteral("DemoDevaDaruDudozev"));
     const UsbExportResult result = UsbExport::Run(data, *images, {stickA, stickB});
     QCOMPARE(result.status, UsbExportResult::Written);
     QCOMPARE(result.writtenMedia, QStringList({stickA, stickB}));
@@ -154,8 +161,9 @@ void TestUsbExport::writesDataFolderAndEveryMedium()
     QVERIFY(images->Image(ScaleImageId::Goods).Count() > 14);
     const UserMessage message = UsbExport::Message(result);
     QCOMPARE(message.caption, QStringLiteral("Запись на USB-Flash"));
-    QCOMPARE(message.text, QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash "
-                                          "от компьютера и вставьте в разъем весов."));
+    QCOMPARE(message.text,
+             QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash "
+                            "от компьютера и вставьте в разъем весов."));
     QVERIFY(!message.error);
 }
 
@@ -165,7 +173,9 @@ void TestUsbExport::keepsAnExistingMarkerInTheDataFolder()
     const QString stick = dir.filePath(QStringLiteral("stick"));
     QVERIFY(QDir().mkpath(stick));
     QVERIFY(WriteText(dir.filePath("scales.prj"), "kept"));
-    QCOMPARE(UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick}).status, UsbExportResult::Written);
+    QCOMPARE(UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick})
+                 .status,
+             UsbExportResult::Written);
     QCOMPARE(ReadAll(dir.filePath("scales.prj")), QByteArray("kept"));
     QCOMPARE(ReadAll(stick + "/scales.prj"), QByteArray("kept"));
 }
@@ -175,7 +185,8 @@ void TestUsbExport::emptyGoodsGiveGoodsFilesOfTheirNamesOnly()
     QTemporaryDir dir;
     const QString stick = dir.filePath(QStringLiteral("stick"));
     QVERIFY(QDir().mkpath(stick));
-    QCOMPARE(UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick}).status,
+    QCOMPARE(UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick})
+                 .status,
              UsbExportResult::Written);
     QCOMPARE(ReadAll(stick + "/01PC0000000000.dat"), QByteArray("01PC0000000000"));
     QCOMPARE(ReadAll(stick + "/05PC0000000000.dat"), QByteArray("05PC0000000000"));
@@ -185,12 +196,14 @@ void TestUsbExport::emptyGoodsGiveGoodsFilesOfTheirNamesOnly()
 void TestUsbExport::reportsNoMedium()
 {
     QTemporaryDir dir;
-    const UsbExportResult result = UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {});
+    const UsbExportResult result =
+        UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {});
     QCOMPARE(result.status, UsbExportResult::NoMedium);
     QVERIFY(QFile::exists(dir.filePath("32PC0000000001.dat")));
     const UserMessage message = UsbExport::Message(result);
-    QCOMPARE(message.text, QStringLiteral("USB-Flash не найдена. Подключите USB-Flash к компьютеру и "
-                                          "повторите попытку."));
+    QCOMPARE(message.text,
+             QStringLiteral("USB-Flash не найдена. Подключите USB-Flash к компьютеру и "
+                            "повторите попытку."));
     QVERIFY(message.error);
 }
 
@@ -201,12 +214,14 @@ void TestUsbExport::reportsADataFolderWriteError()
     QVERIFY(QDir().mkpath(stick));
     // A folder where the goods file should go makes its write fail.
     QVERIFY(QDir().mkpath(dir.filePath("01PC0000000000.dat")));
-    const UsbExportResult result = UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick});
+    const UsbExportResult result =
+        UsbExport::Run(dir.path(), *ProjectImages(QStringLiteral("DevaDaruDudozev")), {stick});
     QCOMPARE(result.status, UsbExportResult::DataFolderFailed);
     QCOMPARE(result.failedPath, dir.filePath("01PC0000000000.dat"));
     QVERIFY(QDir(stick).entryList(QDir::Files).isEmpty());
     const UserMessage message = UsbExport::Message(result);
-    QCOMPARE(message.text, QStringLiteral("Ошибка записи файла ") + dir.filePath("01PC0000000000.dat"));
+    QCOMPARE(message.text,
+             QStringLiteral("Ошибка записи файла ") + dir.filePath("01PC0000000000.dat"));
     QVERIFY(message.error);
 }
 
@@ -217,7 +232,8 @@ void TestUsbExport::reportsTheMediumWhoseCopyFailed()
     const QString good = dir.filePath(QStringLiteral("good"));
     const QString gone = dir.filePath(QStringLiteral("gone")); // pulled out: no such folder
     QVERIFY(QDir().mkpath(data) && QDir().mkpath(good));
-    const UsbExportResult result = UsbExport::Run(data, *ProjectImages(QStringLiteral("DevaDaruDudozev")), {good, gone});
+    const UsbExportResult result =
+        UsbExport::Run(data, *ProjectImages(QStringLiteral("DevaDaruDudozev")), {good, gone});
     QCOMPARE(result.status, UsbExportResult::MediumFailed);
     QCOMPARE(result.writtenMedia, QStringList{good});
     QCOMPARE(result.failedMedia, QStringList{gone});

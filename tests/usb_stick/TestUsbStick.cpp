@@ -3,8 +3,8 @@
 // mounted as the stick from "/dev/sdz1" (the way FUSE sticks show up, major 0)
 // and a fake /sys/block that calls that disk removable.
 #include "WindowTestBase.h"
-#include "usb_export/TestFiles.h"
 #include "project/ProjectImages.h"
+#include "usb_export/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,7 +33,8 @@ bool InPrivateMountNamespace()
 bool MountTmpfs(const QString &source, const QString &target)
 {
     return ::mount(source.toLocal8Bit().constData(), target.toLocal8Bit().constData(), "tmpfs", 0,
-                   "size=8m") == 0;
+                   "size=8m")
+           == 0;
 }
 
 } // namespace
@@ -62,7 +63,8 @@ void TestUsbStick::initTestCase()
 {
     if (::geteuid() != 0)
         QSKIP("needs root for a private mount namespace");
-    QVERIFY2(InPrivateMountNamespace(), "run under 'unshare -m', never in the system's own namespace");
+    QVERIFY2(InPrivateMountNamespace(),
+             "run under 'unshare -m', never in the system's own namespace");
     QVERIFY(m_dir.isValid());
 
     QVERIFY2(MountTmpfs(QStringLiteral("sysblock"), QStringLiteral("/sys/block")), strerror(errno));
@@ -112,7 +114,8 @@ void TestUsbStick::cliExportFindsTheStick()
                   {QStringLiteral("export-usb"), m_project});
     QVERIFY(process.waitForFinished(60000));
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    QVERIFY2(process.exitCode() == 0, qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
+    QVERIFY2(process.exitCode() == 0,
+             qPrintable(out + QString::fromUtf8(process.readAllStandardError())));
     QVERIFY(out.startsWith(QStringLiteral("Запись на USB-Flash произведена успешно.")));
 
     const QString data = m_dir.filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration"));
@@ -120,7 +123,9 @@ void TestUsbStick::cliExportFindsTheStick()
     QCOMPARE(written.size(), 11);
     QCOMPARE(QDir(m_stick).entryList(QDir::Files), written);
     for (const QString &name : written)
-        QVERIFY2(ReadAll(m_stick + QLatin1Char('/') + name) == ReadAll(data + QLatin1Char('/') + name), qPrintable(name));
+        QVERIFY2(ReadAll(m_stick + QLatin1Char('/') + name)
+                     == ReadAll(data + QLatin1Char('/') + name),
+                 qPrintable(name));
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("fixed"))).entryList(QDir::Files).isEmpty());
 }
 
@@ -133,15 +138,18 @@ void TestUsbStick::flashButtonFindsTheStick()
     Find<QPushButton>("ButtonSaveToFlash")->click();
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown.first().text, QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash "
-                                                "от компьютера и вставьте в разъем весов."));
+    QCOMPARE(shown.first().text,
+             QStringLiteral("Запись на USB-Flash произведена успешно. Отключите USB-Flash "
+                            "от компьютера и вставьте в разъем весов."));
 
     const QString data = DataFolder(QStringLiteral("LumoraDesignIntegration"));
-    const QStringList written = QDir(data).entryList({QStringLiteral("*.dat"), QStringLiteral("scales.prj")}, QDir::Files);
+    const QStringList written =
+        QDir(data).entryList({QStringLiteral("*.dat"), QStringLiteral("scales.prj")}, QDir::Files);
     QCOMPARE(written.size(), 11);
     QCOMPARE(QDir(m_stick).entryList(QDir::Files), written);
     for (const QString &name : written)
-        QVERIFY2(ReadAll(m_stick + QLatin1Char('/') + name) == ReadAll(data + name), qPrintable(name));
+        QVERIFY2(ReadAll(m_stick + QLatin1Char('/') + name) == ReadAll(data + name),
+                 qPrintable(name));
     QVERIFY(QDir(m_dir.filePath(QStringLiteral("fixed"))).entryList(QDir::Files).isEmpty());
 }
 

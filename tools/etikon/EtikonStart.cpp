@@ -27,7 +27,8 @@ bool EtikonFiles::Locate(const QString &driverIniPath, QString &error)
     QString appFolder = driver.Read(section, QStringLiteral("AppFolder"), QString());
     const QString lcid = driver.Read(section, QStringLiteral("LCID"), QStringLiteral("419"));
     if (appFolder.isEmpty()) {
-        error = QStringLiteral("В файле ") + driverIniPath + QStringLiteral(" не задана папка AppFolder");
+        error = QStringLiteral("В файле ") + driverIniPath
+                + QStringLiteral(" не задана папка AppFolder");
         return false;
     }
     if (!IsFolderSafeLcid(lcid)) {
@@ -46,7 +47,8 @@ bool EtikonFiles::Locate(const QString &driverIniPath, QString &error)
     }
     bool readable = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("etikon"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("etikon"));
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         QSqlQuery check(db);

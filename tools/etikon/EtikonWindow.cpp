@@ -37,9 +37,8 @@ const struct
     int code;
     const char *name;
 } kKinds[] = {
-    {77, "Текст"},      {3, "Наименование"}, {5, "Масса"},  {8, "Цена"},
-    {9, "Стоимость"},   {10, "Дата упаковки"}, {2, "PLU"}, {4, "Состав"},
-    {121, "Штрихкод"},  {75, "Логотип"},
+    {77, "Текст"},         {3, "Наименование"}, {5, "Масса"},  {8, "Цена"},       {9, "Стоимость"},
+    {10, "Дата упаковки"}, {2, "PLU"},          {4, "Состав"}, {121, "Штрихкод"}, {75, "Логотип"},
 };
 
 } // namespace
@@ -190,9 +189,11 @@ void EtikonWindow::FieldEdited()
     bool ok = true;
     for (const auto &field : fields)
         if (field.first->value() != field.second.second)
-            ok = ok && m_document.SetField(m_template, m_element, field.second.first,
-                                           field.first->value(), error);
-    if (ok && editText->isEnabled() && editText->text() != m_document.ElementText(m_template, m_element))
+            ok = ok
+                 && m_document.SetField(m_template, m_element, field.second.first,
+                                        field.first->value(), error);
+    if (ok && editText->isEnabled()
+        && editText->text() != m_document.ElementText(m_template, m_element))
         ok = m_document.SetText(m_template, m_element, editText->text(), error);
     Report(ok, error);
     FillFields();

@@ -97,7 +97,8 @@ void TemplateCanvas::mousePressEvent(QMouseEvent *event)
     m_drag = Drag::None;
     if (m_selected > 0 && m_selected < m_document.ElementCount(m_template)) {
         const QRect box = BoxOf(m_selected);
-        const QRect handle(box.bottomRight() - QPoint(kHandle, kHandle), QSize(kHandle + 2, kHandle + 2));
+        const QRect handle(box.bottomRight() - QPoint(kHandle, kHandle),
+                           QSize(kHandle + 2, kHandle + 2));
         if (handle.contains(point))
             m_drag = Drag::Resize;
     }

@@ -17,19 +17,31 @@ public:
     explicit TemplateCanvas(const LabelFormatsDocument &document, QWidget *parent = nullptr);
 
     // Draws the label under the boxes; without one only the boxes show.
-    void SetPicture(TemplatePicture *picture) { m_picture = picture; update(); }
+    void SetPicture(TemplatePicture *picture)
+    {
+        m_picture = picture;
+        update();
+    }
     // The reason the last drawing came out white, else empty.
     const QString &PictureError() const { return m_pictureError; }
 
-    void ShowTemplate(int t) { m_template = t; update(); }
-    void SetSelected(int e) { m_selected = e; update(); }
+    void ShowTemplate(int t)
+    {
+        m_template = t;
+        update();
+    }
+    void SetSelected(int e)
+    {
+        m_selected = e;
+        update();
+    }
     void SetZoom(int pixelsPerMm);
     int Zoom() const { return m_zoom; }
     // Canvas point of the lower left corner of a box in mm.
     QPoint PointOf(int xMm, int yMm) const;
 
-    std::function<void(int)> selected;                // an element was picked (-1: none)
-    std::function<void(int, int, int, int)> dragged;  // x, y, width, height in mm
+    std::function<void(int)> selected;               // an element was picked (-1: none)
+    std::function<void(int, int, int, int)> dragged; // x, y, width, height in mm
 
     QSize sizeHint() const override;
 

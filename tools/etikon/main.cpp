@@ -10,9 +10,9 @@
 #include "labels/editor/LabelFormatsEdits.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QScreen>
-#include <QFile>
 #include <QTextStream>
 
 namespace {
@@ -54,8 +54,9 @@ int RunWindow(const EtikonStart &start, const EtikonFiles &files)
         return kEtikonFailed;
     }
     document.SetLabelHeight(start.request.labelHeight);
-    TemplatePicture picture(EtikonLanguageFolder(QCoreApplication::applicationDirPath(), files.lcid),
-                            files.lcid.toUInt(nullptr, 16));
+    TemplatePicture picture(
+        EtikonLanguageFolder(QCoreApplication::applicationDirPath(), files.lcid),
+        files.lcid.toUInt(nullptr, 16));
     EtikonWindow window(document, files.formatsPath,
                         document.TemplateIndexOf(start.request.templateId), &picture);
     // Without a window manager "maximised" means nothing: take the screen.

@@ -33,7 +33,8 @@ std::array<char16_t, 256> CharactersOfBytes(uint32_t lcid)
 }
 
 // A source glyph scaled to the cell by nearest pixel, then enlarged `zoom` times.
-void DrawCell(QImage &sheet, int code, const UnifontGlyphs::Glyph &glyph, int width, int height, int zoom)
+void DrawCell(QImage &sheet, int code, const UnifontGlyphs::Glyph &glyph, int width, int height,
+              int zoom)
 {
     for (int row = 0; row < height * zoom; ++row) {
         const int sourceRow = (row / zoom) * 16 / height;
@@ -48,7 +49,8 @@ void DrawCell(QImage &sheet, int code, const UnifontGlyphs::Glyph &glyph, int wi
 
 } // namespace
 
-bool WriteFontSheets(const UnifontGlyphs &glyphs, uint32_t lcid, const QString &folder, QString *error)
+bool WriteFontSheets(const UnifontGlyphs &glyphs, uint32_t lcid, const QString &folder,
+                     QString *error)
 {
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("cannot create %1").arg(folder);

@@ -9,7 +9,8 @@
 class UnifontGlyphs
 {
 public:
-    struct Glyph {
+    struct Glyph
+    {
         int width = 0;             // 8 or 16
         std::vector<quint16> rows; // 16 rows, the leftmost pixel in the top bit of `width`
     };

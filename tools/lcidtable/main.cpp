@@ -29,7 +29,8 @@ uint32_t LcidOf(const QLocale &locale)
     const QString language = QLocale::languageToCode(locale.language());
     const QString territory = QLocale::territoryToCode(locale.territory());
     const QString script = QLocale::scriptToCode(locale.script());
-    if (const uint32_t lcid = SpecificLcid(language + QLatin1Char('_') + script + QLatin1Char('_') + territory))
+    if (const uint32_t lcid =
+            SpecificLcid(language + QLatin1Char('_') + script + QLatin1Char('_') + territory))
         return lcid;
     return SpecificLcid(language + QLatin1Char('_') + territory);
 }
@@ -63,7 +64,8 @@ int main(int argc, char **argv)
             continue;
         if (const uint32_t lcid = LcidOf(locale))
             table.insert(Key(locale, true, true), lcid);
-        if (const uint32_t lcid = LcidOf(QLocale(locale.language(), locale.script(), QLocale::AnyTerritory)))
+        if (const uint32_t lcid =
+                LcidOf(QLocale(locale.language(), locale.script(), QLocale::AnyTerritory)))
             table.insert(Key(locale, true, false), lcid);
         if (const uint32_t lcid = LcidOf(QLocale(locale.language())))
             table.insert(Key(locale, false, false), lcid);
@@ -79,8 +81,10 @@ int main(int argc, char **argv)
            "#include \"app/LocaleLcid.h\"\n\n"
            "const LocaleLcidEntry kLocaleLcidTable[] = {\n";
     for (auto it = table.cbegin(); it != table.cend(); ++it)
-        out << "    {\"" << it.key() << "\", 0x" << QString::number(it.value(), 16).toUpper() << "},\n";
+        out << "    {\"" << it.key() << "\", 0x" << QString::number(it.value(), 16).toUpper()
+            << "},\n";
     out << "};\n\n"
-           "const std::size_t kLocaleLcidTableSize = sizeof(kLocaleLcidTable) / sizeof(kLocaleLcidTable[0]);\n";
+           "const std::size_t kLocaleLcidTableSize = sizeof(kLocaleLcidTable) / "
+           "sizeof(kLocaleLcidTable[0]);\n";
     return out.status() == QTextStream::Ok && file.flush() ? 0 : 1;
 }

@@ -23,9 +23,10 @@ bool AppendTemplates(const QSqlDatabase &db, const QString &table, const AnsiCod
                      quint32 &record, QByteArray &out)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, "
-                               "Scale, Value from %1 order by ID")
-                    .arg(table))) {
+    if (!q.exec(
+            QStringLiteral("select FormatNumber, PrintDirection, ValueCode, X, Y, Height, Width, "
+                           "Scale, Value from %1 order by ID")
+                .arg(table))) {
         std::fprintf(stderr, "mkproject: %s\n", qPrintable(q.lastError().text()));
         return false;
     }
@@ -52,7 +53,8 @@ int WriteLabelFormats(const QString &databasePath, const QString &outputPath)
 {
     QByteArray out;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("source"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("source"));
         db.setDatabaseName(databasePath);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (!db.open()) {
@@ -61,15 +63,16 @@ int WriteLabelFormats(const QString &databasePath, const QString &outputPath)
         }
         const AnsiCodePage codePage = AnsiCodePage::Windows1251();
         quint32 record = 0;
-        if (!AppendTemplates(db, QStringLiteral("MainTemplates"), codePage, record, out) ||
-            !AppendTemplates(db, QStringLiteral("TotalTemplates"), codePage, record, out))
+        if (!AppendTemplates(db, QStringLiteral("MainTemplates"), codePage, record, out)
+            || !AppendTemplates(db, QStringLiteral("TotalTemplates"), codePage, record, out))
             return 1;
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("source"));
     QSaveFile file(outputPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit()) {
-        std::fprintf(stderr, "mkproject: %s: %s\n", qPrintable(outputPath), qPrintable(file.errorString()));
+        std::fprintf(stderr, "mkproject: %s: %s\n", qPrintable(outputPath),
+                     qPrintable(file.errorString()));
         return 1;
     }
     return 0;

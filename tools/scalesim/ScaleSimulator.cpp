@@ -24,12 +24,18 @@ QByteArray OneByte(uint8_t code)
 int ParameterLength(int code)
 {
     switch (code) {
-    case ScaleCodes::OperatingMode: return 20;
-    case ScaleCodes::QuickKeys8: return 121;
-    case ScaleCodes::ButtonLocks: return 11;
-    case ScaleCodes::TerminalOptions: return 21;
-    case ScaleCodes::QuickKey64: return 17;
-    default: return 0;
+    case ScaleCodes::OperatingMode:
+        return 20;
+    case ScaleCodes::QuickKeys8:
+        return 121;
+    case ScaleCodes::ButtonLocks:
+        return 11;
+    case ScaleCodes::TerminalOptions:
+        return 21;
+    case ScaleCodes::QuickKey64:
+        return 17;
+    default:
+        return 0;
     }
 }
 
@@ -168,21 +174,26 @@ QByteArray ScaleSimulator::Block(const QByteArray &frame)
     const int checksum = Word(frame, Frame::HeaderLength + length);
     if (checksum != Crc16(body))
         return Refuse(type, QStringLiteral("block %1: checksum %2, expected %3")
-                                .arg(number).arg(checksum, 4, 16, QLatin1Char('0'))
+                                .arg(number)
+                                .arg(checksum, 4, 16, QLatin1Char('0'))
                                 .arg(Crc16(body), 4, 16, QLatin1Char('0')));
     if (body.size() != n + FileBlocks::HeaderLength)
         return Refuse(type, QStringLiteral("block %1: %2 image bytes announced, %3 carried")
-                                .arg(number).arg(n).arg(body.size() - FileBlocks::HeaderLength));
+                                .arg(number)
+                                .arg(n)
+                                .arg(body.size() - FileBlocks::HeaderLength));
     if (count < 1 || number < 1 || number > count)
         return Refuse(type, QStringLiteral("block %1 of %2").arg(number).arg(count));
     if (number < count ? n != FileBlocks::BlockSize : (n < 1 || n > FileBlocks::BlockSize))
-        return Refuse(type, QStringLiteral("block %1 of %2 carries %3 bytes").arg(number).arg(count).arg(n));
+        return Refuse(
+            type, QStringLiteral("block %1 of %2 carries %3 bytes").arg(number).arg(count).arg(n));
     if (number == 1) {
         m_files[type] = Assembly{count, 1, QByteArray()};
     } else {
         const auto it = m_files.constFind(type);
         if (it == m_files.cend() || it->count != count || it->next != number)
-            return Refuse(type, QStringLiteral("block %1 of %2 out of order").arg(number).arg(count));
+            return Refuse(type,
+                          QStringLiteral("block %1 of %2 out of order").arg(number).arg(count));
     }
     Assembly &file = m_files[type];
     file.bytes.append(body.constData() + FileBlocks::HeaderLength, n);

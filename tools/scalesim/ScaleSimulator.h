@@ -11,7 +11,8 @@
 
 // What to do after a frame: write these bytes (unless send is false), then
 // close the connection when close is set.
-struct SimReply {
+struct SimReply
+{
     QByteArray bytes;
     bool send = true;
     bool close = false;
@@ -30,12 +31,14 @@ public:
     QByteArray ProbeAnswer() const;
     // Applies the delay and the split and writes through write(data, length),
     // which returns false when the peer is gone.
-    void Deliver(const SimReply &reply, const std::function<bool(const char *, qsizetype)> &write) const;
+    void Deliver(const SimReply &reply,
+                 const std::function<bool(const char *, qsizetype)> &write) const;
     // Taken while a side writes to the store and at exit, so no file is cut.
     std::mutex &Lock() { return m_mutex; }
 
 private:
-    struct Assembly {
+    struct Assembly
+    {
         int count = 0;
         int next = 1;
         QByteArray bytes;

@@ -34,7 +34,8 @@ bool SerialSide::Start(const QString &device, QString &path, QString &error)
     if (device.isEmpty()) {
         m_fd = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (m_fd < 0 || grantpt(m_fd) != 0 || unlockpt(m_fd) != 0) {
-            error = QStringLiteral("serial: no pseudo-terminal: ") + QString::fromLocal8Bit(strerror(errno));
+            error = QStringLiteral("serial: no pseudo-terminal: ")
+                    + QString::fromLocal8Bit(strerror(errno));
             return false;
         }
         const char *name = ptsname(m_fd);
@@ -65,7 +66,9 @@ void SerialSide::Loop()
 {
     FrameAssembler assembler;
     char buffer[4096];
-    auto write = [this](const char *data, qsizetype length) { return WriteAll(m_fd, data, length); };
+    auto write = [this](const char *data, qsizetype length) {
+        return WriteAll(m_fd, data, length);
+    };
     for (;;) {
         const ssize_t n = read(m_fd, buffer, sizeof(buffer));
         if (n < 0 && (errno == EINTR || errno == EAGAIN))

@@ -6,7 +6,7 @@ bool ToInt(const QString &text, int &value)
 {
     bool ok = false;
     value = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
-                                                                       : text.toInt(&ok, 10);
+                                                                      : text.toInt(&ok, 10);
     return ok;
 }
 
@@ -15,7 +15,7 @@ bool ToInt(const QString &text, int &value)
 QString SimOptions::HelpText()
 {
     return QStringLiteral(
-R"(Usage: scalesim [--tcp ADDR:PORT] [--serial pty|DEVICE] [--udp ADDR] [--number N]
+        R"(Usage: scalesim [--tcp ADDR:PORT] [--serial pty|DEVICE] [--udp ADDR] [--number N]
                 [--store DIR] [fault switches]
 
 A label-printing scale simulator. It answers the scale protocol the way a
@@ -152,7 +152,8 @@ bool SimOptions::Parse(int argc, char **argv, QString &error, bool &help)
             int type = 0, code = 0;
             if (parts.size() != 2 || !ToInt(parts[0], type) || !ToInt(parts[1], code)
                 || (code != 0x43 && code != 0x44)) {
-                error = QStringLiteral("--refuse-file: expected TYPE:0x43 or TYPE:0x44, got ") + text;
+                error =
+                    QStringLiteral("--refuse-file: expected TYPE:0x43 or TYPE:0x44, got ") + text;
                 return false;
             }
             refuseFile.insert(type, code);

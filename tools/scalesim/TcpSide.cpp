@@ -25,9 +25,13 @@ bool TcpSide::Start(const QString &address, int port, QString &endpoint, QString
     m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int one = 1;
     setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof(one));
-    if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<sockaddr *>(&bindAddress), sizeof(bindAddress)) != 0
+    if (m_listenFd < 0
+        || bind(m_listenFd, reinterpret_cast<sockaddr *>(&bindAddress), sizeof(bindAddress)) != 0
         || listen(m_listenFd, 16) != 0) {
-        error = QStringLiteral("tcp: cannot listen on %1:%2: %3").arg(address).arg(port).arg(QString::fromLocal8Bit(strerror(errno)));
+        error = QStringLiteral("tcp: cannot listen on %1:%2: %3")
+                    .arg(address)
+                    .arg(port)
+                    .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     socklen_t length = sizeof(bindAddress);

@@ -40,7 +40,10 @@ bool UdpResponder::Start(const QString &address, int port, int answerPort, QStri
     }
     m_fd = BoundSocket(bindAddress);
     if (m_fd < 0) {
-        error = QStringLiteral("udp: cannot bind %1:%2: %3").arg(address).arg(port).arg(QString::fromLocal8Bit(strerror(errno)));
+        error = QStringLiteral("udp: cannot bind %1:%2: %3")
+                    .arg(address)
+                    .arg(port)
+                    .arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
     m_answerFd = m_fd;
@@ -49,7 +52,10 @@ bool UdpResponder::Start(const QString &address, int port, int answerPort, QStri
         answerAddress.sin_port = htons(static_cast<uint16_t>(answerPort));
         m_answerFd = BoundSocket(answerAddress);
         if (m_answerFd < 0) {
-            error = QStringLiteral("udp: cannot bind %1:%2: %3").arg(address).arg(answerPort).arg(QString::fromLocal8Bit(strerror(errno)));
+            error = QStringLiteral("udp: cannot bind %1:%2: %3")
+                        .arg(address)
+                        .arg(answerPort)
+                        .arg(QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
     }
@@ -64,18 +70,21 @@ void UdpResponder::Loop()
     for (;;) {
         sockaddr_in sender{};
         socklen_t length = sizeof(sender);
-        const ssize_t n = recvfrom(m_fd, buffer, sizeof(buffer), 0, reinterpret_cast<sockaddr *>(&sender), &length);
+        const ssize_t n = recvfrom(m_fd, buffer, sizeof(buffer), 0,
+                                   reinterpret_cast<sockaddr *>(&sender), &length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        if (n != static_cast<ssize_t>(sizeof(kProbe)) || memcmp(buffer, kProbe, sizeof(kProbe)) != 0)
+        if (n != static_cast<ssize_t>(sizeof(kProbe))
+            || memcmp(buffer, kProbe, sizeof(kProbe)) != 0)
             continue;
         const SimReply reply = m_simulator.Handle(QByteArray(buffer, sizeof(kProbe)));
         m_simulator.Deliver(reply, [&](const char *bytes, qsizetype count) {
             return sendto(m_answerFd, bytes, static_cast<size_t>(count), 0,
-                          reinterpret_cast<sockaddr *>(&sender), length) == count;
+                          reinterpret_cast<sockaddr *>(&sender), length)
+                   == count;
         });
     }
 }

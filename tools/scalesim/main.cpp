@@ -44,7 +44,9 @@ int main(int argc, char **argv)
     QString tcpEndpoint, serialPath, udpEndpoint;
     if ((options.tcp && !tcp.Start(options.tcpAddress, options.tcpPort, tcpEndpoint, error))
         || (options.serial && !serial.Start(options.serialDevice, serialPath, error))
-        || (options.udp && !udp.Start(options.udpAddress, options.udpPort, options.udpAnswerPort, udpEndpoint, error))) {
+        || (options.udp
+            && !udp.Start(options.udpAddress, options.udpPort, options.udpAnswerPort, udpEndpoint,
+                          error))) {
         fprintf(stderr, "scalesim: %s\n", error.toLocal8Bit().constData());
         return 1;
     }

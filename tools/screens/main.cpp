@@ -14,11 +14,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -59,14 +59,18 @@ int main(int argc, char **argv)
             size = QSize(wh.at(0).toInt(), wh.at(1).toInt());
     }
     const QString edition = args.size() > 3 ? args.at(3) : QStringLiteral("-2");
-    const int editionNumber = edition == QLatin1String("-0") ? 0 : edition == QLatin1String("-1") ? 1 : 2;
+    const int editionNumber = edition == QLatin1String("-0")   ? 0
+                              : edition == QLatin1String("-1") ? 1
+                                                               : 2;
     const char *editionFolders[] = {"Vagora", "LumoraDesign", "LumoraDesignIntegration"};
 
     Dialogs::SetTestMode(true);
     const QString dataFolder = account.path() + QStringLiteral("/Tarvik/")
-                               + QString::fromLatin1(editionFolders[editionNumber]) + QLatin1Char('/');
+                               + QString::fromLatin1(editionFolders[editionNumber])
+                               + QLatin1Char('/');
     QDir().mkpath(dataFolder);
-    if (!WriteStoredImage(DemoProjectImageName(editionNumber), dataFolder + QStringLiteral("Data.mdb"))) {
+    if (!WriteStoredImage(DemoProjectImageName(editionNumber),
+                          dataFolder + QStringLiteral("Data.mdb"))) {
         std::fprintf(stderr, "cannot write the demonstration project\n");
         return 1;
     }
@@ -133,7 +137,8 @@ int main(int argc, char **argv)
         Wait(100);
         QPixmap page = form.grab();
         QPainter(&page).drawPixmap(form.mapFromGlobal(menu->pos()), menu->grab());
-        page.save(out + QStringLiteral("goods-") + QString::fromLatin1(name).toLower() + QStringLiteral(".png"));
+        page.save(out + QStringLiteral("goods-") + QString::fromLatin1(name).toLower()
+                  + QStringLiteral(".png"));
         menu->hide();
     }
     // The spreadsheet layout window the import shows first.

@@ -63,7 +63,8 @@ void AppEnvironment::PrepareWorkingProject(const Reporter &report)
         // a copy killed before it leaves no project, so the next start writes
         // everything again.
         if (IsDesignEdition(m_edition)) {
-            for (const ProjectMessage &message : WriteEditorFiles(m_paths.dataFolder, ProjectKind::Empty))
+            for (const ProjectMessage &message :
+                 WriteEditorFiles(m_paths.dataFolder, ProjectKind::Empty))
                 report(message.text, message.caption, NoticeIcon::Error);
         }
         if (!WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))

@@ -14,8 +14,8 @@ EditorLabelFormats EditorLabelFormats::Read(const QByteArray &bytes)
         LabelFormatRecord record;
         int consumed = 0;
         const int left = int(bytes.size()) - offset;
-        const auto result = LabelFormatRecord::Decode(bytes.constData() + offset, left, record,
-                                                      consumed);
+        const auto result =
+            LabelFormatRecord::Decode(bytes.constData() + offset, left, record, consumed);
         if (result != LabelFormatRecord::DecodeResult::Ok || !IsImportableRecord(record)) {
             formats.stoppedEarly = true;
             if (left >= 8) {

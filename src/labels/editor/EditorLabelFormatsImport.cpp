@@ -1,7 +1,7 @@
 #include "labels/editor/EditorLabelFormatsImport.h"
 
-#include "labels/editor/EditorLabelFormats.h"
 #include "labels/AnsiCodePage.h"
+#include "labels/editor/EditorLabelFormats.h"
 #include "project/SqliteHandle.h"
 
 #include <QFile>
@@ -76,9 +76,17 @@ bool ReplaceTemplateRows(sqlite3 *db, const EditorLabelFormats &formats, const Q
         sqlite3_stmt *insert = (t < 5 ? insertMain : insertTotal).get();
         for (int i = starts.at(t); i < starts.at(t + 1); ++i) {
             const LabelFormatRecord &record = formats.records.at(i);
-            const int numbers[] = {i + 1, record.formatNumber, t % 5 + 1, formatHeight,
-                                   record.printDirection, record.valueCode, record.x, record.y,
-                                   record.height, record.width, record.scale};
+            const int numbers[] = {i + 1,
+                                   record.formatNumber,
+                                   t % 5 + 1,
+                                   formatHeight,
+                                   record.printDirection,
+                                   record.valueCode,
+                                   record.x,
+                                   record.y,
+                                   record.height,
+                                   record.width,
+                                   record.scale};
             int column = 1;
             for (const int number : numbers)
                 sqlite3_bind_int(insert, column++, number);
@@ -101,8 +109,8 @@ namespace {
 
 // The checks of the read-back, before anything is written; on Ok, starts
 // holds the first record of each template and the end of the tenth.
-int CheckFormats(const QString &filePath, const AnsiCodePage &codePage,
-                 EditorLabelFormats &formats, QList<int> &starts)
+int CheckFormats(const QString &filePath, const AnsiCodePage &codePage, EditorLabelFormats &formats,
+                 QList<int> &starts)
 {
     QFile file(filePath);
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
@@ -149,7 +157,8 @@ EditorImportResult ImportEditorLabelFormats(QSqlDatabase &db, const QString &fil
     // than the whole insert.
     sqlite3 *handle = SqliteHandle(db);
     if (!handle)
-        return {kEditorImportDatabaseError, QStringLiteral("the project is not an SQLite database")};
+        return {kEditorImportDatabaseError,
+                QStringLiteral("the project is not an SQLite database")};
     if (!db.transaction())
         return {kEditorImportDatabaseError, db.lastError().text()};
     QString error;

@@ -16,8 +16,9 @@ QString ReadDriver(const EditorPaths &paths, const QString &key, const QString &
 QString EditorFolder(Edition edition, const QString &makerFolder)
 {
     return makerFolder
-           + (edition == Edition::DesignIntegration ? QStringLiteral("LumoraDesignIntegrationEditor/")
-                                                    : QStringLiteral("LumoraDesignEditor/"));
+           + (edition == Edition::DesignIntegration
+                  ? QStringLiteral("LumoraDesignIntegrationEditor/")
+                  : QStringLiteral("LumoraDesignEditor/"));
 }
 
 EditorPaths EditorPaths::For(Edition edition, const QString &makerFolder)

@@ -1,7 +1,7 @@
 #include "labels/editor/LabelFormatsDocument.h"
 
-#include "labels/editor/EditorLabelFormats.h"
 #include "labels/AnsiCodePage.h"
+#include "labels/editor/EditorLabelFormats.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,8 +73,8 @@ bool LabelFormatsDocument::Save(const QString &path, QString &error)
     const QByteArray bytes = Bytes();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return Fail(error, QStringLiteral("Невозможно сохранить файл ") + path + QStringLiteral(": ")
-                               + file.errorString());
+        return Fail(error, QStringLiteral("Невозможно сохранить файл ") + path
+                               + QStringLiteral(": ") + file.errorString());
     m_modified = false;
     return true;
 }
@@ -119,13 +119,14 @@ bool LabelFormatsDocument::CheckEditable(int t, int e, QString &error) const
 bool LabelFormatsDocument::CheckLimits(const LabelFormatRecord &record, QString &error) const
 {
     if (record.x > kMaxLabelX || record.x + record.width > kLabelWidthMm)
-        return Fail(error, QStringLiteral("Элемент выходит за ширину этикетки (%1 мм)")
-                               .arg(kLabelWidthMm));
+        return Fail(
+            error, QStringLiteral("Элемент выходит за ширину этикетки (%1 мм)").arg(kLabelWidthMm));
     if (record.y + record.height > m_labelHeight)
-        return Fail(error, QStringLiteral("Элемент выходит за высоту этикетки (%1 мм)")
-                               .arg(m_labelHeight));
+        return Fail(
+            error, QStringLiteral("Элемент выходит за высоту этикетки (%1 мм)").arg(m_labelHeight));
     if (record.printDirection > kMaxPrintDirection)
-        return Fail(error, QStringLiteral("Направление печати: от 0 до %1").arg(kMaxPrintDirection));
+        return Fail(error,
+                    QStringLiteral("Направление печати: от 0 до %1").arg(kMaxPrintDirection));
     if (!record.Encodable())
         return Fail(error, QStringLiteral("Текст элемента слишком длинный"));
     return true;
@@ -151,12 +152,24 @@ bool LabelFormatsDocument::SetField(int t, int e, Field field, int value, QStrin
     if (value < 0 || value > limit)
         return Fail(error, QStringLiteral("Значение вне допустимых пределов: %1").arg(value));
     switch (field) {
-    case Field::X: record.x = uint8_t(value); break;
-    case Field::Y: record.y = uint16_t(value); break;
-    case Field::Width: record.width = uint8_t(value); break;
-    case Field::Height: record.height = uint8_t(value); break;
-    case Field::Scale: record.scale = uint16_t(value); break;
-    case Field::PrintDirection: record.printDirection = uint8_t(value); break;
+    case Field::X:
+        record.x = uint8_t(value);
+        break;
+    case Field::Y:
+        record.y = uint16_t(value);
+        break;
+    case Field::Width:
+        record.width = uint8_t(value);
+        break;
+    case Field::Height:
+        record.height = uint8_t(value);
+        break;
+    case Field::Scale:
+        record.scale = uint16_t(value);
+        break;
+    case Field::PrintDirection:
+        record.printDirection = uint8_t(value);
+        break;
     }
     return Replace(t, e, record, error);
 }
@@ -185,7 +198,8 @@ bool LabelFormatsDocument::SetText(int t, int e, const QString &text, QString &e
         return Fail(error, QStringLiteral("Текст задаётся только у элемента «Текст»"));
     const QByteArray bytes = HostCodePage().Encode(text);
     if (HostCodePage().Decode(bytes) != text)
-        return Fail(error, QStringLiteral("Текст содержит символы, которых нет в кодовой странице"));
+        return Fail(error,
+                    QStringLiteral("Текст содержит символы, которых нет в кодовой странице"));
     LabelFormatRecord record = Element(t, e);
     record.value = bytes;
     return Replace(t, e, record, error);

@@ -17,9 +17,12 @@ bool FieldNamed(const QString &name, LabelFormatsDocument::Field &field)
 {
     using Field = LabelFormatsDocument::Field;
     static const QList<QPair<QString, Field>> fields = {
-        {QStringLiteral("X"), Field::X},         {QStringLiteral("Y"), Field::Y},
-        {QStringLiteral("Width"), Field::Width}, {QStringLiteral("Height"), Field::Height},
-        {QStringLiteral("Scale"), Field::Scale}, {QStringLiteral("PrintDirection"), Field::PrintDirection}};
+        {QStringLiteral("X"), Field::X},
+        {QStringLiteral("Y"), Field::Y},
+        {QStringLiteral("Width"), Field::Width},
+        {QStringLiteral("Height"), Field::Height},
+        {QStringLiteral("Scale"), Field::Scale},
+        {QStringLiteral("PrintDirection"), Field::PrintDirection}};
     for (const auto &entry : fields)
         if (entry.first == name) {
             field = entry.second;
