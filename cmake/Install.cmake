@@ -33,9 +33,10 @@ function(lumora_install_helper _target)
 endfunction()
 
 install(TARGETS lumora lumora-cli scalesim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The stand-in label editor where the default "Etikon" path of "Driver.ini"
-# points: the folder "Etikon" beside the window program.
-install(TARGETS etikon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}/Etikon)
+# The stand-in label editor, where the default "Etikon" path of "Driver.ini"
+# finds it (app/InstalledData.h): Etikon/Etikon beside the window program in the
+# build tree, lib/lumora/Etikon/Etikon once installed.
+lumora_install_helper(etikon Etikon)
 # The .xls reader both programs start for every .xls import.
 lumora_install_helper(lumora-xls-reader)
 
@@ -50,7 +51,36 @@ file(MAKE_DIRECTORY ${_generated})
 
 install(FILES ${_packaging}/lumora.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-string(TIMESTAMP LUMORA_RELEASE_DATE "%Y-%m-%d" UTC)
+# The release date is the date of this version's changelog entry, so the same
+# version always carries the same date.
+file(STRINGS ${_packaging}/changelog _changelog_lines)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_packaging}/changelog)
+list(GET _changelog_lines 0 _changelog_head)
+if(NOT _changelog_head MATCHES "^lumora \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog does not start with version ${PROJECT_VERSION}")
+endif()
+foreach(_line ${_changelog_lines})
+  if(_line MATCHES "^ -- .*>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(_day ${CMAKE_MATCH_1})
+    set(_month_name ${CMAKE_MATCH_2})
+    set(_year ${CMAKE_MATCH_3})
+    break()
+  endif()
+endforeach()
+if(NOT _year)
+  message(FATAL_ERROR "packaging/changelog: the first entry has no date line")
+endif()
+set(_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND _months ${_month_name} _month)
+math(EXPR _month "${_month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${_day}" _day_digits)
+if(_day_digits EQUAL 1)
+  set(_day 0${_day})
+endif()
+if(_month LESS 10)
+  set(_month 0${_month})
+endif()
+set(LUMORA_RELEASE_DATE ${_year}-${_month}-${_day})
 configure_file(${_packaging}/org.lumora.lumora.metainfo.xml
                ${_generated}/org.lumora.lumora.metainfo.xml @ONLY)
 install(FILES ${_generated}/org.lumora.lumora.metainfo.xml
@@ -108,10 +138,20 @@ foreach(_page ${_generated}/lumora-cli.1 ${_generated}/scalesim.1 ${_packaging}/
   install(FILES ${_compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 
+# The copyright file and the changelog, where Debian keeps them.
+set(_docs ${CMAKE_INSTALL_DATADIR}/doc/lumora)
+install(FILES ${_packaging}/copyright DESTINATION ${_docs})
+set(_changelog ${_generated}/changelog.gz)
+add_custom_command(OUTPUT ${_changelog}
+  COMMAND gzip -9 -n -c ${_packaging}/changelog > ${_changelog}
+  DEPENDS ${_packaging}/changelog
+  COMMENT "Compressing the changelog")
+install(FILES ${_changelog} DESTINATION ${_docs})
+
 # A nightly upload, off until a user enables the timer.
 install(FILES ${_packaging}/lumora-upload.service ${_packaging}/lumora-upload.timer
         DESTINATION lib/systemd/user)
 
-add_custom_target(lumora_desktop_files ALL DEPENDS ${_icons} ${_manpages})
+add_custom_target(lumora_desktop_files ALL DEPENDS ${_icons} ${_manpages} ${_changelog})
 
 include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)

@@ -3,7 +3,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME lumora)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tarvik")
-set(CPACK_PACKAGE_CONTACT "Lumora developers <lumora@localhost>")
+set(CPACK_PACKAGE_CONTACT "Lumora developers <dev@lumora.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prepares retail label-printing scales for work")
 set(CPACK_PACKAGE_DESCRIPTION
     "Lumora keeps a shop's goods catalogue in a project file, previews the\n\

@@ -36,8 +36,8 @@ public:
         QByteArray output;
         while (m_process.waitForReadyRead(5000)) {
             output += m_process.readAllStandardOutput();
-            const int at = output.indexOf("serial ");
-            const int end = output.indexOf('\n', at);
+            const qsizetype at = output.indexOf("serial ");
+            const qsizetype end = output.indexOf('\n', at);
             if (at >= 0 && end > at) {
                 m_device = QString::fromLocal8Bit(output.mid(at + 7, end - at - 7)).trimmed();
                 break;

@@ -109,12 +109,12 @@ void BM_RebuildKeys(benchmark::State &state)
     for (auto _ : state) {
         clock.start();
         Rebuild(board);
-        const double rebuild = clock.nsecsElapsed() / 1e9;
+        const double rebuild = double(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(rebuild);
         rebuildSeconds += rebuild;
         clock.start();
         ReadGoodsPlain();
-        baselineSeconds += clock.nsecsElapsed() / 1e9;
+        baselineSeconds += double(clock.nsecsElapsed()) / 1e9;
     }
     state.counters["ratio_to_plain_query"] = rebuildSeconds / baselineSeconds;
 }
@@ -131,13 +131,13 @@ void BM_FirstBuildKeys(benchmark::State &state)
             board.resize(900, 500);
             board.show();
             Rebuild(board);
-            const double build = clock.nsecsElapsed() / 1e9;
+            const double build = double(clock.nsecsElapsed()) / 1e9;
             state.SetIterationTime(build);
             buildSeconds += build;
         }
         clock.start();
         ReadGoodsPlain();
-        baselineSeconds += clock.nsecsElapsed() / 1e9;
+        baselineSeconds += double(clock.nsecsElapsed()) / 1e9;
     }
     state.counters["ratio_to_plain_query"] = buildSeconds / baselineSeconds;
 }

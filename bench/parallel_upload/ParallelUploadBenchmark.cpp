@@ -75,7 +75,7 @@ void BM_EightScalesEightJobsVsOne(benchmark::State &state)
         for (int i = 0; i < kScales; ++i)
             simulators.push_back(std::make_unique<BenchSimulator>(QStringList{"--delay", "2"}));
     QVector<UploadTarget> targets;
-    for (int i = 0; i < kScales; ++i) {
+    for (std::size_t i = 0; i < simulators.size(); ++i) {
         if (simulators[i]->Endpoint().isEmpty()) {
             state.SkipWithError("scalesim did not start");
             return;

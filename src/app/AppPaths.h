@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// The program's folders and files. Folder names end with "/" like the
-// originals end with a backslash, so file names are appended directly.
+// The program's folders and files. Folder names end with "/", so file names are
+// appended directly.
 struct AppPaths
 {
     QString makerFolder;         // <XDG data>/Tarvik/

@@ -2,6 +2,7 @@
 
 #include "app/AppPaths.h"
 #include "app/IniFile.h"
+#include "app/InstalledData.h"
 
 namespace {
 const QString kSection = QStringLiteral("Settings");
@@ -14,10 +15,8 @@ QString DriverSettings::FilePath()
 
 QString DriverSettings::DefaultEtikonPath(const QString &programFolder)
 {
-    QString folder = programFolder;
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder + QStringLiteral("Etikon/Etikon");
+    // Beside the program in the build tree, under lib/lumora/ once installed.
+    return InstalledProgramPath(QStringLiteral("Etikon/Etikon"), programFolder);
 }
 
 QString DriverSettings::ReadValue(const QString &key, const QString &def)

@@ -39,7 +39,9 @@ bool FileAccess::ApplyTo(int fileDescriptor) const
         return true;
     // The owner first: chown clears set-id bits, which the mode then restores.
     // Without the right to give the file away, at least the group may be kept.
-    if (::fchown(fileDescriptor, m_owner, m_group) != 0)
-        (void)::fchown(fileDescriptor, static_cast<uid_t>(-1), m_group);
+    if (::fchown(fileDescriptor, m_owner, m_group) != 0
+        && ::fchown(fileDescriptor, static_cast<uid_t>(-1), m_group) != 0) {
+        // Neither kept: the file stays the writer's, and the mode still applies.
+    }
     return ::fchmod(fileDescriptor, m_mode) == 0;
 }

@@ -22,7 +22,7 @@ QString KeyOf(const QString &line)
     const QString trimmed = line.trimmed();
     if (trimmed.startsWith(QLatin1Char(';')))
         return QString();
-    const int eq = line.indexOf(QLatin1Char('='));
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
     return eq < 0 ? QString() : line.left(eq).trimmed();
 }
 

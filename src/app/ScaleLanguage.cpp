@@ -14,7 +14,7 @@ using UpperHalf = std::array<char16_t, 128>;
 UpperHalf FromTable(const char16_t (&table)[128])
 {
     UpperHalf half{};
-    for (int i = 0; i < 128; ++i)
+    for (std::size_t i = 0; i < half.size(); ++i)
         half[i] = table[i];
     return half;
 }
@@ -22,7 +22,7 @@ UpperHalf FromTable(const char16_t (&table)[128])
 UpperHalf ArmenianHalf()
 {
     UpperHalf half{};
-    auto set = [&half](int byte, char16_t unit) { half[byte - 0x80] = unit; };
+    auto set = [&half](int byte, char16_t unit) { half[std::size_t(byte - 0x80)] = unit; };
     const char16_t punctuation[] = {0x0587, 0x0589, 0x0029, 0x0028, 0x00BB, 0x00AB, 0x2013, 0x002E,
                                     0x055D, 0x002C, 0x002D, 0x058A, 0x2026, 0x055C, 0x055B, 0x055E};
     for (int i = 0; i < 16; ++i)
@@ -39,7 +39,7 @@ UpperHalf GeorgianHalf()
 {
     UpperHalf half{};
     for (int b = 0xA0; b <= 0xFF; ++b)
-        half[b - 0x80] = char16_t(0x1000 + b);
+        half[std::size_t(b - 0x80)] = char16_t(0x1000 + b);
     return half;
 }
 
@@ -87,10 +87,10 @@ ScaleCharTable::ScaleCharTable(const std::array<uint8_t, 65536> &table) : m_tabl
 ScaleCharTable ScaleCharTable::ForLcid(uint32_t lcid)
 {
     std::array<uint8_t, 65536> table{};
-    for (int c = 0; c < 128; ++c)
+    for (std::size_t c = 0; c < 128; ++c)
         table[c] = uint8_t(c);
     const UpperHalf half = UpperHalfForLcid(lcid);
-    for (int b = 0x80; b <= 0xFF; ++b) {
+    for (std::size_t b = 0x80; b <= 0xFF; ++b) {
         if (half[b - 0x80] != 0)
             table[half[b - 0x80]] = uint8_t(b);
     }

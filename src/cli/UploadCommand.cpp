@@ -27,7 +27,7 @@ QString ScaleLine(const ParallelUpload::Outcome &outcome, const QString &number)
     return QStringLiteral("%1\t%2\t%3\t%4 s")
         .arg(outcome.target.connection, number.isEmpty() ? QStringLiteral("-") : number,
              outcome.result == 0 ? QStringLiteral("ok") : outcome.message,
-             QString::number(outcome.elapsedMs / 1000.0, 'f', 3));
+             QString::number(double(outcome.elapsedMs) / 1000.0, 'f', 3));
 }
 
 } // namespace

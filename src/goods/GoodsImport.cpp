@@ -26,8 +26,8 @@ int BindText(sqlite3_stmt *statement, int index, const QString &text)
 {
     if (text.isNull())
         return sqlite3_bind_null(statement, index);
-    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
-                               SQLITE_STATIC);
+    return sqlite3_bind_text16(statement, index, text.utf16(),
+                               int(text.size()) * int(sizeof(QChar)), SQLITE_STATIC);
 }
 
 int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code)

@@ -52,10 +52,10 @@ bool ReadInteger(const QString &text, qint64 *value)
     return ok;
 }
 
-int TemplateButton(const QString &text)
+std::size_t TemplateButton(const QString &text)
 {
     qint64 value = 0;
-    return ReadInteger(text, &value) && value >= 1 && value <= 5 ? int(value) : 1;
+    return ReadInteger(text, &value) && value >= 1 && value <= 5 ? std::size_t(value) : 1;
 }
 
 enum class PriceReading { Price, Unreadable, OutOfRange };
@@ -86,11 +86,11 @@ PriceReading ReadPrice(const QString &cell, QChar separator, QString *price)
 TemplateChoices TemplateChoices::Load(const QSqlDatabase &db, int labelHeight)
 {
     TemplateChoices choices;
-    for (int button = 1; button <= 5; ++button) {
+    for (std::size_t button = 1; button <= 5; ++button) {
         choices.main[button] =
-            FindTemplateFormatNumber(db, TemplateTable::Main, button, labelHeight);
+            FindTemplateFormatNumber(db, TemplateTable::Main, int(button), labelHeight);
         choices.total[button] =
-            FindTemplateFormatNumber(db, TemplateTable::Total, button, labelHeight);
+            FindTemplateFormatNumber(db, TemplateTable::Total, int(button), labelHeight);
     }
     return choices;
 }

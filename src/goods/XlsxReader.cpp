@@ -49,13 +49,13 @@ QString ResolveTarget(const QString &ownerFolder, const QString &target)
 
 QString FolderOf(const QString &part)
 {
-    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : part.left(slash);
 }
 
 QString RelsPartOf(const QString &part)
 {
-    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
     return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1)
            + QStringLiteral(".rels");
 }

@@ -70,7 +70,8 @@ bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) co
     bytes->resize(qsizetype(stat.size));
     zip_int64_t done = 0;
     while (done < zip_int64_t(stat.size)) {
-        const zip_int64_t got = zip_fread(file, bytes->data() + done, stat.size - done);
+        const zip_int64_t got =
+            zip_fread(file, bytes->data() + done, stat.size - zip_uint64_t(done));
         if (got <= 0)
             break;
         done += got;

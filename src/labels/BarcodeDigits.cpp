@@ -74,7 +74,7 @@ QString BuildBarcodeDigits(const QString &layout, qint64 prefix, const LabelValu
             break;
         }
         case '0':
-            digits += n >= 0 && n <= 9 ? QChar(QLatin1Char('0' + n)) : QChar(QLatin1Char('0'));
+            digits += n >= 0 && n <= 9 ? QChar(u'0' + n) : QChar(u'0');
             break;
         case 'K':
             break;

@@ -94,9 +94,7 @@ void DrawTextLine(LabelCanvas &canvas, int x, int bottom, int boxWidth, int boxH
     const int width8 = kPx * boxWidth;
     const int bottomRow = canvas.Height() - bottom;
     const int n = int(qMin<qsizetype>(line.size(), kMaxLineGlyphs));
-    auto code = [&](int i) {
-        return int(canvas.CharTable()->Byte(char16_t(line.at(i).unicode())));
-    };
+    auto code = [&](int i) { return int(canvas.CharTable()->Byte(line.at(i).unicode())); };
 
     if (style.direction == 0) {
         int offset = 0;

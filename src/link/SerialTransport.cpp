@@ -95,7 +95,7 @@ bool SerialTransport::OpenComm(int inputQueue, int outputQueue, int baud)
     cfmakeraw(&tio);
     tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (cfsetispeed(&tio, speed) != 0 || cfsetospeed(&tio, speed) != 0
@@ -112,7 +112,7 @@ bool SerialTransport::OpenComm(int inputQueue, int outputQueue, int baud)
         memcpy(m_savedRs485, &rs485, sizeof(rs485));
         serial_rs485 toggle = rs485;
         toggle.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
-        toggle.flags &= ~SER_RS485_RTS_AFTER_SEND;
+        toggle.flags &= ~static_cast<__u32>(SER_RS485_RTS_AFTER_SEND);
         if (ioctl(m_fd, TIOCSRS485, &toggle) == 0) {
             m_rts = RtsControl::Driver;
             m_restoreRs485 = true;

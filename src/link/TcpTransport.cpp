@@ -1,6 +1,7 @@
 #include "link/TcpTransport.h"
 
 #include "link/LinkIoError.h"
+#include "link/WouldBlock.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -114,7 +115,7 @@ void TcpTransport::Write(const QByteArray &bytes)
         }
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (r < 0 && WouldBlock(errno)) {
             if (PollUntil(m_fd, POLLOUT, deadline) & POLLOUT)
                 continue;
             throw LinkIoError("write timed out");
@@ -145,7 +146,7 @@ QByteArray TcpTransport::ReadOnce()
         }
         if (r < 0 && errno == EINTR)
             continue;
-        if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (r < 0 && WouldBlock(errno))
             break;
         // r == 0: the peer closed; an error: the connection is gone.
         const int error = r < 0 ? errno : 0;
@@ -169,7 +170,7 @@ bool TcpTransport::IsConnected()
     const ssize_t r = recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (r > 0)
         return true; // unread data still counts as a connection
-    if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+    if (r < 0 && (WouldBlock(errno) || errno == EINTR))
         return true;
     m_peerClosed = true;
     return false;

@@ -22,7 +22,7 @@ void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, UnlistedLookup find
 
 int KeyGoodsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_listed.size();
+    return parent.isValid() ? 0 : int(m_listed.size());
 }
 
 QVariant KeyGoodsModel::data(const QModelIndex &index, int role) const

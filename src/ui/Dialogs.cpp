@@ -163,12 +163,12 @@ QList<Dialogs::FileRecord> Dialogs::FileDialogs()
 
 int Dialogs::PendingAnswers()
 {
-    return State().answers.size();
+    return int(State().answers.size());
 }
 
 int Dialogs::PendingFileNames()
 {
-    return State().fileNames.size();
+    return int(State().fileNames.size());
 }
 
 void Dialogs::Reset()

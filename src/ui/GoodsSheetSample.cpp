@@ -141,7 +141,7 @@ void GoodsSheetSample::paintEvent(QPaintEvent *)
                 cellBox(cell, QColor());
                 // Texts sit at the left, numbers at the right, as a spreadsheet shows them.
                 const Qt::Alignment side = c == 1 || c == 2 ? Qt::AlignLeft : Qt::AlignRight;
-                painter.drawText(text, Qt::AlignVCenter | side,
+                painter.drawText(text, int(Qt::AlignVCenter | side),
                                  QString::fromUtf8(kGoods[r - 2][c]));
             }
             x += widths[c];

@@ -418,7 +418,7 @@ void LabelsPage::SelectLabelSize(const QString &text)
 int LabelsPage::SelectedLabelHeight() const
 {
     bool ok = false;
-    const int height = QString(comboLabelSize->currentText()).remove(2, 3).toInt(&ok);
+    const int height = comboLabelSize->currentText().remove(2, 3).toInt(&ok);
     return ok ? height : 0;
 }
 

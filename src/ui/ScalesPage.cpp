@@ -735,9 +735,9 @@ void ScalesPage::ButtonSaveToScalesClick()
                 return OnWindowThreadAndWait(this, [this, &busy, db, rowId, served] {
                     if (!busy.ProjectStillLoaded())
                         return QString();
-                    ScalesTable table(db);
-                    if (!UploadTargets::StampServed(table, rowId, served))
-                        return table.LastError();
+                    ScalesTable scales(db);
+                    if (!UploadTargets::StampServed(scales, rowId, served))
+                        return scales.LastError();
                     m_model->ReloadRow(rowId);
                     return QString();
                 });

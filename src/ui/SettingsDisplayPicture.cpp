@@ -69,7 +69,7 @@ void DrawReadout(QPainter &p, const QRectF &window, const QString &text, int cel
         digits.append(c.isDigit() ? c.digitValue() : -1);
         points.append(false);
     }
-    const int first = cells - digits.size();
+    const int first = cells - int(digits.size());
     for (int cell = 0; cell < cells; ++cell) {
         const QRectF box(window.left() + margin + cell * pitch + (pitch - cellW) / 2,
                          window.center().y() - cellH / 2, cellW, cellH);
@@ -108,7 +108,7 @@ void Legend(QPainter &p, const QRectF &area, const QString &text, Qt::Alignment 
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(225, 228, 232));
-    p.drawText(area, align, text);
+    p.drawText(area, int(align), text);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 namespace {
-// The theme colour: 5264640 as the original stored it (blue, green, red bytes).
+// The theme colour, RGB(0, 85, 80): the slides' dark teal.
 const QColor kThemeColour(0, 85, 80);
 } // namespace
 

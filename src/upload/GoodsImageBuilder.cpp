@@ -8,7 +8,8 @@
 
 namespace {
 
-// Room the original kept free below the end of each goods image.
+// A goods record is started only below these sizes: the goods image keeps a
+// margin of 2,000 bytes, its key index room for one more record.
 constexpr int kGoodsStopAt = 1701936;
 constexpr int kIndexStopAt = 503758;
 constexpr int kIndexRecordSize = 25;

@@ -31,7 +31,7 @@ QVariant StatementCells::ValueOfType(int column, int type) const
     // precision policy, NULL as a null QString, other texts through UTF-16.
     switch (type) {
     case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_statement, column));
+        return QVariant(sqlite3_column_int64(m_statement, column));
     case SQLITE_FLOAT:
         return sqlite3_column_double(m_statement, column);
     case SQLITE_NULL:

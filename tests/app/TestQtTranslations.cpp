@@ -51,7 +51,7 @@ void TestQtTranslations::standardTextsFollowTheLocale()
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes").remove(QLatin1Char('&')), yes);
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:").remove(QLatin1Char('&')),
-             QString(fileName).remove(QLatin1Char('&')));
+             fileName.remove(QLatin1Char('&')));
 }
 
 QTEST_GUILESS_MAIN(TestQtTranslations)

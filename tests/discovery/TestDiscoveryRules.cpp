@@ -240,7 +240,7 @@ void TestDiscoveryRules::probeAnswer()
     QFETCH(uint, number);
     uint32_t parsed = 0;
     QCOMPARE(ParseProbeAnswer(bytes, &parsed), accepted);
-    QCOMPARE(uint(parsed), number);
+    QCOMPARE(parsed, number);
 }
 
 void TestDiscoveryRules::localIp_data()

@@ -27,7 +27,7 @@ void TestPriceText::localeSeparator()
     QCOMPARE(LocaleDecimalSeparator(), expected);
     // The one-argument forms follow the locale.
     QCOMPARE(NormalizePriceText(QStringLiteral("5.5")),
-             QString(QStringLiteral("5") + expected + "50"));
+             QStringLiteral("5") + expected + QStringLiteral("50"));
     QCOMPARE(AcceptPriceKey(QStringLiteral("5"), QLatin1Char(',')), std::optional<QChar>(expected));
 }
 

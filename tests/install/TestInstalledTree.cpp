@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +170,17 @@ void TestInstalledTree::windowStartsOnACleanAccount()
     QVERIFY2(window.state() == QProcess::Running,
              qPrintable(QStringLiteral("the window ended with %1").arg(window.exitCode())));
     QVERIFY(QFileInfo(dataFolder + "Data.mdb").size() > 0);
+    // While it runs, the label editor it points the driver at is the installed
+    // helper program under lib/lumora/, and bin/ holds programs only.
+    const QString etikon =
+        QSettings(driverFolder + QStringLiteral("/Driver.ini"), QSettings::IniFormat)
+            .value(QStringLiteral("Settings/Etikon"))
+            .toString();
+    QCOMPARE(QFileInfo(etikon).canonicalFilePath(),
+             QFileInfo(Installed(QStringLiteral("lib/lumora/Etikon/Etikon"))).canonicalFilePath());
+    QVERIFY(QFileInfo(etikon).isExecutable());
+    QCOMPARE(QDir(Installed(QStringLiteral("bin"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList());
 
     window.terminate();
     QVERIFY(window.waitForFinished(30000));

@@ -193,8 +193,7 @@ void TestLabelFields::fieldText()
     QCOMPARE(field.draw, draw);
     if (!draw)
         return;
-    QCOMPARE(field.text,
-             QString(value).replace(QStringLiteral("{sep}"), sources.locale.decimalPoint()));
+    QCOMPARE(field.text, value.replace(QStringLiteral("{sep}"), sources.locale.decimalPoint()));
     QCOMPARE(field.placeholder, placeholder);
     QCOMPARE(field.alignment, alignment);
     QCOMPARE(field.wrap, code == 3 || code == 4);

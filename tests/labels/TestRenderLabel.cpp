@@ -30,8 +30,8 @@ public:
         const FontMetrics metrics = FontMetricsForScale(scale);
         const QImage sheet = ReadSheet(BuiltLanguageFolder(), metrics.fileName, false);
         for (int i = 0; i < text.size(); ++i)
-            PutGlyph(m_image, sheet, m_table.Byte(char16_t(text.at(i).unicode())),
-                     metrics.cellWidth, metrics.cellHeight, left + i * metrics.cellWidth, top);
+            PutGlyph(m_image, sheet, m_table.Byte(text.at(i).unicode()), metrics.cellWidth,
+                     metrics.cellHeight, left + i * metrics.cellWidth, top);
     }
     void Black(const QRect &rect)
     {

@@ -457,8 +457,8 @@ void TestProjectImages::fieldsAndBarcodesAreTheSameEverywhere()
         QCOMPARE(fullLayout.size(), 26);
         for (int i = 0; i < 13; ++i) {
             QCOMPARE(fullLayout[2 * i], shortLayout[i]);
-            const int run = shortLayout.count(shortLayout[i]);
-            const int before = shortLayout.left(i).count(shortLayout[i]);
+            const qsizetype run = shortLayout.count(shortLayout[i]);
+            const qsizetype before = shortLayout.left(i).count(shortLayout[i]);
             QCOMPARE(fullLayout[2 * i + 1].digitValue(), run - before);
         }
     }
@@ -1029,9 +1029,9 @@ void TestProjectImages::editorLabelFormats()
         ++records;
         QCOMPARE(u(at, 4), quint32(records));
         QCOMPARE(int(u(at, 4)), rows.value(0).toInt());
-        const int bodyLength = u(at + 4, 2);
+        const int bodyLength = int(u(at + 4, 2));
         const int body = at + 6;
-        const int n = u(body + 11, 2);
+        const int n = int(u(body + 11, 2));
         QCOMPARE(bodyLength, 13 + n);
         QVERIFY(body + bodyLength <= data.size());
         QCOMPARE(int(u(body, 2)), rows.value(1).toInt());

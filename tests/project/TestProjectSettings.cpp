@@ -245,7 +245,7 @@ void TestProjectSettings::compactionKeepsContentAndReplacesFile()
     const qint64 before = QFileInfo(path).size();
     const ino_t inodeBefore = [&] {
         struct stat s;
-        ::stat(QFile::encodeName(path), &s);
+        ::stat(QFile::encodeName(path).constData(), &s);
         return s.st_ino;
     }();
 
@@ -253,7 +253,7 @@ void TestProjectSettings::compactionKeepsContentAndReplacesFile()
 
     QVERIFY(QFileInfo(path).size() < before);
     struct stat s;
-    QCOMPARE(::stat(QFile::encodeName(path), &s), 0);
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &s), 0);
     QVERIFY(s.st_ino != inodeBefore); // replaced, not rewritten in place
     QCOMPARE(dir.entryList(QDir::Files), QStringList{QStringLiteral("Data.mdb")});
     {

@@ -33,6 +33,12 @@ private:
         return m_home->filePath(QStringLiteral("data/Tarvik/Ondrel/Driver.ini"));
     }
     bool WaitForStart(QProcess *process);
+    // The process id written into the single-instance lock by the copy that holds it.
+    qint64 LockHolder() const
+    {
+        QFile lock(m_home->filePath(QStringLiteral("run/LumoraDesignConnect.lock")));
+        return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : -1;
+    }
     QString DataFolder() const
     {
         return m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration/"));
@@ -113,9 +119,9 @@ void TestSingleInstance::secondCopyEndsSilently()
     QVERIFY(!QFile::exists(DriverIni()));
     QVERIFY(!QFile::exists(m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesign"))));
 
-    // The running copy is untouched.
-    QTest::qWait(300);
+    // The running copy is untouched and still holds the lock.
     QCOMPARE(first->state(), QProcess::Running);
+    QCOMPARE(LockHolder(), first->processId());
 }
 
 void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
@@ -129,7 +135,7 @@ void TestSingleInstance::lockOfAKilledCopyIsTakenOver()
 
     QProcess *next = Start();
     QVERIFY(WaitForStart(next));
-    QTest::qWait(300);
+    QTRY_COMPARE(LockHolder(), next->processId());
     QCOMPARE(next->state(), QProcess::Running);
 }
 
@@ -182,7 +188,7 @@ void TestSingleInstance::copyKilledDuringItsStart()
 
     QProcess *next = Start();
     QVERIFY(WaitForStart(next));
-    QTest::qWait(300);
+    QTRY_COMPARE(LockHolder(), next->processId());
     QCOMPARE(next->state(), QProcess::Running);
     for (const char *file :
          {"Data.mdb", "db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"})
@@ -200,7 +206,7 @@ void TestSingleInstance::lockLeftEmptyIsTakenOver()
 
     QProcess *next = Start();
     QVERIFY(WaitForStart(next));
-    QTest::qWait(300);
+    QTRY_COMPARE(LockHolder(), next->processId());
     QCOMPARE(next->state(), QProcess::Running);
 }
 

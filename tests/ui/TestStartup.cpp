@@ -1,5 +1,6 @@
 // The window as it comes up: edition, first start, a start with goods, the
 // presentation offer and the driver settings put back at close.
+#include "ManualClock.h"
 #include "WindowTestBase.h"
 
 #include "app/DriverSettings.h"
@@ -235,6 +236,7 @@ void TestStartup::editions()
 void TestStartup::firstStartOnCleanAccount()
 {
     m_offerPresentation = true;
+    ManualClock clock;
     TMainForm *form = StartWindow();
     QSignalSpy presentation(form, &TMainForm::PresentationRequested);
     QCOMPARE(form->Pages()->currentWidget()->objectName(), QStringLiteral("SheetLabels"));
@@ -250,14 +252,15 @@ void TestStartup::firstStartOnCleanAccount()
     QVERIFY(!Find<QWidget>("ButtonScalesDelete")->isEnabled());
     QVERIFY(!Find<QWidget>("ButtonScalesCheck")->isEnabled());
 
-    // About a second after the first showing the presentation is offered.
+    // A second after the first showing the presentation is offered.
     QCOMPARE(TakeMessages().size(), 0);
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    QTest::qWait(500);
+    clock.Advance(999);
     QCOMPARE(Dialogs::Messages().size(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(Dialogs::Messages().size(), 1, 3000);
+    clock.Advance(1);
+    QCOMPARE(Dialogs::Messages().size(), 1);
     const Dialogs::MessageRecord offer = TakeMessages().first();
     QCOMPARE(offer.text, QStringLiteral("Просмотреть презентацию программы?"));
     QCOMPARE(offer.caption, QStringLiteral("Ознакомление с программой"));
@@ -268,7 +271,7 @@ void TestStartup::firstStartOnCleanAccount()
     // Shown again: no second offer.
     form->hide();
     form->show();
-    QTest::qWait(1500);
+    clock.Advance(5000);
     QCOMPARE(TakeMessages().size(), 0);
     QVERIFY(form->FirstShowDone());
 }
@@ -276,6 +279,8 @@ void TestStartup::firstStartOnCleanAccount()
 void TestStartup::startWithGoodsOpensScalesPage()
 {
     PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    m_offerPresentation = true;
+    ManualClock clock;
     TMainForm *form = StartWindow({QStringLiteral("-2")});
     QCOMPARE(TakeMessages().size(), 0);
     QCOMPARE(form->Pages()->currentWidget()->objectName(), QStringLiteral("SheetScales"));
@@ -291,9 +296,11 @@ void TestStartup::startWithGoodsOpensScalesPage()
     QCOMPARE(grid->model()->index(0, 0).data().toString(),
              QueryProject(form->Paths().projectDatabasePath, "select PLU from Goods order by ID"));
 
+    // A project with goods is offered no presentation.
     form->show();
-    QTest::qWait(1800);
+    clock.Advance(5000);
     QCOMPARE(TakeMessages().size(), 0);
+    QVERIFY(form->FirstShowDone());
 }
 
 void TestStartup::foreignEtikonRestoredAtClose()

@@ -150,7 +150,7 @@ void TestWindowBehaviour::tickAndCloseDuringLoadWaitForIt()
         [&] {
             clock.Advance(1000); // the start-up tick falls due
             closedDuringLoad = form->close();
-            refreshesDuringLoad = refreshed.count();
+            refreshesDuringLoad = int(refreshed.count());
         },
         Qt::QueuedConnection);
     form->ReleaseProject();
@@ -288,8 +288,9 @@ void TestWindowBehaviour::addGoodsPanelStaysInsideOnResize()
     // A hidden panel is left where it is.
     panel->hide();
     panel->move(700, 400);
+    const QSize before = sheet->size();
     form->resize(950, 620);
-    QTest::qWait(50);
+    QTRY_VERIFY(sheet->size() != before);
     QCOMPARE(panel->pos(), QPoint(700, 400));
 }
 

@@ -72,7 +72,7 @@ QList<Dialogs::MessageRecord> WindowTestBase::TakeMessages()
 {
     const QList<Dialogs::MessageRecord> all = Dialogs::Messages();
     const QList<Dialogs::MessageRecord> fresh = all.mid(m_messagesSeen);
-    m_messagesSeen = all.size();
+    m_messagesSeen = int(all.size());
     return fresh;
 }
 

@@ -79,16 +79,17 @@ void TestLabelEditorWindow::editorRoundTrip_data()
     for (const auto &edition : {std::pair<QString, QString>{"-1", "LumoraDesign"},
                                 std::pair<QString, QString>{"-2", "LumoraDesignIntegration"}}) {
         const QByteArray e = edition.first.toLatin1();
-        QTest::newRow(e + " move") << edition.first << edition.second << "apply"
-                                   << "";
-        QTest::newRow(e + " rename") << edition.first << edition.second << "rename"
-                                     << "названия шаблонов этикеток были изменены";
-        QTest::newRow(e + " nine templates") << edition.first << edition.second << "nine"
-                                             << "количество шаблонов этикеток меньше 10";
-        QTest::newRow(e + " cut") << edition.first << edition.second << "cut"
-                                  << "повреждён";
-        QTest::newRow(e + " crash") << edition.first << edition.second << "crash"
-                                    << "завершился аварийно";
+        QTest::newRow((e + " move").constData()) << edition.first << edition.second << "apply"
+                                                 << "";
+        QTest::newRow((e + " rename").constData()) << edition.first << edition.second << "rename"
+                                                   << "названия шаблонов этикеток были изменены";
+        QTest::newRow((e + " nine templates").constData())
+            << edition.first << edition.second << "nine"
+            << "количество шаблонов этикеток меньше 10";
+        QTest::newRow((e + " cut").constData()) << edition.first << edition.second << "cut"
+                                                << "повреждён";
+        QTest::newRow((e + " crash").constData()) << edition.first << edition.second << "crash"
+                                                  << "завершился аварийно";
     }
     QTest::newRow("-1 missing program") << "-1"
                                         << "LumoraDesign"

@@ -10,9 +10,9 @@ inline QByteArray Hex(const char *text)
     QByteArray out;
     const QByteArray s(text);
     QByteArray digits;
-    for (int i = 0; i < s.size(); ++i) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
         if (s[i] == '\'') {
-            const int end = s.indexOf('\'', i + 1);
+            const qsizetype end = s.indexOf('\'', i + 1);
             out += QByteArray::fromHex(digits);
             digits.clear();
             out += s.mid(i + 1, end - i - 1);

@@ -326,7 +326,7 @@ void TestUploadEndToEnd::progressMovesBlockByBlockAndNamesTheScale()
     const RunResult run = Upload(*m_project, LinkOptions(), &progress);
     QCOMPARE(run.lastResult, 0);
 
-    const int goodsBlocks = int((run.images->Image(ScaleImageId::Goods).Count() + 1023) / 1024);
+    const int goodsBlocks = (run.images->Image(ScaleImageId::Goods).Count() + 1023) / 1024;
     QVERIFY2(goodsBlocks > 100, qPrintable(QString::number(goodsBlocks)));
     QCOMPARE(progress.Maximum(), 2 * 13 * UploadProgress::UnitsPerPart);
     QCOMPARE(run.progressValues.last(), progress.Maximum());

@@ -25,19 +25,19 @@ bool EtikonFiles::Locate(const QString &driverIniPath, QString &error)
     const IniFile driver(driverIniPath);
     const QString section = QStringLiteral("Settings");
     QString appFolder = driver.Read(section, QStringLiteral("AppFolder"), QString());
-    const QString lcid = driver.Read(section, QStringLiteral("LCID"), QStringLiteral("419"));
+    const QString language = driver.Read(section, QStringLiteral("LCID"), QStringLiteral("419"));
     if (appFolder.isEmpty()) {
         error = QStringLiteral("В файле ") + driverIniPath
                 + QStringLiteral(" не задана папка AppFolder");
         return false;
     }
-    if (!IsFolderSafeLcid(lcid)) {
-        error = QStringLiteral("Неверный код языка LCID: ") + lcid;
+    if (!IsFolderSafeLcid(language)) {
+        error = QStringLiteral("Неверный код языка LCID: ") + language;
         return false;
     }
     if (!appFolder.endsWith(QLatin1Char('/')))
         appFolder += QLatin1Char('/');
-    this->lcid = lcid;
+    lcid = language;
     databasePath = appFolder + lcid + QStringLiteral("/db.sdb");
     formatsPath = appFolder + QStringLiteral("LabelFormats.dat");
 

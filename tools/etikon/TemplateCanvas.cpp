@@ -80,7 +80,7 @@ void TemplateCanvas::paintEvent(QPaintEvent *)
         painter.drawRect(box);
         if (!m_picture) {
             const QString caption = r.valueCode == LabelFormatsDocument::kFixedTextCode
-                                        ? m_document.ElementText(m_template, e).replace('|', ' ')
+                                        ? m_document.ElementText(m_template, e).replace(u'|', u' ')
                                         : QStringLiteral("[%1]").arg(r.valueCode);
             painter.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
         }

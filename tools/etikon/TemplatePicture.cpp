@@ -5,6 +5,7 @@
 #include "labels/editor/LabelFormatsDocument.h"
 #include "project/ProjectImages.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 
@@ -68,6 +69,12 @@ QImage TemplatePicture::Draw(const LabelFormatsDocument &document, int t, QStrin
 
 QString EtikonLanguageFolder(const QString &programFolder, const QString &lcid)
 {
-    return InstalledDataPath(QStringLiteral("Languages/") + lcid + QLatin1Char('/'),
-                             programFolder + QStringLiteral("/.."));
+    // The editor runs from <build>/Etikon/, beside the window program's folder, or
+    // from <prefix>/lib/lumora/Etikon/, three levels below the prefix whose bin/
+    // holds the window program.
+    const QString relative = QStringLiteral("Languages/") + lcid + QLatin1Char('/');
+    const QString besideWindow = InstalledDataPath(relative, programFolder + QStringLiteral("/.."));
+    if (QFileInfo::exists(besideWindow))
+        return besideWindow;
+    return InstalledDataPath(relative, programFolder + QStringLiteral("/../../../bin"));
 }

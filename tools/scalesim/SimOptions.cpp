@@ -100,7 +100,7 @@ bool SimOptions::Parse(int argc, char **argv, QString &error, bool &help)
         } else if (arg == QLatin1String("--tcp")) {
             if (!next(text))
                 return false;
-            const int colon = text.lastIndexOf(QLatin1Char(':'));
+            const qsizetype colon = text.lastIndexOf(QLatin1Char(':'));
             if (colon > 0)
                 tcpAddress = text.left(colon);
             if (!ToInt(text.mid(colon + 1), tcpPort) || tcpPort < 0 || tcpPort > 65535) {
