@@ -25,7 +25,7 @@ HelpWindows::HelpWindows(QWidget *window, Edition edition, const QString &makerF
 {
 }
 
-void HelpWindows::ShowHelpPage(const QString &pageName)
+void HelpWindows::ShowHelpPage(const QString &pageName, const QString &section)
 {
     if (m_helpForm->isVisible()) {
         m_helpForm->showNormal();
@@ -44,7 +44,10 @@ void HelpWindows::ShowHelpPage(const QString &pageName)
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_helpForm->move(screen->availableGeometry().center() - m_helpForm->rect().center());
     m_helpForm->show();
-    m_helpForm->Navigate(QUrl::fromLocalFile(HelpPages::PagePath(folder, page)));
+    QUrl target = QUrl::fromLocalFile(HelpPages::PagePath(folder, page));
+    if (!section.isEmpty())
+        target.setFragment(section);
+    m_helpForm->Navigate(target);
 }
 
 void HelpWindows::ShowPresentation(THowToForm::Mode mode)

@@ -17,8 +17,9 @@ public:
     HelpWindows(QWidget *window, Edition edition, const QString &makerFolder);
 
     // Writes the page out when needed and shows it; a help window already
-    // shown is only brought back to its normal size.
-    void ShowHelpPage(const QString &pageName);
+    // shown is only brought back to its normal size. A section names an
+    // anchor of the page to scroll to.
+    void ShowHelpPage(const QString &pageName, const QString &section = QString());
     void ShowPresentation(THowToForm::Mode mode);
 
     THelpForm *HelpForm() const { return m_helpForm; }

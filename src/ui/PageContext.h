@@ -68,8 +68,9 @@ public:
     // The label height (30, 40, 60) chosen on the labels page.
     virtual int SelectedLabelHeight() const = 0;
 
-    // Writes the help page of that name out when needed and shows it.
-    virtual void ShowHelpPage(const QString &pageName) = 0;
+    // Writes the help page of that name out when needed and shows it, at the
+    // named anchor of the page when one is given.
+    virtual void ShowHelpPage(const QString &pageName, const QString &section = QString()) = 0;
     // The label design examples of the presentation.
     virtual void ShowLabelExamples() = 0;
 

@@ -190,6 +190,12 @@ QFrame *ScalesPage::BuildPanel()
         Named<QPushButton>(okCancel, "ButtonPanelAddScalesOk", QStringLiteral("Сохранить"));
     buttonPanelAddScalesCancel =
         Named<QPushButton>(okCancel, "ButtonPanelAddScalesCancel", QStringLiteral("Отменить"));
+    // The panel adds and edits alike; both are described in one section.
+    buttonHelpAddScales =
+        Named<QPushButton>(okCancel, "ButtonHelpAddScales", QStringLiteral("Справка"));
+    connect(buttonHelpAddScales, &QPushButton::clicked, this,
+            [this] { m_context.ShowHelpPage(QStringLiteral("Scales"), QStringLiteral("add")); });
+    buttons->addWidget(buttonHelpAddScales);
     buttons->addStretch();
     buttons->addWidget(buttonPanelAddScalesOk);
     buttons->addWidget(buttonPanelAddScalesCancel);

@@ -103,6 +103,7 @@ private:
     BusyAnimation *animationScales = nullptr;
 
     QFrame *panelAddScales = nullptr;
+    QPushButton *buttonHelpAddScales = nullptr;
     QLabel *panelAddScalesCaption = nullptr;
     QComboBox *comboScalesConnection = nullptr;
     QLabel *labelScalesIp = nullptr;

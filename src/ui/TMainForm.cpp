@@ -666,9 +666,9 @@ void TMainForm::ButtonHelpAboutClick()
     ShowHelpPage(QStringLiteral("Manual"));
 }
 
-void TMainForm::ShowHelpPage(const QString &pageName)
+void TMainForm::ShowHelpPage(const QString &pageName, const QString &section)
 {
-    Help().ShowHelpPage(pageName);
+    Help().ShowHelpPage(pageName, section);
 }
 
 HelpWindows &TMainForm::Help()

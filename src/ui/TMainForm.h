@@ -76,7 +76,7 @@ public:
     bool Keys64Chosen() const override;
     bool TradeIndicationChosen() const override;
     int SelectedLabelHeight() const override;
-    void ShowHelpPage(const QString &pageName) override;
+    void ShowHelpPage(const QString &pageName, const QString &section = QString()) override;
     void ShowLabelExamples() override;
     Sheet CurrentSheet() const override;
     std::optional<PanelValues> ShownGoodsPanel() const override;

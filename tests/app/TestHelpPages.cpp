@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
@@ -14,6 +16,9 @@ private slots:
     void folderByEdition_data();
     void folderByEdition();
     void everyPageAndItsLinksAreCarried();
+    void onePictureOneCaption();
+    void slidesDiffer_data();
+    void slidesDiffer();
     void writesPageAndCompanions_data();
     void writesPageAndCompanions();
     void rewritesAPageThatDiffers();
@@ -63,6 +68,72 @@ void TestHelpPages::everyPageAndItsLinksAreCarried()
             QVERIFY2(pageFiles.contains(target) || companions.contains(target),
                      qPrintable(page.pageName + QStringLiteral(": ") + target));
         }
+    }
+}
+
+// A picture carried twice under different captions shows something other
+// than at least one of them says.
+void TestHelpPages::onePictureOneCaption()
+{
+    const QRegularExpression image(QStringLiteral("<img\\s+src=\"([^\"]+)\"\\s+alt=\"([^\"]*)\""));
+    QHash<QByteArray, QString> captionOf; // picture bytes -> "page/file: caption"
+    int pictures = 0;
+    for (const HelpPage &page : HelpPages::All()) {
+        QSet<QString> shown;
+        auto it = image.globalMatch(QString::fromUtf8(HelpPages::StoredPage(page)));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch match = it.next();
+            const QString file = match.captured(1);
+            const QString caption = match.captured(2);
+            QVERIFY2(!caption.isEmpty(), qPrintable(file));
+            QVERIFY2(!shown.contains(file),
+                     qPrintable(page.pageName + QStringLiteral(": ") + file));
+            shown.insert(file);
+            int n = 0;
+            for (int k = 2; k <= HelpPages::kMaxCompanions; ++k) {
+                if (file
+                    == page.pageName + QStringLiteral(".files/") + HelpPages::CompanionFileName(k))
+                    n = k;
+            }
+            QVERIFY2(n > 0, qPrintable(page.pageName + QStringLiteral(": ") + file));
+            const QByteArray bytes = HelpPages::StoredCompanion(page, n);
+            QVERIFY2(!bytes.isEmpty(), qPrintable(file));
+            const QString where = file + QStringLiteral(": ") + caption;
+            const auto earlier = captionOf.constFind(bytes);
+            if (earlier != captionOf.constEnd())
+                QVERIFY2(earlier->endsWith(QStringLiteral(": ") + caption),
+                         qPrintable(where + QStringLiteral(" is the same picture as ") + *earlier));
+            else
+                captionOf.insert(bytes, where);
+            ++pictures;
+        }
+    }
+    QVERIFY(pictures > 0);
+}
+
+void TestHelpPages::slidesDiffer_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("count");
+    QTest::newRow("how it works") << QStringLiteral("how") << 8;
+    QTest::newRow("label design examples") << QStringLiteral("example") << 6;
+}
+
+void TestHelpPages::slidesDiffer()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, count);
+    HelpPages::StoredPage(HelpPages::All().first()); // links the carried files in
+    QList<QImage> slides;
+    for (int n = 1; n <= count; ++n) {
+        const QImage slide(QStringLiteral(":/help/slides/%1%2.png").arg(prefix).arg(n));
+        QVERIFY2(!slide.isNull(), qPrintable(QString::number(n)));
+        for (int earlier = 0; earlier < slides.size(); ++earlier)
+            QVERIFY2(slides.at(earlier) != slide,
+                     qPrintable(QStringLiteral("slides %1 and %2 are the same picture")
+                                    .arg(earlier + 1)
+                                    .arg(n)));
+        slides.append(slide);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "LabelTestSupport.h"
 
+#include "app/HelpPages.h"
 #include "app/ScaleLanguage.h"
 #include "labels/LabelGoodsReader.h"
 #include "labels/LabelRenderer.h"
 #include "labels/TemplateElements.h"
 #include "project/ProjectImages.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -19,9 +21,14 @@ struct CliRun
     QString err;
 };
 
-CliRun RunCli(const QStringList &args)
+CliRun RunCli(const QStringList &args, const QString &locale = QString())
 {
     QProcess process;
+    if (!locale.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LC_ALL"), locale);
+        process.setProcessEnvironment(environment);
+    }
     process.start(
         QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")),
         QStringList{QStringLiteral("preview")} + args);
@@ -47,6 +54,8 @@ private slots:
     void drawsAsTheWindowDoes();
     void refusals_data();
     void refusals();
+    void exampleSlidesAreCurrent_data();
+    void exampleSlidesAreCurrent();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +162,39 @@ void TestPreviewCommand::refusals()
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(!QFile::exists(out));
+}
+
+void TestPreviewCommand::exampleSlidesAreCurrent_data()
+{
+    QTest::addColumn<int>("slide");
+    QTest::addColumn<int>("format");
+    const int formats[] = {6, 8, 11, 13, 16, 18}; // Э-30/3 ... Э-60/5
+    for (int slide = 1; slide <= 6; ++slide)
+        QTest::addRow("example%d", slide) << slide << formats[slide - 1];
+}
+
+// The presentation's label design examples are the program's own drawing of
+// six different templates with the test good, numbers written as a Russian
+// desktop shows them in the previews.
+void TestPreviewCommand::exampleSlidesAreCurrent()
+{
+    QFETCH(int, slide);
+    QFETCH(int, format);
+    HelpPages::StoredPage(HelpPages::All().first()); // links the carried files in
+    const QImage carried = QImage(QStringLiteral(":/help/slides/example%1.png").arg(slide))
+                               .convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!carried.isNull());
+
+    QTemporaryDir dir;
+    const QString project = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("Base"), project));
+    const QString out = dir.filePath(QStringLiteral("example.png"));
+    const CliRun run = RunCli({project, out, QStringLiteral("--format"), QString::number(format),
+                               QStringLiteral("--sample"), QStringLiteral("--time"),
+                               QStringLiteral("2026-12-01T10:00:00")},
+                              QStringLiteral("ru_RU.UTF-8"));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(carried, QImage(out).convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_GUILESS_MAIN(TestPreviewCommand)

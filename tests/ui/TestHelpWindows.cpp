@@ -9,9 +9,11 @@
 #include "ui/THowToForm.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTextBrowser>
 
@@ -24,6 +26,7 @@ private slots:
 
     void firstRequestWritesSecondOnlyShows();
     void scalesPageHasNoCompanions();
+    void addScalesPanelHelpOpensItsSection();
     void labelsPageHelp();
     void secondRequestKeepsTheShownPage();
     void unwritableFolderIsReportedAndRetried();
@@ -101,6 +104,29 @@ void TestHelpWindows::scalesPageHasNoCompanions()
     QVERIFY(QFileInfo::exists(HelpFolder() + QStringLiteral("Scales.htm")));
     QVERIFY(!QFileInfo::exists(HelpFolder() + QStringLiteral("Scales.files")));
     QCOMPARE(ShownFile(), HelpFolder() + QStringLiteral("Scales.htm"));
+}
+
+void TestHelpWindows::addScalesPanelHelpOpensItsSection()
+{
+    Start();
+    Form()->Pages()->setCurrentWidget(Form()->SheetScales());
+    Click("ButtonScalesAdd");
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+    Click("ButtonHelpAddScales");
+    QVERIFY(TakeMessages().isEmpty());
+    QVERIFY(HelpForm()->isVisible());
+    QCOMPARE(ShownFile(), HelpFolder() + QStringLiteral("Scales.htm"));
+    QCOMPARE(HelpForm()->CurrentPage().fragment(), QStringLiteral("add"));
+    // The anchor exists and the page was scrolled down to it.
+    QTextBrowser *browser = Find<QTextBrowser>("Browser");
+    QApplication::processEvents();
+    const int scrolled = browser->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    browser->verticalScrollBar()->setValue(0);
+    browser->scrollToAnchor(QStringLiteral("add"));
+    QCOMPARE(browser->verticalScrollBar()->value(), scrolled);
+    // The panel stays open behind the help window.
+    QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
 }
 
 void TestHelpWindows::labelsPageHelp()

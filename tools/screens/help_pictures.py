@@ -2,10 +2,12 @@
 """Makes the help pages' pictures and the presentation's slides from the
 window pictures of lumora-screens:
 
-    QT_QPA_PLATFORM=offscreen build/lumora-screens /tmp/screens
+    LC_ALL=ru_RU.UTF-8 QT_QPA_PLATFORM=offscreen build/lumora-screens /tmp/screens
     /usr/bin/python3 tools/screens/help_pictures.py /tmp/screens resources/help
 
-Run it again after a page changes and commit the result."""
+Run it again after a page changes and commit the result. The window runs
+under a Russian locale, as a shop's desktop does: under C the scales'
+language falls back to English and the labels lose their Russian text."""
 import os
 import sys
 
@@ -16,38 +18,44 @@ THEME = (0, 85, 80)
 
 # companion pictures: page -> window pictures, in image001.gif ... order
 COMPANIONS = {
-    "Manual": ["labels", "goods", "keys", "scales"],
-    "Goods": ["goods", "goods-add", "goods", "keys"],
-    "Labels": ["labels", "labels"],
+    "Manual": ["labels-good", "goods", "keys", "scales"],
+    "Goods": ["goods", "goods-add", "goods-search", "goods-sorted"],
+    "Labels": ["labels-good", "zoom-good"],
     "Keys": ["keys", "keys64"],
-    "Options": ["settings", "settings", "settings", "labels"],
+    "Options": ["settings", "settings-indication", "settings-options", "settings-trade"],
     "GoodsAdd": ["goods-add", "goods"],
-    "GoodsEdit": ["goods-add", "goods"],
+    "GoodsEdit": ["goods-edit", "goods"],
 }
 
 # how-it-works slides: window picture and what the step is
 SLIDES = [
-    ("labels", "Lumora готовит весы к работе: каталог, этикетки, кнопки, настройки"),
+    ("labels-good", "Lumora готовит весы к работе: каталог, этикетки, кнопки, настройки"),
     ("goods", "1. Заполните каталог на странице «Товары» или импортируйте его из Excel"),
     ("goods-add", "2. «Добавить»: PLU, наименование, состав, цена, срок годности"),
-    ("labels", "3. Выберите размер ленты и шаблоны основной и итоговой этикетки"),
+    ("labels-good", "3. Выберите размер ленты и шаблоны основной и итоговой этикетки"),
     ("keys", "4. Назначьте товары кнопкам быстрого вызова на клавиатуре весов"),
     ("settings", "5. Настройте режим работы терминала"),
     ("scales", "6. Добавьте весы или найдите их, затем «Выгрузить в весы»"),
-    ("labels", "7. Для весов с флешкой: «Записать на USB-Flash»"),
+    ("labels-good", "7. Для весов с флешкой: «Записать на USB-Flash»"),
 ]
 
 
 def load(screens, name):
+    # A missing picture stops the run: a stand-in would show the wrong window.
     path = os.path.join(screens, name + ".png")
     if not os.path.exists(path):
-        path = os.path.join(screens, name.split("-")[0] + ".png")
+        sys.exit("help_pictures.py: %s is missing; run a newer lumora-screens" % path)
     return Image.open(path).convert("RGB")
 
 
-def as_gif(image, path, width=640):
-    scaled = image.resize((width, round(image.height * width / image.width)), Image.LANCZOS)
-    scaled.convert("P", palette=Image.ADAPTIVE, colors=256).save(path, "GIF")
+def as_gif(image, path, size=(640, 427)):
+    # Every help picture keeps one size: a part of a window is centred on the
+    # window's background colour instead of being stretched.
+    scale = min(size[0] / image.width, size[1] / image.height)
+    scaled = image.resize((round(image.width * scale), round(image.height * scale)), Image.LANCZOS)
+    canvas = Image.new("RGB", size, image.getpixel((image.width - 1, image.height - 1)))
+    canvas.paste(scaled, ((size[0] - scaled.width) // 2, (size[1] - scaled.height) // 2))
+    canvas.convert("P", palette=Image.ADAPTIVE, colors=256).save(path, "GIF")
 
 
 def slide(image, text, size=(800, 520)):

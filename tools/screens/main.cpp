@@ -15,9 +15,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -119,12 +123,81 @@ int main(int argc, char **argv)
         Save(&form, out + QStringLiteral("labels-size.png"));
         press("ButtonStartWorking");
     }
+    // A label drawn on the labels page: templates chosen and the test good shown.
+    form.Pages()->setCurrentWidget(form.SheetLabels());
+    if (press("ButtonMainLabel3") && press("ButtonTotalLabel1") && press("CheckSampleGoods")) {
+        Wait(300);
+        Save(&form, out + QStringLiteral("labels-good.png"));
+        if (press("ButtonMainLabelZoom")) {
+            Wait(100);
+            if (auto *zoom = form.findChild<QWidget *>(QStringLiteral("ZoomForm"))) {
+                Save(zoom, out + QStringLiteral("zoom-good.png"));
+                zoom->hide();
+            }
+        }
+        press("CheckSampleGoods");
+    }
     form.Pages()->setCurrentWidget(form.SheetGoods());
+    Wait(300);
     if (press("ButtonGoodsAdd")) {
         Wait(300);
         Save(&form, out + QStringLiteral("goods-add.png"));
         press("PanelAddGoodsOkCancelCancel");
         press("ButtonGoodsAddCancel");
+    }
+    if (auto *grid = form.findChild<QTableView *>(QStringLiteral("GridGoods"))) {
+        // A good opened for editing, as a double click on its row does.
+        const QModelIndex first = grid->model()->index(0, 1);
+        grid->setCurrentIndex(first);
+        emit grid->doubleClicked(first);
+        Wait(300);
+        Save(&form, out + QStringLiteral("goods-edit.png"));
+        press("PanelAddGoodsOkCancelCancel");
+        Wait(100);
+        // The list sorted by name: the title shows the sort marker.
+        emit grid->horizontalHeader()->sectionClicked(1);
+        Wait(100);
+        Save(&form, out + QStringLiteral("goods-sorted.png"));
+        emit grid->horizontalHeader()->sectionClicked(1);
+        emit grid->horizontalHeader()->sectionClicked(1);
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+    }
+    if (auto *search = form.findChild<QLineEdit *>(QStringLiteral("EditSearch"))) {
+        search->setText(QStringLiteral("сыр"));
+        Wait(300);
+        Save(&form, out + QStringLiteral("goods-search.png"));
+        search->clear();
+        Wait(100);
+    }
+
+    // The terminal settings: the display kind alone, and the options below it.
+    form.Pages()->setCurrentWidget(form.SheetSettings());
+    Wait(100);
+    if (auto *panel = form.findChild<QWidget *>(QStringLiteral("PanelOptionIndication")))
+        Save(panel, out + QStringLiteral("settings-indication.png"));
+    auto *scroll = form.findChild<QScrollArea *>(QStringLiteral("ScrollBoxSettings"));
+    auto *packing = form.findChild<QWidget *>(QStringLiteral("PanelOptionPacking"));
+    auto *autoReset = form.findChild<QWidget *>(QStringLiteral("PanelOptionAutoReset"));
+    if (packing && autoReset && packing->parentWidget() == autoReset->parentWidget()) {
+        const QRect options =
+            packing->geometry().united(autoReset->geometry()).adjusted(-8, -8, 8, 8);
+        QApplication::processEvents();
+        packing->parentWidget()->grab(options).save(out + QStringLiteral("settings-options.png"));
+    }
+    if (press("RadioTradeIndication")) {
+        if (scroll)
+            scroll->ensureWidgetVisible(
+                form.findChild<QWidget *>(QStringLiteral("PanelOptionFreePrice")));
+        Wait(100);
+        Save(&form, out + QStringLiteral("settings-trade.png"));
+        press("RadioPromIndication");
+    }
+
+    form.Pages()->setCurrentWidget(form.SheetScales());
+    if (press("ButtonScalesAdd")) {
+        Wait(100);
+        Save(&form, out + QStringLiteral("scales-add.png"));
+        press("ButtonPanelAddScalesCancel");
     }
 
     // The goods page's "Импорт" and "Экспорт" menus, opened under their buttons.
