@@ -1,6 +1,7 @@
 // The start-up sequence without the window: folders, settings files, log,
 // working project and language, as the program, the command line and the
 // window tests run it.
+#include "app/LeftoverTemporaryFiles.h"
 #include "app/Log.h"
 #include "app/ScaleLanguage.h"
 #include "app/startup/AppEnvironment.h"
@@ -111,6 +112,7 @@ private slots:
     void stateLeftByAKilledCopy();
     void fileDialogStateLock_data();
     void fileDialogStateLock();
+    void leftoverTemporaryFilesAtStart();
 
 private:
     AppEnvironment::Reporter Recorder()
@@ -465,6 +467,28 @@ void TestAppEnvironment::fileDialogStateLock()
     state.sync();
     QCOMPARE(state.status(), QSettings::NoError);
     QVERIFY2(saving.elapsed() < 15000, qPrintable(QString::number(saving.elapsed())));
+}
+
+// A write killed in the program's own folders leaves its temporary file; the
+// next start removes it unless it may still be written.
+void TestAppEnvironment::leftoverTemporaryFilesAtStart()
+{
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(data));
+    const QString old = data + QStringLiteral(".Товары.xlsx.lumora-Qw8rT2");
+    const QString fresh = data + QStringLiteral(".Товары.docx.lumora-Zx4cV6");
+    WriteText(old, "half a workbook");
+    WriteText(fresh, "half a document");
+    QFile oldFile(old);
+    QVERIFY(oldFile.open(QIODevice::ReadWrite));
+    QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addSecs(-2 * LeftoverAgeSecs),
+                                QFileDevice::FileModificationTime));
+    oldFile.close();
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestAppEnvironment)
