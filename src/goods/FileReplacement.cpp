@@ -1,5 +1,7 @@
 #include "goods/FileReplacement.h"
 
+#include "app/LeftoverTemporaryFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -8,25 +10,36 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 FileReplacement::FileReplacement(const QString &finalPath) : m_final(finalPath) {}
 
 FileReplacement::~FileReplacement()
 {
     if (!m_committed && !m_temporary.isEmpty())
         QFile::remove(m_temporary);
+    if (m_lock >= 0)
+        ::close(m_lock);
 }
 
 bool FileReplacement::Prepare(QString *error)
 {
-    const QFileInfo info(m_final);
-    QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName()
-                        + QStringLiteral(".XXXXXX"));
+    RemoveLeftoverTemporaryFiles(QFileInfo(m_final).absolutePath());
+    QTemporaryFile file(TemporaryFileTemplate(m_final));
     file.setAutoRemove(false);
     if (!file.open()) {
         *error = file.errorString();
         return false;
     }
     m_temporary = file.fileName();
+    // Held until this object goes: a cleaner of another copy leaves it alone.
+    m_lock = ::fcntl(file.handle(), F_DUPFD_CLOEXEC, 0);
+    if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 // Writes a file under a temporary name beside its final path and moves it
 // into place only when complete, so a failed write never leaves a half file
-// and never harms the file it was to replace.
+// and never harms the file it was to replace. The temporary file is locked
+// while this object lives (LeftoverTemporaryFiles.h); one left by a writer
+// that was killed is removed by the next Prepare in the same folder.
 class FileReplacement
 {
 public:
@@ -22,5 +24,6 @@ public:
 private:
     QString m_final;
     QString m_temporary;
+    int m_lock = -1; // an open descriptor of the temporary file, flock()ed
     bool m_committed = false;
 };

@@ -42,3 +42,9 @@ int Frame::BodyLength(const QByteArray &bytes)
 {
     return static_cast<uint8_t>(bytes[3]) | (static_cast<uint8_t>(bytes[4]) << 8);
 }
+
+bool Frame::IsCutShort(const QByteArray &bytes, qsizetype count)
+{
+    return count >= HeaderLength && bytes.size() >= HeaderLength
+           && count < BodyLength(bytes) + Overhead;
+}

@@ -25,4 +25,7 @@ public:
     static bool HasStartMarker(const QByteArray &bytes);
     // Body length from bytes 3 and 4; the caller makes sure there are 5 bytes.
     static int BodyLength(const QByteArray &bytes);
+    // True when the first count bytes hold a header whose length field
+    // announces more than count: the rest never came, so this is no reply.
+    static bool IsCutShort(const QByteArray &bytes, qsizetype count);
 };

@@ -89,7 +89,8 @@ int ScaleLink::SetModeTcp()
     if (!RequestTcp(ScaleCodes::ExchangeMode, 1, ModeLimitMs))
         return LinkResult::ModeFailed;
     const QByteArray &reply = m_port.LocalBuf();
-    if (reply.size() < 6 || ByteAt(reply, 5) != ScaleCodes::ReplyModeAccepted)
+    if (reply.size() < 6 || Frame::IsCutShort(reply, reply.size())
+        || ByteAt(reply, 5) != ScaleCodes::ReplyModeAccepted)
         return LinkResult::ModeFailed;
     return LinkResult::Ok;
 }
@@ -100,7 +101,8 @@ int ScaleLink::SetModeCom()
     m_port.SendFrameCom(ScaleCodes::ExchangeMode, 1);
     const int k = m_port.ReadFrameComBytes(false);
     const QByteArray &reply = m_port.LocalBuf();
-    if (k < 6 || !Frame::HasStartMarker(reply) || ByteAt(reply, 5) != ScaleCodes::ReplyModeAccepted)
+    if (k < 6 || !Frame::HasStartMarker(reply) || Frame::IsCutShort(reply, k)
+        || ByteAt(reply, 5) != ScaleCodes::ReplyModeAccepted)
         return LinkResult::ModeFailed;
     return LinkResult::Ok;
 }
@@ -111,7 +113,7 @@ int ScaleLink::ReadScaleNumberTcp(int limitMs, qint64 &number)
     if (!RequestTcp(ScaleCodes::ScaleNumber, 0, limitMs))
         return LinkResult::NoConnection;
     const QByteArray &reply = m_port.LocalBuf();
-    if (reply.size() < 10)
+    if (reply.size() < 10 || Frame::IsCutShort(reply, reply.size()))
         return LinkResult::NoConnection;
     number = NumberAt(reply);
     return LinkResult::Ok;
@@ -122,7 +124,8 @@ int ScaleLink::ReadScaleNumberCom(int limitMs, qint64 &number)
     number = 0;
     m_port.SendFrameCom(ScaleCodes::ScaleNumber, 0);
     const QByteArray reply = m_port.ReadFrameComChunks(limitMs);
-    if (reply.size() <= 9 || !Frame::HasStartMarker(reply))
+    if (reply.size() <= 9 || !Frame::HasStartMarker(reply)
+        || Frame::IsCutShort(reply, reply.size()))
         return LinkResult::NoConnection;
     number = NumberAt(reply);
     return LinkResult::Ok;
@@ -177,7 +180,7 @@ int ScaleLink::SendParametersToLan(const QByteArray &text)
     if (result != LinkResult::Ok)
         return result;
     const QByteArray &reply = m_port.LocalBuf();
-    if (reply.size() != 8)
+    if (reply.size() != 8 || Frame::IsCutShort(reply, reply.size()))
         return LinkResult::NoReply;
     if (ByteAt(reply, 5) == ScaleCodes::ReplyRefused)
         return LinkResult::Refused;
@@ -198,7 +201,7 @@ int ScaleLink::SendParametersToCom(const QByteArray &text)
     m_port.Serial().WriteComm(frame.constData(), static_cast<int>(frame.size()));
     const int k = m_port.ReadFrameComBytes(true);
     WriteLog(QStringLiteral("   SendParametersToCom: bytes received=%1").arg(k));
-    if (k != 8)
+    if (k != 8 || Frame::IsCutShort(m_port.LocalBuf(), k))
         return LinkResult::NoReply;
     if (ByteAt(m_port.LocalBuf(), 5) == ScaleCodes::ReplyRefused)
         return LinkResult::Refused;
@@ -227,6 +230,8 @@ int ScaleLink::SendFileTcp(int type, int command, const QByteArray &image)
         const QByteArray &reply = m_port.LocalBuf();
         if (reply.size() < 6)
             return LinkResult::ShortBlockReply;
+        if (Frame::IsCutShort(reply, reply.size()))
+            return LinkResult::NoReply;
         if (ByteAt(reply, 5) == ScaleCodes::ReplyBlockRefused43)
             return LinkResult::BlockRefused43;
         if (ByteAt(reply, 5) == ScaleCodes::ReplyBlockRefused44)
@@ -262,6 +267,11 @@ int ScaleLink::SendFileCom(int type, int command, const QByteArray &image)
                 if (retries < MaxRetries)
                     continue;
                 return LinkResult::NoStartMarker;
+            }
+            if (Frame::IsCutShort(reply, reply.size())) {
+                if (retries < MaxRetries)
+                    continue; // the rest never came: as no reply
+                return LinkResult::ShortBlockReply;
             }
             if (ByteAt(reply, 5) == ScaleCodes::ReplyBlockRefused43)
                 return LinkResult::BlockRefused43;

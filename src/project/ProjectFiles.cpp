@@ -2,6 +2,7 @@
 
 #include "app/FileWriting.h"
 #include "app/IniFile.h"
+#include "app/LeftoverTemporaryFiles.h"
 #include "project/ProjectImages.h"
 
 #include <QDir>
@@ -157,6 +158,9 @@ QString ProposedProjectFileName(const QDateTime &now)
 
 ProjectMessage SaveProjectCopy(const ProjectFileContext &context, const QString &chosenPath)
 {
+    // A save writes an unnamed file (QSaveFile), but the folder may hold
+    // what a killed export left there.
+    RemoveLeftoverTemporaryFiles(QFileInfo(chosenPath).absolutePath());
     if (!CopyFileReplacing(context.DatabasePath(), chosenPath))
         return Error(QStringLiteral("Невозможно создать файл базы данных: ") + chosenPath);
 

@@ -1,19 +1,24 @@
 // The start-up sequence without the window: folders, settings files, log,
 // working project and language, as the program, the command line and the
 // window tests run it.
+#include "app/LeftoverTemporaryFiles.h"
 #include "app/Log.h"
 #include "app/ScaleLanguage.h"
 #include "app/startup/AppEnvironment.h"
 #include "project/ProjectImages.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -105,6 +110,9 @@ private slots:
     void damagedProjectIsReportedAndKept();
     void stateLeftByAKilledCopy_data();
     void stateLeftByAKilledCopy();
+    void fileDialogStateLock_data();
+    void fileDialogStateLock();
+    void leftoverTemporaryFilesAtStart();
 
 private:
     AppEnvironment::Reporter Recorder()
@@ -124,6 +132,7 @@ void TestAppEnvironment::init()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     qputenv("XDG_DATA_HOME", m_home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", (m_home->path() + QStringLiteral("/config")).toLocal8Bit());
     m_notices.clear();
 }
 
@@ -415,6 +424,71 @@ void TestAppEnvironment::stateLeftByAKilledCopy()
     QCOMPARE(QueryValue(project, namesSql), names);
     QCOMPARE(QueryValue(project, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
     QVERIFY(!QFileInfo::exists(data + QStringLiteral("Vagora.ini.lock")));
+}
+
+// Qt's file dialog keeps its state in "QtProject.conf" beside the user's
+// other settings; a copy killed while saving it leaves an empty lock that
+// would hold the next file dialog. One that a live copy holds stays.
+void TestAppEnvironment::fileDialogStateLock_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("left empty, nobody holds it") << false;
+    QTest::newRow("empty, held by a copy creating it") << true;
+}
+
+void TestAppEnvironment::fileDialogStateLock()
+{
+    QFETCH(bool, held);
+    const QString config = m_home->path() + QStringLiteral("/config/");
+    QVERIFY(QDir().mkpath(config));
+    const QString lock = config + QStringLiteral("QtProject.conf.lock");
+    WriteText(lock, QByteArray());
+    int holder = -1;
+    if (held) {
+        holder = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(holder >= 0);
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    }
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.value(0).text));
+    QCOMPARE(QFileInfo::exists(lock), held);
+    if (held) {
+        ::close(holder);
+        return;
+    }
+    // The dialog's next save goes through at once.
+    QElapsedTimer saving;
+    saving.start();
+    QSettings state(QSettings::UserScope, QStringLiteral("QtProject"));
+    QCOMPARE(state.fileName(), config + QStringLiteral("QtProject.conf"));
+    state.setValue(QStringLiteral("FileDialog/lastVisited"), QStringLiteral("file:///tmp"));
+    state.sync();
+    QCOMPARE(state.status(), QSettings::NoError);
+    QVERIFY2(saving.elapsed() < 15000, qPrintable(QString::number(saving.elapsed())));
+}
+
+// A write killed in the program's own folders leaves its temporary file; the
+// next start removes it unless it may still be written.
+void TestAppEnvironment::leftoverTemporaryFilesAtStart()
+{
+    const QString data = m_home->path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(data));
+    const QString old = data + QStringLiteral(".Товары.xlsx.lumora-Qw8rT2");
+    const QString fresh = data + QStringLiteral(".Товары.docx.lumora-Zx4cV6");
+    WriteText(old, "half a workbook");
+    WriteText(fresh, "half a document");
+    QFile oldFile(old);
+    QVERIFY(oldFile.open(QIODevice::ReadWrite));
+    QVERIFY(oldFile.setFileTime(QDateTime::currentDateTime().addSecs(-2 * LeftoverAgeSecs),
+                                QFileDevice::FileModificationTime));
+    oldFile.close();
+
+    AppEnvironment env(Edition::DesignIntegration, QStringLiteral("/opt/lumora"));
+    env.Start(Recorder());
+    QVERIFY(!QFileInfo::exists(old));
+    QVERIFY(QFileInfo::exists(fresh));
 }
 
 QTEST_GUILESS_MAIN(TestAppEnvironment)

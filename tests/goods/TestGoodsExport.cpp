@@ -1,3 +1,5 @@
+#include "app/LeftoverTemporaryFiles.h"
+#include "goods/FileReplacement.h"
 #include "goods/GoodsDocxExport.h"
 #include "goods/GoodsImport.h"
 #include "goods/GoodsView.h"
@@ -8,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,6 +37,8 @@ private slots:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void exportThenImport();
+    void leftoversOfAKilledExport_data();
+    void leftoversOfAKilledExport();
 
 private:
     QString Path(const QString &name) const { return m_dir->filePath(name); }
@@ -338,6 +343,44 @@ void TestGoodsExport::exportThenImport()
     // Templates come back by the sheet's own numbering: 6 is no button, so 1.
     QCOMPARE(Goods(QStringLiteral("PLU, MainLabelFormatNumber, TotalLabelFormatNumber")),
              (QStringList{"2;9;24", "5;9;24", "9;9;24"}));
+}
+
+void TestGoodsExport::leftoversOfAKilledExport_data()
+{
+    QTest::addColumn<bool>("document");
+    QTest::newRow("xlsx") << false;
+    QTest::newRow("docx") << true;
+}
+
+// What an export killed half-way left beside its file goes with the next
+// export into that folder; the file of an export still running stays.
+void TestGoodsExport::leftoversOfAKilledExport()
+{
+    QFETCH(bool, document);
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-2 * LeftoverAgeSecs);
+    QFile leftover(Path(QStringLiteral(".Товары.xlsx.lumora-Qw8rT2")));
+    QVERIFY(leftover.open(QIODevice::WriteOnly));
+    leftover.write(QByteArray(4096, 'x'));
+    QVERIFY(leftover.flush());
+    QVERIFY(leftover.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    leftover.close();
+    FileReplacement running(Path(QStringLiteral("other.docx")));
+    QString error;
+    QVERIFY2(running.Prepare(&error), qPrintable(error));
+    QFile live(running.TemporaryPath());
+    QVERIFY(live.open(QIODevice::ReadWrite));
+    QVERIFY(live.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    live.close();
+
+    const QString out =
+        Path(document ? QStringLiteral("goods.docx") : QStringLiteral("goods.xlsx"));
+    QVERIFY2(document ? WriteGoodsDocx(m_db, GoodsView(), 8, out, &error)
+                      : WriteGoodsXlsx(m_db, GoodsView(), out, &error),
+             qPrintable(error));
+    QStringList expected{QFileInfo(out).fileName(), QFileInfo(live).fileName(),
+                         QStringLiteral("project.mdb")};
+    expected.sort();
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
 }
 
 QTEST_GUILESS_MAIN(TestGoodsExport)

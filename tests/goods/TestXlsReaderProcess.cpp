@@ -11,8 +11,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <linux/landlock.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +63,28 @@ QByteArray TextCell(int row, int column, const QString &text, int type = 3)
 
 const QByteArray kEnd = Frame('E', {});
 
+bool KernelHasLandlock()
+{
+    return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
+}
+
+// The reader is built with the test's flags; AddressSanitizer keeps its
+// address space unlimited.
+bool SanitizedBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#else
+    return false;
+#endif
+#else
+    return false;
+#endif
+}
+
 QByteArray Failure(int kind, const QByteArray &detail)
 {
     return Frame('F', char(kind) + detail);
@@ -79,6 +106,8 @@ private slots:
     void libraryFaultInputs_data();
     void libraryFaultInputs();
     void missingReader();
+    void confinedReader_data();
+    void confinedReader();
 
 private:
     QString Write(const QString &name, const QByteArray &bytes);
@@ -275,6 +304,78 @@ void TestXlsReaderProcess::missingReader()
             && prepared.result.message.contains(QStringLiteral("lumora-xls-reader"))
             && prepared.result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
         qPrintable(prepared.result.message));
+}
+
+// The real reader with a freexl_open that acts as a file that has taken over
+// the parser: what it may still do, and that every breach ends as a damaged
+// file for the import.
+void TestXlsReaderProcess::confinedReader_data()
+{
+    QTest::addColumn<QString>("attempts");
+    QTest::addColumn<QStringList>("reported"); // its standard error, line by line
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<bool>("needsLandlock");
+    const QString denied = QStringLiteral(": refused: Permission denied");
+    QTest::newRow("reads its file")
+        << "read-file" << QStringList{"read-file: allowed"} << false << false;
+    QTest::newRow("converts Windows-1251 text")
+        << "iconv" << QStringList{QStringLiteral("iconv: Цена")} << false << false;
+    QTest::newRow("another file beside it")
+        << "read-sibling" << QStringList{"read-sibling" + denied} << false << true;
+    QTest::newRow("lists its folder")
+        << "read-folder" << QStringList{"read-folder" + denied} << false << true;
+    QTest::newRow("creates a file") << "create" << QStringList{"create" + denied} << false << true;
+    QTest::newRow("more memory than allowed")
+        << "memory" << QStringList{"memory: refused: Cannot allocate memory"} << false << false;
+    QTest::newRow("another file, then a socket")
+        << "read-sibling,socket-inet" << QStringList{"read-sibling" + denied} << true << true;
+    QTest::newRow("TCP socket") << "socket-inet" << QStringList() << true << false;
+    QTest::newRow("local socket") << "socket-unix" << QStringList() << true << false;
+    QTest::newRow("new process") << "fork" << QStringList() << true << false;
+    QTest::newRow("runs a program") << "exec" << QStringList() << true << false;
+    QTest::newRow("traces itself") << "ptrace" << QStringList() << true << false;
+}
+
+void TestXlsReaderProcess::confinedReader()
+{
+    QFETCH(QString, attempts);
+    QFETCH(QStringList, reported);
+    QFETCH(bool, killed);
+    QFETCH(bool, needsLandlock);
+    if (needsLandlock && !KernelHasLandlock())
+        QSKIP("this kernel offers no Landlock (landlock_create_ruleset failed): the reader's "
+              "file rules are not enforced here; its other limits are tested");
+    if (attempts == QLatin1String("memory") && SanitizedBuild())
+        QSKIP("AddressSanitizer needs an unlimited address space");
+
+    const QString book = Write(QStringLiteral("book.xls"), QByteArray("not read by the stand-in"));
+    Write(QStringLiteral("sibling.txt"), QByteArray("another file of the user's"));
+    const QString created = m_dir.filePath(QStringLiteral("created.txt"));
+    QFile::remove(created);
+    XlsReaderProcess breach;
+    breach.program = QCoreApplication::applicationDirPath() + QStringLiteral("/xls_reader_breach");
+    breach.deadlineMs = 60000;
+
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LUMORA_XLS_BREACH"), attempts);
+    reader.setProcessEnvironment(environment);
+    reader.start(breach.program, {book});
+    QVERIFY2(reader.waitForFinished(60000), qPrintable(reader.errorString()));
+    const QStringList lines = QString::fromUtf8(reader.readAllStandardError())
+                                  .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines, reported);
+    QCOMPARE(reader.exitStatus() == QProcess::CrashExit, killed);
+    QVERIFY(!QFileInfo::exists(created));
+
+    // The same reader as the import starts it.
+    qputenv("LUMORA_XLS_BREACH", attempts.toUtf8());
+    const SheetReadResult result = ReadXlsSheet(book, QLocale::c(), breach);
+    qunsetenv("LUMORA_XLS_BREACH");
+    QCOMPARE(int(result.error), int(SheetReadError::Damaged));
+    if (killed)
+        QVERIFY2(result.detail.contains(QStringLiteral("crashed")), qPrintable(result.detail));
+    QCOMPARE(result.sheet.rowCount, 0);
 }
 
 QTEST_GUILESS_MAIN(TestXlsReaderProcess)

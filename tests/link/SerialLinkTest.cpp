@@ -65,6 +65,8 @@ private slots:
     void completeReplyReturnsAtOnce();
     void silentScaleEndsAfterLimit();
     void silentScaleFailsMode();
+    void replyShorterThanItsLength_data();
+    void replyShorterThanItsLength();
     void floodingPeer_data();
     void floodingPeer();
 };
@@ -146,6 +148,10 @@ void SerialLinkTest::blockRetries_data()
     QTest::newRow("wrong marker three times, then accepted")
         << QStringList{"--bad-marker", "3"} << 0 << 4;
     QTest::newRow("wrong marker always") << QStringList{"--bad-marker", "all"} << -5 << 4;
+    QTest::newRow("length announcing more twice, then accepted")
+        << QStringList{"--announce-more", "2"} << 0 << 3;
+    QTest::newRow("length announcing more always")
+        << QStringList{"--announce-more", "all"} << -2 << 4;
 }
 
 void SerialLinkTest::blockRetries()
@@ -313,6 +319,55 @@ void SerialLinkTest::silentScaleFailsMode()
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY2(timer.elapsed() <= LinkPort::ReplyLimitMs + SerialTransport::ReadCallMs + 250,
              qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(sim.Stop());
+}
+
+void SerialLinkTest::replyShorterThanItsLength_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<int>("limitMs");
+    // Every reply carries FF FF in its length field and only its own bytes
+    // follow: the parameter reply is F8 55 CE FF FF 06 06 00. The reader waits
+    // for the rest until its limit, then the reply counts as missing.
+    QTest::newRow("mode handshake") << Step::Connect << -7 << LinkPort::ReplyLimitMs;
+    QTest::newRow("parameter command") << Step::Parameters << 2 << LinkPort::ReplyLimitMs;
+    QTest::newRow("presence check") << Step::Number << -1 << ScaleLink::CheckComLimitMs;
+}
+
+void SerialLinkTest::replyShorterThanItsLength()
+{
+    QFETCH(Step, step);
+    QFETCH(int, expected);
+    QFETCH(int, limitMs);
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--serial", "pty", "--number", "77", "--announce-more", "all"}),
+             qPrintable(sim.Error()));
+    ScaleLink link(OptionsFor(sim));
+    QElapsedTimer timer;
+    timer.start();
+    qint64 number = -1;
+    int result = 999;
+    switch (step) {
+    case Step::Connect:
+        result = link.ConnectToCom(kCom);
+        break;
+    case Step::Parameters:
+        QVERIFY(OpenPort(link));
+        result = link.SendParametersToCom(ModeCommand(2));
+        QCOMPARE(link.Port().LocalBuf(), QByteArray::fromHex("F855CEFFFF06060000"));
+        break;
+    case Step::Number:
+        result = link.CheckComOnline(kCom, number);
+        QCOMPARE(number, 0);
+        break;
+    default:
+        QFAIL("no such step here");
+    }
+    QCOMPARE(result, expected);
+    QVERIFY2(timer.elapsed() <= limitMs + SerialTransport::ReadCallMs + 250,
+             qPrintable(QString::number(timer.elapsed())));
+    link.DisconnectCom();
     QVERIFY(sim.Stop());
 }
 

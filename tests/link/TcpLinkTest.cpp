@@ -150,6 +150,8 @@ private slots:
     void resultCodes_data();
     void resultCodes();
     void splitReplyGivesFirstPiece();
+    void replyShorterThanItsLength_data();
+    void replyShorterThanItsLength();
     void floodingPeer_data();
     void floodingPeer();
     void lateAnswerMissesPresenceCheck();
@@ -278,6 +280,65 @@ void TcpLinkTest::splitReplyGivesFirstPiece()
     // piece is the reply, which is not 8 bytes long.
     QCOMPARE(link.SendParametersToLan(ModeCommand(1)), 2);
     QCOMPARE(link.Port().LocalBuf(), QByteArray::fromHex("F855CE"));
+    QVERIFY(sim.Stop());
+}
+
+void TcpLinkTest::replyShorterThanItsLength_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("expected");
+    // Every reply carries FF FF in its length field and only its own bytes
+    // follow: the parameter reply is F8 55 CE FF FF 06 06 00.
+    QTest::newRow("mode handshake") << Step::Connect << -7;
+    QTest::newRow("parameter command") << Step::Parameters << 2;
+    QTest::newRow("file block") << Step::FileNoMode << 2;
+    QTest::newRow("number query") << Step::Number << -1;
+    QTest::newRow("presence check") << Step::Check << -1;
+}
+
+void TcpLinkTest::replyShorterThanItsLength()
+{
+    QFETCH(Step, step);
+    QFETCH(int, expected);
+    SimProcess sim;
+    QVERIFY2(sim.Start({"--tcp", "127.0.0.1:0", "--number", "77", "--announce-more", "all"}),
+             qPrintable(sim.Error()));
+    const QString connection = sim.TcpEndpoint();
+    ScaleLink link;
+    QElapsedTimer timer;
+    timer.start();
+    qint64 number = -1;
+    int result = 999;
+    switch (step) {
+    case Step::Connect:
+        result = link.ConnectToTCP(connection);
+        break;
+    case Step::Parameters:
+        QVERIFY(OpenClient(link, connection));
+        result = link.SendParametersToLan(ModeCommand(3));
+        QCOMPARE(link.Port().LocalBuf(), QByteArray::fromHex("F855CEFFFF060600"));
+        break;
+    case Step::FileNoMode:
+        QVERIFY(OpenClient(link, connection));
+        result = link.SendFileTcp(32, 0x82, TestImage(3000));
+        QCOMPARE(sim.ReceivedFrames().size(), 1); // the transfer ends at the first block
+        break;
+    case Step::Number:
+        QVERIFY(OpenClient(link, connection));
+        result = link.ReadScaleNumberTcp(2000, number);
+        QCOMPARE(number, 0);
+        break;
+    case Step::Check:
+        result = link.CheckTcpOnline(connection, number);
+        QCOMPARE(number, 0);
+        break;
+    default:
+        QFAIL("no such step here");
+    }
+    QCOMPARE(result, expected);
+    // The reply is judged as it arrived, not waited out.
+    QVERIFY2(timer.elapsed() < LinkPort::ReplyLimitMs,
+             qPrintable(QString::number(timer.elapsed())));
     QVERIFY(sim.Stop());
 }
 

@@ -100,6 +100,11 @@ SimReply ScaleSimulator::Handle(const QByteArray &frame)
         ++m_badMarkersSent;
         reply.bytes[2] = static_cast<char>(0xCF);
     }
+    if (m_options.announceMoreAlways || m_announceMoreSent < m_options.announceMoreReplies) {
+        ++m_announceMoreSent;
+        reply.bytes[3] = static_cast<char>(0xFF);
+        reply.bytes[4] = static_cast<char>(0xFF);
+    }
     if (m_options.truncateReplyTo > 0)
         reply.bytes.truncate(m_options.truncateReplyTo);
     return reply;

@@ -55,6 +55,7 @@ private:
     std::mutex m_mutex;
     int m_frames = 0;
     int m_badMarkersSent = 0;
+    int m_announceMoreSent = 0;
     QSet<int> m_refusedOnce;
     QMap<int, Assembly> m_files;
 };

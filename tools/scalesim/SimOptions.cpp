@@ -53,6 +53,9 @@ Fault switches:
   --split N            write every reply in two pieces, the first N bytes long
   --split-gap MS       pause between the two pieces (default 200)
   --bad-marker N|all   the first N replies (or all) start with F8 55 CF
+  --announce-more N|all  the first N replies (or all) carry FF FF in their length
+                       field: they announce a 65,535-byte body but send only their
+                       own bytes (F8 55 CE FF FF 06 00 00 for a parameter reply)
   --close-after N      close the TCP connection after answering the N-th frame
   --truncate-reply N   cut every reply to its first N bytes
   --param-reply-length N  parameter replies are N bytes long (default 8)
@@ -182,6 +185,13 @@ bool SimOptions::Parse(int argc, char **argv, QString &error, bool &help)
                 ++i;
                 badMarkerAlways = true;
             } else if (!nextInt(badMarkerReplies)) {
+                return false;
+            }
+        } else if (arg == QLatin1String("--announce-more")) {
+            if (i + 1 < argc && QString::fromLocal8Bit(argv[i + 1]) == QLatin1String("all")) {
+                ++i;
+                announceMoreAlways = true;
+            } else if (!nextInt(announceMoreReplies)) {
                 return false;
             }
         } else if (arg == QLatin1String("--close-after")) {

@@ -34,6 +34,8 @@ struct SimOptions
     int splitGapMs = 200;      // pause between the two pieces
     int badMarkerReplies = 0;  // the first n replies carry a wrong start marker
     bool badMarkerAlways = false;
+    int announceMoreReplies = 0; // the first n replies announce a 65,535-byte body
+    bool announceMoreAlways = false;
     int closeAfterFrames = 0;  // TCP: close the connection after answering frame n
     int truncateReplyTo = 0;   // replies cut to this many bytes
     int paramReplyLength = 8;  // frame length of the parameter replies

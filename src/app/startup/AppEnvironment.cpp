@@ -1,6 +1,9 @@
 #include "app/startup/AppEnvironment.h"
 
+#include "app/AbandonedLockFile.h"
+#include "app/LeftoverTemporaryFiles.h"
 #include "app/Log.h"
+#include "app/QtStateFile.h"
 #include "app/ScaleLanguage.h"
 #include "project/ProjectCompaction.h"
 #include "project/ProjectFiles.h"
@@ -27,6 +30,10 @@ void AppEnvironment::Start(const Reporter &report)
     CreateFolder(m_paths.dataFolder);
     OpenSettings();
     m_settings->RemoveAbandonedLock();
+    // An empty lock left there holds the next file dialog for Qt's 30 s.
+    RemoveAbandonedLockFile(QtStateFilePath() + QStringLiteral(".lock"));
+    RemoveLeftoverTemporaryFiles(m_paths.makerFolder);
+    RemoveLeftoverTemporaryFiles(m_paths.dataFolder);
     Log::Start(m_paths.logPath, false);
 
     m_loggingOn = m_settings->PrepareLogging();

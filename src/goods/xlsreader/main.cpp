@@ -2,8 +2,10 @@
 // FreeXL and writes its cells to standard output as XlsReaderFrames. FreeXL is
 // known to overrun its buffers on some damaged files; running it in a process
 // of its own keeps that memory apart from the program's, which only sees the
-// frames, a crash or a non-zero exit. It opens nothing but FILE, for reading.
+// frames, a crash or a non-zero exit. Before FreeXL sees the file the process
+// is confined (ReaderConfinement.h): it can read FILE and nothing else of use.
 #include "goods/XlsReaderFrames.h"
+#include "goods/xlsreader/ReaderConfinement.h"
 
 #include <fcntl.h>
 #include <freexl.h>
@@ -122,9 +124,7 @@ public:
     const void *m_handle = nullptr;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int Run(int argc, char **argv)
 {
     if (argc != 2) {
         fprintf(stderr, "usage: lumora-xls-reader FILE.xls\n");
@@ -134,6 +134,15 @@ int main(int argc, char **argv)
     // waiting for it every 64 KiB (no harm when the system refuses).
     fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
     FrameWriter out;
+
+    if (access(argv[1], R_OK) != 0)
+        return Fail(out, F::Unreadable, std::string("cannot read the file: ") + strerror(errno));
+    // FreeXL opens the file itself, and its known overruns happen inside
+    // freexl_open: the limits must stand before it is called.
+    const ReaderConfinement::Outcome confined =
+        ReaderConfinement::Confine(argv[1], LUMORA_GCONV_DIR);
+    if (!confined.ok)
+        return Fail(out, F::Damaged, "cannot confine the reader: " + confined.error);
 
     FreeXlHandle xls;
     const int opened = freexl_open(argv[1], &xls.m_handle);
@@ -181,4 +190,14 @@ int main(int argc, char **argv)
     }
     out.Frame(F::End, std::string());
     return out.Finish() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int code = Run(argc, argv);
+    // No exit handlers: under the sanitizers the leak check would start a
+    // tracer thread, which the confinement forbids.
+    _exit(code);
 }

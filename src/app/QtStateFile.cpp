@@ -1,0 +1,9 @@
+#include "app/QtStateFile.h"
+
+#include <QStandardPaths>
+
+QString QtStateFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/QtProject.conf");
+}
