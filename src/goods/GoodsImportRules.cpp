@@ -1,11 +1,8 @@
 #include "goods/GoodsImportRules.h"
 
 #include "goods/GoodsImportTexts.h"
-#include "goods/PriceText.h"
+#include "goods/SheetPriceText.h"
 #include "labels/TemplateFormatNumber.h"
-
-#include <QLocale>
-#include <QRegularExpression>
 
 #include <unordered_set>
 
@@ -58,29 +55,6 @@ int TemplateButton(const QString &text)
     return ReadInteger(text, &value) && value >= 1 && value <= 5 ? int(value) : 1;
 }
 
-enum class PriceReading { Price, Unreadable, OutOfRange };
-
-PriceReading ReadPrice(const QString &cell, QChar separator, QString *price)
-{
-    if (const std::optional<QString> normalized = NormalizePriceText(cell.trimmed(), separator)) {
-        *price = *normalized;
-        return PriceReading::Price;
-    }
-    // Refused: a number outside the range is reported (a negative price
-    // would reach the scales as its digits), anything else counts as zero.
-    const QLocale locale;
-    QString text = cell.trimmed();
-    const qsizetype p = text.indexOf(QRegularExpression(QStringLiteral("[.,]")));
-    if (p >= 0)
-        text.replace(p, 1, locale.decimalPoint());
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (ok && (value < 0 || value > 999999.99))
-        return PriceReading::OutOfRange;
-    *price = QStringLiteral("0") + separator + QStringLiteral("00");
-    return PriceReading::Unreadable;
-}
-
 } // namespace
 
 TemplateChoices TemplateChoices::Load(const QSqlDatabase &db, int labelHeight)
@@ -131,12 +105,17 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         good.ingredients = JoinCellLines(cells[IngredientsColumn]).left(kIngredientsLength);
         good.visibleIngredients = VisibleText(good.ingredients);
 
-        if (ReadPrice(cells[PriceColumn], decimalSeparator, &good.price)
-            == PriceReading::OutOfRange) {
-            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, sheet.firstColumn + PriceColumn,
-                                                         cells[PriceColumn]);
+        const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
+        const int priceColumn = sheet.firstColumn + PriceColumn;
+        if (price.kind == SheetPrice::Kind::OutOfRange) {
+            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn, cells[PriceColumn]);
             return false;
         }
+        if (price.kind == SheetPrice::Kind::NotNumber) {
+            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn, cells[PriceColumn]);
+            return false;
+        }
+        good.price = price.text;
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999

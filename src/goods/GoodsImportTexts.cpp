@@ -86,6 +86,16 @@ QString PriceOutOfRange(int row, int column, const QString &cellText)
            + Unchanged();
 }
 
+QString PriceNotNumber(int row, int column, const QString &cellText)
+{
+    const QString example =
+        QStringLiteral("1234") + QLocale().decimalPoint() + QStringLiteral("50");
+    return CellPlace(row, column)
+           + QStringLiteral("цена \"%1\" не является числом. Укажите цену числом, например %2.")
+                 .arg(cellText, example)
+           + Unchanged();
+}
+
 QString WriteFailed(const QString &databaseError)
 {
     return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError)

@@ -26,6 +26,8 @@ private slots:
     void cleanup();
     void pluAndNumbers_data();
     void pluAndNumbers();
+    void prices_data();
+    void prices();
     void texts();
     void replacesCatalogue();
     void allOrNothing_data();
@@ -164,12 +166,6 @@ void TestGoodsImport::pluAndNumbers_data()
         << SheetRows{Row("0"), Row("-5"), Row("1000000"), Row("abc"), Row("2.5"), Row("999999")}
         << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 4 9",
                        "4 1.00 5 4 9", "5 1.00 5 4 9", "999999 1.00 5 4 9"};
-    QTest::newRow("prices") << SheetRows{Row("1", "318"), Row("2", "318.5"), Row("3", "318,567"),
-                                         Row("4", ""),    Row("5", "abc"),   Row("6", "999999,99"),
-                                         Row("7", " 0 ")}
-                            << QStringList{"1 318.00 5 4 9", "2 318.50 5 4 9", "3 318.56 5 4 9",
-                                           "4 0.00 5 4 9",   "5 0.00 5 4 9",   "6 999999.99 5 4 9",
-                                           "7 0.00 5 4 9"};
     QTest::newRow("shelf life") << SheetRows{Row("1", "1", "0"),    Row("2", "1", "999"),
                                              Row("3", "1", "1000"), Row("4", "1", "-1"),
                                              Row("5", "1", "two"),  Row("6", "1", "")}
@@ -197,6 +193,76 @@ void TestGoodsImport::pluAndNumbers()
     for (const ImportedGood &good : goods)
         described << Describe(good);
     QCOMPARE(described, expected);
+}
+
+void TestGoodsImport::prices_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored");  // "." for the separator; empty when refused
+    QTest::addColumn<QString>("refusal"); // what the message says when refused
+
+    const QString notNumber = QStringLiteral("не является числом");
+    const QString outOfRange = QStringLiteral("вне пределов");
+    QTest::newRow("whole") << "318"
+                           << "318.00" << QString();
+    QTest::newRow("point") << "318.5"
+                           << "318.50" << QString();
+    QTest::newRow("single comma stays decimal, third decimal cut") << "318,567"
+                                                                   << "318.56" << QString();
+    QTest::newRow("empty is zero") << ""
+                                   << "0.00" << QString();
+    QTest::newRow("blanks around") << " 0 "
+                                   << "0.00" << QString();
+    QTest::newRow("highest") << "999999,99"
+                             << "999999.99" << QString();
+    QTest::newRow("point groups, comma decimal") << "1.234,56"
+                                                 << "1234.56" << QString();
+    QTest::newRow("comma groups, point decimal") << "1,234.56"
+                                                 << "1234.56" << QString();
+    QTest::newRow("space groups") << "1 234,56"
+                                  << "1234.56" << QString();
+    QTest::newRow("no-break space groups")
+        << QStringLiteral("12\u00A0345.5") << "12345.50" << QString();
+    QTest::newRow("thin space groups") << QStringLiteral("1\u2009234") << "1234.00" << QString();
+    QTest::newRow("narrow no-break space groups")
+        << QStringLiteral("999\u202F999,99") << "999999.99" << QString();
+    QTest::newRow("two groups of commas, above the highest")
+        << "1,234,567.5" << QString() << outOfRange;
+    QTest::newRow("repeated point groups, above the highest")
+        << "1.234.567" << QString() << outOfRange;
+    QTest::newRow("negative") << "-5" << QString() << outOfRange;
+    QTest::newRow("seven digits") << "1000000" << QString() << outOfRange;
+    QTest::newRow("currency") << QStringLiteral("318 руб.") << QString() << notNumber;
+    QTest::newRow("letters") << "abc" << QString() << notNumber;
+    QTest::newRow("malformed point groups") << "1.2.3" << QString() << notNumber;
+    QTest::newRow("short group after a space") << "12 34" << QString() << notNumber;
+    QTest::newRow("long first group") << "1234,567.5" << QString() << notNumber;
+    QTest::newRow("groups after the decimal") << "1.234,567.8" << QString() << notNumber;
+    QTest::newRow("spaces and points both grouping") << "1 234.567,5" << QString() << notNumber;
+    QTest::newRow("only a separator") << "," << QString() << notNumber;
+}
+
+// A price cell reads as the number it shows, or the import stops at that
+// cell; a refused row leaves no goods behind.
+void TestGoodsImport::prices()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    std::vector<ImportedGood> goods;
+    QString message;
+    const bool converted = ConvertSheetToGoods(Sheet({Row("1", cell)}), Templates(),
+                                               LocaleDecimalSeparator(), &goods, &message);
+    if (refusal.isEmpty()) {
+        QVERIFY2(converted, qPrintable(message));
+        QCOMPARE(goods.size(), size_t(1));
+        QCOMPARE(QString(goods[0].price).replace(Sep(), QStringLiteral(".")), stored);
+        return;
+    }
+    QVERIFY(!converted);
+    QVERIFY2(message.startsWith(QStringLiteral("Строка 2, столбец D: цена \"") + cell + "\""),
+             qPrintable(message));
+    QVERIFY2(message.contains(refusal), qPrintable(message));
 }
 
 void TestGoodsImport::texts()
@@ -268,6 +334,8 @@ void TestGoodsImport::allOrNothing_data()
                                     << "Строка 15, столбец E: ";
     QTest::newRow("price too high") << "price_too_high.xlsx"
                                     << "Строка 2, столбец D: ";
+    QTest::newRow("price is text") << "price_text.xlsx"
+                                   << "Строка 3, столбец D: цена \"318 руб.\"";
     QTest::newRow("write fails after the first good") << "write_fails.xlsx"
                                                       << "disk is full";
 }
