@@ -79,8 +79,8 @@ void TestSheetReader::usedRange_data()
     QTest::addColumn<bool>("noted");
     // Active sheet 2 of 3, data from B3 to H7; a styled empty J12 is no value.
     QTest::newRow("openpyxl") << "openpyxl.xlsx" << 3 << 2 << 5 << 7 << false;
-    // .xls: the first sheet, with a note that the file could not say which was active.
-    QTest::newRow("xlwt") << "xlwt.xls" << 3 << 2 << 5 << 7 << true;
+    // .xls: the active sheet 2 of 2, the first being an instructions sheet.
+    QTest::newRow("xlwt") << "xlwt.xls" << 3 << 2 << 5 << 7 << false;
     // Its <dimension> claims A1:Z99.
     QTest::newRow("hand-built") << "hand.xlsx" << 1 << 1 << 5 << 5 << false;
 }

@@ -39,8 +39,10 @@ def openpyxl_book(path):
 
 def xlwt_book(path):
     book = xlwt.Workbook(encoding="utf-8")
+    # An instructions sheet first, as shops send them; the goods are active.
+    book.add_sheet("instructions").write(0, 0, "not this sheet")
     sheet = book.add_sheet("goods")
-    book.add_sheet("second").write(0, 0, "not this sheet")
+    sheet.set_selected(True)
     date_style = xlwt.easyxf(num_format_str="dd.mm.yyyy")
     time_style = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
     sheet.write(2, 1, "PLU")

@@ -1,9 +1,10 @@
-// lumora-xls-reader FILE: reads the first worksheet of an .xls workbook with
+// lumora-xls-reader FILE: reads the active worksheet of an .xls workbook with
 // FreeXL and writes its cells to standard output as XlsReaderFrames. FreeXL is
 // known to overrun its buffers on some damaged files; running it in a process
 // of its own keeps that memory apart from the program's, which only sees the
 // frames, a crash or a non-zero exit. It opens nothing but FILE, for reading.
 #include "goods/XlsReaderFrames.h"
+#include "goods/xlsreader/WorkbookWindow.h"
 
 #include <fcntl.h>
 #include <freexl.h>
@@ -150,7 +151,20 @@ int main(int argc, char **argv)
     if (freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK
         || sheetCount == 0)
         return Fail(out, F::Damaged, "no worksheets");
-    const int selected = freexl_select_active_worksheet(xls.m_handle, 0);
+    // FreeXL does not tell which sheet was selected when the file was saved;
+    // the workbook's window record does.
+    unsigned short sheet = 0;
+    bool activeKnown = sheetCount == 1;
+    if (!activeKnown) {
+        const FileByteSource file(argv[1]);
+        if (const std::optional<WorkbookWindow> window = ReadWorkbookWindow(file)) {
+            if (const std::optional<unsigned> selected = SelectedWorksheet(*window, sheetCount)) {
+                sheet = (unsigned short)(*selected);
+                activeKnown = true;
+            }
+        }
+    }
+    const int selected = freexl_select_active_worksheet(xls.m_handle, sheet);
     if (selected != FREEXL_OK)
         return Fail(out, F::Damaged, FreeXlError(selected));
     unsigned int rows = 0;
@@ -162,7 +176,7 @@ int main(int argc, char **argv)
     std::string workbook;
     FrameWriter::AppendNumber(workbook, sheetCount, 4);
     const char *name = nullptr;
-    if (sheetCount > 1)
+    if (!activeKnown)
         freexl_get_worksheet_name(xls.m_handle, 0, &name);
     if (name)
         workbook += name;
