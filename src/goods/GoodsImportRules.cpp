@@ -75,7 +75,19 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
     goods->clear();
     std::unordered_set<int> used;
     int largest = 0;
+    // Formula cells without a value, in row order: one in a read cell stops
+    // the import where its row is reached.
+    auto uncalculated = sheet.uncalculated.cbegin();
     for (int r = 1; r < sheet.rowCount; ++r) {
+        for (; uncalculated != sheet.uncalculated.cend() && uncalculated->row <= sheet.firstRow + r;
+             ++uncalculated) {
+            const int column = uncalculated->column - sheet.firstColumn;
+            if (uncalculated->row == sheet.firstRow + r && column < kSheetColumns) {
+                *message =
+                    GoodsImportTexts::FormulaWithoutResult(uncalculated->row, uncalculated->column);
+                return false;
+            }
+        }
         QString cells[kSheetColumns];
         bool empty = true;
         for (int c = 0; c < kSheetColumns; ++c) {

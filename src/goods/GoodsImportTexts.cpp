@@ -96,6 +96,15 @@ QString PriceNotNumber(int row, int column, const QString &cellText)
            + Unchanged();
 }
 
+QString FormulaWithoutResult(int row, int column)
+{
+    return CellPlace(row, column)
+           + QStringLiteral("в ячейке формула без вычисленного значения: файл сохранён программой, "
+                            "которая не вычисляет формулы. Откройте файл в Excel или другой "
+                            "программе электронных таблиц, сохраните его и повторите импорт.")
+           + Unchanged();
+}
+
 QString WriteFailed(const QString &databaseError)
 {
     return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError)

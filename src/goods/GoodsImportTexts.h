@@ -18,6 +18,7 @@ QString TooFewColumns(const QString &path, int columns);
 QString PluExhausted(int row, int column);
 QString PriceOutOfRange(int row, int column, const QString &cellText);
 QString PriceNotNumber(int row, int column, const QString &cellText);
+QString FormulaWithoutResult(int row, int column);
 QString WriteFailed(const QString &databaseError);
 
 } // namespace GoodsImportTexts

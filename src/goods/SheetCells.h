@@ -16,6 +16,14 @@ struct SheetCells
     // One list per row of the range, each as long as that row's last cell
     // (a far-off cell costs one long row, not a whole rectangle).
     QVector<QVector<QString>> rows;
+    // Formula cells saved without their result, as the spreadsheet counts
+    // rows and columns (from 1), in row order; their text is empty.
+    struct Place
+    {
+        int row = 0;
+        int column = 0;
+    };
+    QVector<Place> uncalculated;
     // A remark about how the sheet was chosen, empty when it is the active one.
     QString note;
 

@@ -21,18 +21,34 @@ void SheetCellsBuilder::Add(int row, int column, const QString &text)
     m_cells.push_back({row, column, text});
 }
 
+void SheetCellsBuilder::AddUncalculated(int row, int column)
+{
+    if (row < 1 || column < 1)
+        return;
+    m_uncalculated.push_back({row, column});
+}
+
 SheetCells SheetCellsBuilder::Build() const
 {
     SheetCells sheet;
-    if (m_cells.empty())
+    if (m_cells.empty() && m_uncalculated.empty())
         return sheet;
     int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
-    for (const Cell &cell : m_cells) {
-        top = std::min(top, cell.row);
-        left = std::min(left, cell.column);
-        bottom = std::max(bottom, cell.row);
-        right = std::max(right, cell.column);
-    }
+    const auto take = [&](int row, int column) {
+        top = std::min(top, row);
+        left = std::min(left, column);
+        bottom = std::max(bottom, row);
+        right = std::max(right, column);
+    };
+    for (const Cell &cell : m_cells)
+        take(cell.row, cell.column);
+    for (const SheetCells::Place &place : m_uncalculated)
+        take(place.row, place.column);
+    sheet.uncalculated = QVector<SheetCells::Place>(m_uncalculated.begin(), m_uncalculated.end());
+    std::sort(sheet.uncalculated.begin(), sheet.uncalculated.end(),
+              [](const SheetCells::Place &a, const SheetCells::Place &b) {
+                  return a.row != b.row ? a.row < b.row : a.column < b.column;
+              });
     sheet.firstRow = top;
     sheet.firstColumn = left;
     sheet.rowCount = bottom - top + 1;

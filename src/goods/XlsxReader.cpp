@@ -392,6 +392,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
             continue;
         int cellRow = row, cellColumn = column + 1;
         CellType type = CellType::Number;
+        bool textResult = false;
         int style = -1;
         {
             // Not kept past this element: a copy held while the reader moves
@@ -403,6 +404,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
                 return false;
             }
             type = CellTypeOf(a.value(QLatin1String("t")));
+            textResult = a.value(QLatin1String("t")) == QLatin1String("str");
             if (a.hasAttribute(QLatin1String("s")))
                 style = a.value(QLatin1String("s")).toInt();
         }
@@ -413,6 +415,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
 
         QString raw, inlineText;
         bool hasValue = false;
+        bool hasFormula = false;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -421,6 +424,9 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
                     inlineText = ReadStringItem(xml, QLatin1String("is"));
+                } else if (xml.name() == QLatin1String("f")) {
+                    hasFormula = true;
+                    xml.skipCurrentElement();
                 } else {
                     xml.skipCurrentElement();
                 }
@@ -432,8 +438,14 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
         QString text;
         if (type == CellType::InlineString) {
             text = inlineText;
+        } else if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
+            // Saved by a program that does not calculate (no <v>, or an
+            // empty one where only a text result may be empty): the value
+            // is unknown, which is not the same as empty.
+            builder->AddUncalculated(cellRow, cellColumn);
+            continue;
         } else if (!hasValue) {
-            continue; // styled empty cell, or a formula never calculated
+            continue; // a styled empty cell
         } else if (type == CellType::SharedString) {
             bool ok = false;
             const int index = raw.toInt(&ok);

@@ -54,5 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Require(sheet.rowCount == 0 || (sheet.firstRow >= 1 && sheet.firstColumn >= 1));
     for (const QVector<QString> &row : sheet.rows)
         Require(row.size() <= sheet.columnCount);
+    for (const SheetCells::Place &place : sheet.uncalculated)
+        Require(place.row >= sheet.firstRow && place.row < sheet.firstRow + sheet.rowCount
+                && place.column >= sheet.firstColumn
+                && place.column < sheet.firstColumn + sheet.columnCount);
     return 0;
 }

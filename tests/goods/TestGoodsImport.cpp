@@ -28,6 +28,8 @@ private slots:
     void pluAndNumbers();
     void prices_data();
     void prices();
+    void formulas_data();
+    void formulas();
     void texts();
     void replacesCatalogue();
     void allOrNothing_data();
@@ -265,6 +267,41 @@ void TestGoodsImport::prices()
     QVERIFY2(message.contains(refusal), qPrintable(message));
 }
 
+void TestGoodsImport::formulas_data()
+{
+    using Places = QVector<SheetCells::Place>;
+    QTest::addColumn<Places>("uncalculated"); // as the sheet counts, from 1
+    QTest::addColumn<QString>("refusal");     // empty: the import goes on
+
+    QTest::newRow("price of the second good") << Places{{3, 4}} << "Строка 3, столбец D: ";
+    QTest::newRow("PLU") << Places{{2, 1}} << "Строка 2, столбец A: ";
+    QTest::newRow("first in row order named") << Places{{3, 2}, {4, 1}} << "Строка 3, столбец B: ";
+    QTest::newRow("title row is never read") << Places{{1, 4}} << QString();
+    QTest::newRow("past the seventh column") << Places{{2, 8}, {3, 9}} << QString();
+}
+
+// A formula without a saved value in a cell the import reads stops it with
+// the cell's place and what to do; elsewhere it does not matter.
+void TestGoodsImport::formulas()
+{
+    QFETCH(QVector<SheetCells::Place>, uncalculated);
+    QFETCH(QString, refusal);
+    SheetCells sheet = Sheet({Row("1"), Row("2"), Row("3")});
+    sheet.uncalculated = uncalculated;
+    std::vector<ImportedGood> goods;
+    QString message;
+    const bool converted =
+        ConvertSheetToGoods(sheet, Templates(), LocaleDecimalSeparator(), &goods, &message);
+    if (refusal.isEmpty()) {
+        QVERIFY2(converted, qPrintable(message));
+        QCOMPARE(goods.size(), size_t(3));
+        return;
+    }
+    QVERIFY(!converted);
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("сохраните")), qPrintable(message));
+}
+
 void TestGoodsImport::texts()
 {
     const QString longName = QString(300, QLatin1Char('n'));
@@ -334,6 +371,8 @@ void TestGoodsImport::allOrNothing_data()
                                     << "Строка 15, столбец E: ";
     QTest::newRow("price too high") << "price_too_high.xlsx"
                                     << "Строка 2, столбец D: ";
+    QTest::newRow("formula without its value") << "formula_price.xlsx"
+                                               << "Строка 3, столбец D: ";
     QTest::newRow("price is text") << "price_text.xlsx"
                                    << "Строка 3, столбец D: цена \"318 руб.\"";
     QTest::newRow("write fails after the first good") << "write_fails.xlsx"

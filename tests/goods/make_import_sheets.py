@@ -20,6 +20,8 @@ BOOKS = {
                            + [[None, "one too many", "", 1, 1, 1, 1]]),
     "negative_price.xlsx": ("B3", [[1, "a", "", 5, 1, 1, 1]] * 11 + [[2, "b", "", -5, 1, 1, 1]]),
     "price_too_high.xlsx": ("A1", [[1, "a", "", "1000000", 1, 1, 1]]),
+    # openpyxl saves formulas without calculating them.
+    "formula_price.xlsx": ("A1", [[1, "a", "", 10, 1, 1, 1], [2, "b", "", "=2+3", 1, 1, 1]]),
     "price_text.xlsx": ("A1", [[1, "a", "", 10, 1, 1, 1], [2, "b", "", "318 руб.", 1, 1, 1]]),
     # "boom" makes the test's trigger refuse the insert after the first good.
     "titles_only.xlsx": ("A1", []),
