@@ -2,6 +2,7 @@
 
 #include "goods/GoodsImportTexts.h"
 #include "goods/SheetPriceText.h"
+#include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
 #include <unordered_set>
@@ -39,7 +40,7 @@ QString VisibleText(const QString &text)
 {
     QString visible = text;
     visible.replace(QLatin1Char('|'), QLatin1Char(' '));
-    return visible.left(kVisibleLength);
+    return LeftCharacters(visible, kVisibleLength);
 }
 
 bool ReadInteger(const QString &text, qint64 *value)
@@ -112,9 +113,10 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         used.insert(good.plu);
         largest = std::max(largest, good.plu);
 
-        good.name = JoinCellLines(cells[NameColumn]).left(kNameLength);
+        good.name = LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength);
         good.visibleName = VisibleText(good.name);
-        good.ingredients = JoinCellLines(cells[IngredientsColumn]).left(kIngredientsLength);
+        good.ingredients =
+            LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength);
         good.visibleIngredients = VisibleText(good.ingredients);
 
         const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);

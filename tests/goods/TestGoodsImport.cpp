@@ -31,6 +31,8 @@ private slots:
     void formulas_data();
     void formulas();
     void texts();
+    void cutsKeepCharactersWhole_data();
+    void cutsKeepCharactersWhole();
     void replacesCatalogue();
     void allOrNothing_data();
     void allOrNothing();
@@ -321,6 +323,40 @@ void TestGoodsImport::texts()
     QCOMPARE(goods[1].name, QStringLiteral("Сыр|российский|молодой"));
     QCOMPARE(goods[1].visibleName, QStringLiteral("Сыр российский молодой"));
     QCOMPARE(goods[1].ingredients, QStringLiteral("соль|вода"));
+}
+
+// Every cut counts characters: an emoji (two UTF-16 units) at the edge is
+// kept whole, never split into a lone surrogate.
+void TestGoodsImport::cutsKeepCharactersWhole_data()
+{
+    QTest::addColumn<int>("column"); // 1 name, 2 ingredients
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("visible"); // the cut of the one-line form
+    QTest::newRow("name") << 1 << 250 << false;
+    QTest::newRow("visible name") << 1 << 250 << true;
+    QTest::newRow("ingredients") << 2 << 1500 << false;
+    QTest::newRow("visible ingredients") << 2 << 255 << true;
+}
+
+void TestGoodsImport::cutsKeepCharactersWhole()
+{
+    QFETCH(int, column);
+    QFETCH(int, limit);
+    QFETCH(bool, visible);
+    const QString cheese = QStringLiteral("\U0001F9C0");
+    const QString kept = QString(limit - 1, QChar(0x0436)) + cheese;
+    QStringList row = Row("1");
+    row[column] = kept + cheese + QStringLiteral("x");
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY(
+        ConvertSheetToGoods(Sheet({row}), Templates(), LocaleDecimalSeparator(), &goods, &message));
+    QCOMPARE(goods.size(), size_t(1));
+    const ImportedGood &good = goods[0];
+    const QString cut = column == 1 ? (visible ? good.visibleName : good.name)
+                                    : (visible ? good.visibleIngredients : good.ingredients);
+    QCOMPARE(cut, kept);
+    QVERIFY(!cut.back().isHighSurrogate());
 }
 
 void TestGoodsImport::replacesCatalogue()
