@@ -21,12 +21,12 @@ QString ErrorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-// Bound as Qt's driver binds a QString: a null one is NULL, the rest UTF-16.
+// An empty cell is empty text, as the goods panel stores it, never NULL.
 int BindText(sqlite3_stmt *statement, int index, const QString &text)
 {
-    if (text.isNull())
-        return sqlite3_bind_null(statement, index);
-    return sqlite3_bind_text16(statement, index, text.utf16(), int(text.size() * sizeof(QChar)),
+    static const char16_t empty[] = u"";
+    const void *data = text.isEmpty() ? static_cast<const void *>(empty) : text.utf16();
+    return sqlite3_bind_text16(statement, index, data, int(text.size() * sizeof(QChar)),
                                SQLITE_STATIC);
 }
 

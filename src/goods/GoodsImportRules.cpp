@@ -93,7 +93,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         bool empty = true;
         for (int c = 0; c < kSheetColumns; ++c) {
             cells[c] = sheet.At(r, c);
-            empty = empty && cells[c].trimmed().isEmpty();
+            // A blank is content: the row is a good, its text kept as it is.
+            empty = empty && cells[c].isEmpty();
         }
         if (empty)
             continue;

@@ -182,6 +182,9 @@ void TestGoodsImport::pluAndNumbers_data()
     QTest::newRow("seven empty cells are no good, columns past G are ignored")
         << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
         << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
+    QTest::newRow("a row holding only a blank is a good")
+        << SheetRows{Row("3"), QStringList{"", "", " ", "", "", "", ""}, Row("")}
+        << QStringList{"3 1.00 5 4 9", "4 0.00 0 4 9", "5 1.00 5 4 9"};
 }
 
 void TestGoodsImport::pluAndNumbers()
@@ -378,6 +381,13 @@ void TestGoodsImport::replacesCatalogue()
             values << query.value(i).toString();
         rows << values.join(QLatin1Char(';')).replace(Sep(), QStringLiteral("."));
     }
+    // Empty cells are empty text, not NULL.
+    QVERIFY(query.exec(QStringLiteral(
+        "select count(*) from Goods where Name is null or VisibleName is null or Ingredients is "
+        "null or VisibleIngredients is null or Price is null or ShelfLife is null or Code is "
+        "null")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
     // The demonstration templates have 40 mm ones on buttons 2 and 3 only
     // (main 5 and 6, total 10 and 11): the others store -1.
     QCOMPARE(
