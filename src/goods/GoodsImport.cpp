@@ -113,6 +113,10 @@ PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoice
     PreparedGoodsImport prepared;
     GoodsImportResult &result = prepared.result;
     const SheetReadResult read = ReadSheet(path);
+    if (read.error == SheetReadError::OutsideSheet) {
+        result.message = GoodsImportTexts::CellOutsideSheet(read.placeRow, read.placeColumn);
+        return prepared;
+    }
     if (!read.Ok()) {
         result.message = GoodsImportTexts::ReadFailed(read.error, path);
         return prepared;

@@ -5,6 +5,7 @@
 #include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -79,26 +80,34 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
     // Formula cells without a value, in row order: one in a read cell stops
     // the import where its row is reached.
     auto uncalculated = sheet.uncalculated.cbegin();
-    for (int r = 1; r < sheet.rowCount; ++r) {
-        for (; uncalculated != sheet.uncalculated.cend() && uncalculated->row <= sheet.firstRow + r;
+    const auto formulasReadUpTo = [&](qint64 sheetRow) {
+        for (; uncalculated != sheet.uncalculated.cend() && uncalculated->row <= sheetRow;
              ++uncalculated) {
             const int column = uncalculated->column - sheet.firstColumn;
-            if (uncalculated->row == sheet.firstRow + r && column < kSheetColumns) {
+            if (uncalculated->row > sheet.firstRow && column < kSheetColumns) {
                 *message =
                     GoodsImportTexts::FormulaWithoutResult(uncalculated->row, uncalculated->column);
                 return false;
             }
         }
+        return true;
+    };
+    // Rows without a text in the seven columns are no goods and not kept.
+    for (const SheetCells::Row &row : sheet.rows) {
+        if (row.index < 1)
+            continue; // the title row
+        const int sheetRow = sheet.firstRow + row.index;
+        if (!formulasReadUpTo(sheetRow))
+            return false;
         QString cells[kSheetColumns];
         bool empty = true;
         for (int c = 0; c < kSheetColumns; ++c) {
-            cells[c] = sheet.At(r, c);
+            cells[c] = c < row.cells.size() ? row.cells.at(c) : QString();
             // A blank is content: the row is a good, its text kept as it is.
             empty = empty && cells[c].isEmpty();
         }
         if (empty)
             continue;
-        const int sheetRow = sheet.firstRow + r;
 
         ImportedGood good;
         qint64 candidate = 0;
@@ -140,5 +149,5 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];
         goods->push_back(good);
     }
-    return true;
+    return formulasReadUpTo(std::numeric_limits<qint64>::max());
 }

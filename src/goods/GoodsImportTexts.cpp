@@ -54,6 +54,7 @@ QString ReadFailed(SheetReadError error, const QString &path)
                    .arg(shown)
                + Unchanged();
     case SheetReadError::Unreadable:
+    case SheetReadError::OutsideSheet:
     case SheetReadError::None:
         break;
     }
@@ -102,6 +103,15 @@ QString FormulaWithoutResult(int row, int column)
            + QStringLiteral("в ячейке формула без вычисленного значения: файл сохранён программой, "
                             "которая не вычисляет формулы. Откройте файл в Excel или другой "
                             "программе электронных таблиц, сохраните его и повторите импорт.")
+           + Unchanged();
+}
+
+QString CellOutsideSheet(const QString &row, const QString &column)
+{
+    return QStringLiteral("Строка %1, столбец %2: ячейка за пределами листа Excel (последняя "
+                          "строка - 1048576, последний столбец - XFD). Файл повреждён или "
+                          "записан с ошибкой.")
+               .arg(row, column)
            + Unchanged();
 }
 

@@ -19,6 +19,8 @@ QString PluExhausted(int row, int column);
 QString PriceOutOfRange(int row, int column, const QString &cellText);
 QString PriceNotNumber(int row, int column, const QString &cellText);
 QString FormulaWithoutResult(int row, int column);
+// The row and column as the file names them ("2147483647", "XFE").
+QString CellOutsideSheet(const QString &row, const QString &column);
 QString WriteFailed(const QString &databaseError);
 
 } // namespace GoodsImportTexts

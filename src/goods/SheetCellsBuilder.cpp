@@ -53,14 +53,23 @@ SheetCells SheetCellsBuilder::Build() const
     sheet.firstColumn = left;
     sheet.rowCount = bottom - top + 1;
     sheet.columnCount = right - left + 1;
-    sheet.rows.resize(sheet.rowCount);
-    // A cell given twice keeps its last text, as a later <c> would overwrite it.
+    // Only the columns the import reads are kept, grouped by row; a cell
+    // given twice keeps its last text, as a later <c> would overwrite it.
+    std::vector<const Cell *> kept;
     for (const Cell &cell : m_cells) {
-        QVector<QString> &row = sheet.rows[cell.row - top];
-        const int column = cell.column - left;
+        if (cell.column - left < SheetCells::kKeptColumns)
+            kept.push_back(&cell);
+    }
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Cell *a, const Cell *b) { return a->row < b->row; });
+    for (const Cell *cell : kept) {
+        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top)
+            sheet.rows.append(SheetCells::Row{cell->row - top, {}});
+        QVector<QString> &row = sheet.rows.last().cells;
+        const int column = cell->column - left;
         if (row.size() <= column)
             row.resize(column + 1);
-        row[column] = cell.text;
+        row[column] = cell->text;
     }
     return sheet;
 }

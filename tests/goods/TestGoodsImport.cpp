@@ -5,6 +5,7 @@
 
 #include "OfficePython.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -13,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using SheetRows = QList<QStringList>;
 
@@ -35,6 +38,8 @@ private slots:
     void cutsKeepCharactersWhole();
     void replacesCatalogue();
     void allOrNothing_data();
+    void farReferences_data();
+    void farReferences();
     void allOrNothing();
 
 private:
@@ -52,9 +57,11 @@ const QString kConnection = QStringLiteral("import-test");
 SheetCells Sheet(const SheetRows &rows)
 {
     SheetCells sheet;
-    sheet.rows.append(QVector<QString>(7, QStringLiteral("title")));
-    for (const QStringList &row : rows)
-        sheet.rows.append(QVector<QString>(row.begin(), row.end()));
+    sheet.rows.append(SheetCells::Row{0, QVector<QString>(7, QStringLiteral("title"))});
+    for (const QStringList &row : rows) {
+        const int index = int(sheet.rows.size());
+        sheet.rows.append(SheetCells::Row{index, QVector<QString>(row.begin(), row.end())});
+    }
     sheet.rowCount = int(sheet.rows.size());
     sheet.columnCount = 7;
     return sheet;
@@ -441,6 +448,60 @@ void TestGoodsImport::allOrNothing()
     QVERIFY(query.exec(QStringLiteral("update Goods set Price = Price")));
     QVERIFY(m_db.transaction());
     QVERIFY(m_db.rollback());
+}
+
+void TestGoodsImport::farReferences_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("named"); // the start of the refusal; empty: imported
+    QTest::addColumn<int>("goods");
+
+    QTest::newRow("cell far down") << "far_reference.xlsx"
+                                   << "Строка 999999999, столбец A: " << 0;
+    QTest::newRow("row attribute far down") << "far_row.xlsx"
+                                            << "Строка 2147483647, столбец A: " << 0;
+    QTest::newRow("column past XFD") << "past_xfd.xlsx"
+                                     << "Строка 2, столбец XFE: " << 0;
+    QTest::newRow("one row past the last") << "row_past_last.xlsx"
+                                           << "Строка 1048577, столбец A: " << 0;
+    QTest::newRow("row number longer than any")
+        << "long_digits.xlsx"
+        << "Строка 99999999999999999999999, столбец A: " << 0;
+    QTest::newRow("last row and column exist") << "last_cell.xlsx" << QString() << 1;
+    QTest::newRow("2000 rows reaching column XFD") << "wide_rows.xlsx" << QString() << 2000;
+}
+
+// References at and past the sheet's end: past it the import stops with the
+// cell's place and the project file stays byte for byte; up to it the import
+// reads what it needs, quickly and without sizing anything by the reference.
+void TestGoodsImport::farReferences()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    QFETCH(int, goods);
+    QFile project(Path(QStringLiteral("project.mdb")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    const QByteArray before = project.readAll();
+    project.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(file), 30);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    if (named.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(result.goodsCount, goods);
+        return;
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.startsWith(named), qPrintable(result.message));
+    QVERIFY2(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
+             qPrintable(result.message));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    QCOMPARE(project.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestGoodsImport)
