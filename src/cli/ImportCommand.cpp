@@ -34,7 +34,7 @@ QString ImportCommand::Help() const
         "Usage: lumora-cli import PROJECT FILE [--label-height 30|40|60]\n"
         "\n"
         "Replaces every good of the project file PROJECT with the rows of the active\n"
-        "sheet of FILE (.xlsx; of .xls files the first sheet). The first row holds the\n"
+        "sheet of FILE (.xlsx or .xls). The first row holds the\n"
         "column titles; the columns are PLU, name, ingredients, price, shelf life, main\n"
         "label template (1-5) and total label template (1-5). The whole sheet is\n"
         "checked first: on any fault the project is left unchanged.\n"

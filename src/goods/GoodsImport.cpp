@@ -21,13 +21,13 @@ QString ErrorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-// Bound as Qt's driver binds a QString: a null one is NULL, the rest UTF-16.
+// An empty cell is empty text, as the goods panel stores it, never NULL.
 int BindText(sqlite3_stmt *statement, int index, const QString &text)
 {
-    if (text.isNull())
-        return sqlite3_bind_null(statement, index);
-    return sqlite3_bind_text16(statement, index, text.utf16(),
-                               int(text.size()) * int(sizeof(QChar)), SQLITE_STATIC);
+    static const char16_t empty[] = u"";
+    const void *data = text.isEmpty() ? static_cast<const void *>(empty) : text.utf16();
+    return sqlite3_bind_text16(statement, index, data, int(text.size()) * int(sizeof(QChar)),
+                               SQLITE_STATIC);
 }
 
 int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code)
@@ -113,6 +113,10 @@ PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoice
     PreparedGoodsImport prepared;
     GoodsImportResult &result = prepared.result;
     const SheetReadResult read = ReadSheet(path);
+    if (read.error == SheetReadError::OutsideSheet) {
+        result.message = GoodsImportTexts::CellOutsideSheet(read.placeRow, read.placeColumn);
+        return prepared;
+    }
     if (!read.Ok()) {
         result.message = GoodsImportTexts::ReadFailed(read.error, path);
         return prepared;

@@ -1,12 +1,11 @@
 #include "goods/GoodsImportRules.h"
 
 #include "goods/GoodsImportTexts.h"
-#include "goods/PriceText.h"
+#include "goods/SheetPriceText.h"
+#include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -42,7 +41,7 @@ QString VisibleText(const QString &text)
 {
     QString visible = text;
     visible.replace(QLatin1Char('|'), QLatin1Char(' '));
-    return visible.left(kVisibleLength);
+    return LeftCharacters(visible, kVisibleLength);
 }
 
 bool ReadInteger(const QString &text, qint64 *value)
@@ -56,29 +55,6 @@ std::size_t TemplateButton(const QString &text)
 {
     qint64 value = 0;
     return ReadInteger(text, &value) && value >= 1 && value <= 5 ? std::size_t(value) : 1;
-}
-
-enum class PriceReading { Price, Unreadable, OutOfRange };
-
-PriceReading ReadPrice(const QString &cell, QChar separator, QString *price)
-{
-    if (const std::optional<QString> normalized = NormalizePriceText(cell.trimmed(), separator)) {
-        *price = *normalized;
-        return PriceReading::Price;
-    }
-    // Refused: a number outside the range is reported (a negative price
-    // would reach the scales as its digits), anything else counts as zero.
-    const QLocale locale;
-    QString text = cell.trimmed();
-    const qsizetype p = text.indexOf(QRegularExpression(QStringLiteral("[.,]")));
-    if (p >= 0)
-        text.replace(p, 1, locale.decimalPoint());
-    bool ok = false;
-    const double value = locale.toDouble(text, &ok);
-    if (ok && (value < 0 || value > 999999.99))
-        return PriceReading::OutOfRange;
-    *price = QStringLiteral("0") + separator + QStringLiteral("00");
-    return PriceReading::Unreadable;
 }
 
 } // namespace
@@ -101,16 +77,37 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
     goods->clear();
     std::unordered_set<int> used;
     int largest = 0;
-    for (int r = 1; r < sheet.rowCount; ++r) {
+    // Formula cells without a value, in row order: one in a read cell stops
+    // the import where its row is reached.
+    auto uncalculated = sheet.uncalculated.cbegin();
+    const auto formulasReadUpTo = [&](qint64 sheetRow) {
+        for (; uncalculated != sheet.uncalculated.cend() && uncalculated->row <= sheetRow;
+             ++uncalculated) {
+            const int column = uncalculated->column - sheet.firstColumn;
+            if (uncalculated->row > sheet.firstRow && column < kSheetColumns) {
+                *message =
+                    GoodsImportTexts::FormulaWithoutResult(uncalculated->row, uncalculated->column);
+                return false;
+            }
+        }
+        return true;
+    };
+    // Rows without a text in the seven columns are no goods and not kept.
+    for (const SheetCells::Row &row : sheet.rows) {
+        if (row.index < 1)
+            continue; // the title row
+        const int sheetRow = sheet.firstRow + row.index;
+        if (!formulasReadUpTo(sheetRow))
+            return false;
         QString cells[kSheetColumns];
         bool empty = true;
         for (int c = 0; c < kSheetColumns; ++c) {
-            cells[c] = sheet.At(r, c);
-            empty = empty && cells[c].trimmed().isEmpty();
+            cells[c] = c < row.cells.size() ? row.cells.at(c) : QString();
+            // A blank is content: the row is a good, its text kept as it is.
+            empty = empty && cells[c].isEmpty();
         }
         if (empty)
             continue;
-        const int sheetRow = sheet.firstRow + r;
 
         ImportedGood good;
         qint64 candidate = 0;
@@ -126,17 +123,23 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         used.insert(good.plu);
         largest = std::max(largest, good.plu);
 
-        good.name = JoinCellLines(cells[NameColumn]).left(kNameLength);
+        good.name = LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength);
         good.visibleName = VisibleText(good.name);
-        good.ingredients = JoinCellLines(cells[IngredientsColumn]).left(kIngredientsLength);
+        good.ingredients =
+            LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength);
         good.visibleIngredients = VisibleText(good.ingredients);
 
-        if (ReadPrice(cells[PriceColumn], decimalSeparator, &good.price)
-            == PriceReading::OutOfRange) {
-            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, sheet.firstColumn + PriceColumn,
-                                                         cells[PriceColumn]);
+        const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
+        const int priceColumn = sheet.firstColumn + PriceColumn;
+        if (price.kind == SheetPrice::Kind::OutOfRange) {
+            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn, cells[PriceColumn]);
             return false;
         }
+        if (price.kind == SheetPrice::Kind::NotNumber) {
+            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn, cells[PriceColumn]);
+            return false;
+        }
+        good.price = price.text;
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999
@@ -146,5 +149,5 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];
         goods->push_back(good);
     }
-    return true;
+    return formulasReadUpTo(std::numeric_limits<qint64>::max());
 }

@@ -54,6 +54,7 @@ QString ReadFailed(SheetReadError error, const QString &path)
                    .arg(shown)
                + Unchanged();
     case SheetReadError::Unreadable:
+    case SheetReadError::OutsideSheet:
     case SheetReadError::None:
         break;
     }
@@ -83,6 +84,34 @@ QString PriceOutOfRange(int row, int column, const QString &cellText)
         QStringLiteral("999999") + QLocale().decimalPoint() + QStringLiteral("99");
     return CellPlace(row, column)
            + QStringLiteral("цена \"%1\" вне пределов от 0 до %2.").arg(cellText, highest)
+           + Unchanged();
+}
+
+QString PriceNotNumber(int row, int column, const QString &cellText)
+{
+    const QString example =
+        QStringLiteral("1234") + QLocale().decimalPoint() + QStringLiteral("50");
+    return CellPlace(row, column)
+           + QStringLiteral("цена \"%1\" не является числом. Укажите цену числом, например %2.")
+                 .arg(cellText, example)
+           + Unchanged();
+}
+
+QString FormulaWithoutResult(int row, int column)
+{
+    return CellPlace(row, column)
+           + QStringLiteral("в ячейке формула без вычисленного значения: файл сохранён программой, "
+                            "которая не вычисляет формулы. Откройте файл в Excel или другой "
+                            "программе электронных таблиц, сохраните его и повторите импорт.")
+           + Unchanged();
+}
+
+QString CellOutsideSheet(const QString &row, const QString &column)
+{
+    return QStringLiteral("Строка %1, столбец %2: ячейка за пределами листа Excel (последняя "
+                          "строка - 1048576, последний столбец - XFD). Файл повреждён или "
+                          "записан с ошибкой.")
+               .arg(row, column)
            + Unchanged();
 }
 

@@ -17,6 +17,10 @@ QString TooFewColumns(const QString &path, int columns);
 // row and column as the spreadsheet shows them (12, 4 -> "Строка 12, столбец D").
 QString PluExhausted(int row, int column);
 QString PriceOutOfRange(int row, int column, const QString &cellText);
+QString PriceNotNumber(int row, int column, const QString &cellText);
+QString FormulaWithoutResult(int row, int column);
+// The row and column as the file names them ("2147483647", "XFE").
+QString CellOutsideSheet(const QString &row, const QString &column);
 QString WriteFailed(const QString &databaseError);
 
 } // namespace GoodsImportTexts

@@ -1,8 +1,11 @@
 #include "goods/GoodsLines.h"
 
+#include "goods/TextCut.h"
+
 JoinedLines JoinBoxLines(const QStringList &lines)
 {
-    return {lines.join(QLatin1Char('|')), lines.join(QLatin1Char(' ')).left(VisibleTextLength)};
+    return {lines.join(QLatin1Char('|')),
+            LeftCharacters(lines.join(QLatin1Char(' ')), VisibleTextLength)};
 }
 
 QStringList SplitStoredLines(const QString &stored)
@@ -24,5 +27,5 @@ QStringList SplitStoredLines(const QString &stored)
 
 int BoxCharCount(const QString &boxText)
 {
-    return int(boxText.size() + boxText.count(QLatin1Char('\n')));
+    return int(CharacterCount(boxText) + boxText.count(QLatin1Char('\n')));
 }

@@ -21,7 +21,7 @@ JoinedLines JoinBoxLines(const QStringList &lines);
 QStringList SplitStoredLines(const QString &stored);
 
 // Characters as a multi-line box counts them against its limit: a line break
-// counts two.
+// counts two, a character outside the Basic Multilingual Plane (an emoji) one.
 int BoxCharCount(const QString &boxText);
 
 // The limits of the panel's two multi-line boxes.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVector>
 
+#include <algorithm>
+
 // The used range of one worksheet as text: the smallest rectangle holding
 // every cell with a value, its cells counted from its top-left corner.
 struct SheetCells
@@ -13,17 +15,41 @@ struct SheetCells
     int firstColumn = 1;
     int rowCount = 0;
     int columnCount = 0;
-    // One list per row of the range, each as long as that row's last cell
-    // (a far-off cell costs one long row, not a whole rectangle).
-    QVector<QVector<QString>> rows;
+    // The texts the import reads: the first kKeptColumns columns of the
+    // range, for the rows holding a text there, in row order. A far-off cell
+    // widens the range but costs nothing more, so memory follows the cells
+    // present, never the largest reference.
+    static constexpr int kKeptColumns = 7;
+    struct Row
+    {
+        int index = 0;          // from the range's top row, 0 for it
+        QVector<QString> cells; // up to the row's last kept text
+        bool operator==(const Row &other) const
+        {
+            return index == other.index && cells == other.cells;
+        }
+    };
+    QVector<Row> rows;
+    // Formula cells saved without their result, as the spreadsheet counts
+    // rows and columns (from 1), in row order; their text is empty.
+    struct Place
+    {
+        int row = 0;
+        int column = 0;
+    };
+    QVector<Place> uncalculated;
     // A remark about how the sheet was chosen, empty when it is the active one.
     QString note;
 
     QString At(int row, int column) const
     {
-        if (row < 0 || column < 0 || row >= rows.size() || column >= rows.at(row).size())
+        const auto found =
+            std::lower_bound(rows.cbegin(), rows.cend(), row,
+                             [](const Row &r, int index) { return r.index < index; });
+        if (found == rows.cend() || found->index != row || column < 0
+            || column >= found->cells.size())
             return {};
-        return rows.at(row).at(column);
+        return found->cells.at(column);
     }
 };
 

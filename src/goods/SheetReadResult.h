@@ -11,6 +11,7 @@ enum class SheetReadError {
     Damaged,       // not a workbook, or a broken one
     Encrypted,     // protected with a password
     ReaderMissing, // the .xls reader program is missing or does not start
+    OutsideSheet,  // a cell past row 1048576 or column XFD, which no sheet has
 };
 
 struct SheetReadResult
@@ -19,6 +20,9 @@ struct SheetReadResult
     // The reader's own words about the fault, for the log.
     QString detail;
     SheetCells sheet;
+    // For OutsideSheet: the cell's row and column as the file gives them.
+    QString placeRow;
+    QString placeColumn;
 
     bool Ok() const { return error == SheetReadError::None; }
     static SheetReadResult Failure(SheetReadError error, const QString &detail)

@@ -12,7 +12,8 @@
 namespace XlsReaderFrames {
 
 enum Tag : uint8_t {
-    // Sheet count (4 bytes), then the first worksheet's name in UTF-8. First frame.
+    // Sheet count (4 bytes), then, only when the file did not tell which sheet
+    // was active and the first of several was read, its name in UTF-8. First frame.
     Workbook = 'W',
     // Row (4 bytes) and column (2 bytes) from 0, a CellType byte, the value:
     // Int 4 bytes signed, Double the 8 bytes of an IEEE 754 double, the others

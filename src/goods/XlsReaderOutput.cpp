@@ -174,9 +174,9 @@ SheetReadResult XlsReaderOutputDecoder::Finish()
         return m_failure;
     SheetReadResult result;
     result.sheet = m_builder.Build();
-    if (m_sheetCount > 1)
-        result.sheet.note = QStringLiteral("the first worksheet (\"%1\") was read: .xls files do "
-                                           "not tell which sheet was active")
+    if (m_sheetCount > 1 && !m_firstSheetName.isEmpty())
+        result.sheet.note = QStringLiteral("the first worksheet (\"%1\") was read: the file "
+                                           "does not tell which sheet was active")
                                 .arg(m_firstSheetName);
     return result;
 }

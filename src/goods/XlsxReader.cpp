@@ -256,8 +256,38 @@ bool ReadDateStyles(const ZipArchive &zip, const QString &part, QVector<bool> *d
     return !ParseXmlFailed(xml, part, error);
 }
 
-// "BC12" -> column 55, row 12; false when it is not a cell reference.
-bool ParseCellReference(QStringView ref, int *row, int *column)
+// The largest sheet a workbook can have; a reference past it is refused
+// before anything is sized by it.
+constexpr qint64 kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
+
+enum class Reference { Cell, Bad, Outside };
+
+// A row number as written ("12"); Outside past the last sheet row.
+Reference ParseRowNumber(QStringView digits, int *row)
+{
+    bool plain = !digits.isEmpty();
+    qint64 r = 0;
+    for (qsizetype d = 0; plain && d < digits.size(); ++d) {
+        plain = digits.at(d) >= u'0' && digits.at(d) <= u'9';
+        r = std::min(r * 10 + (digits.at(d).unicode() - u'0'), kSheetRows + 1);
+    }
+    if (!plain) { // anything but plain digits as Qt reads it
+        bool ok = false;
+        r = digits.toLongLong(&ok);
+        if (!ok)
+            return Reference::Bad;
+    }
+    if (r < 1)
+        return Reference::Bad;
+    if (r > kSheetRows)
+        return Reference::Outside;
+    *row = int(r);
+    return Reference::Cell;
+}
+
+// "BC12" -> column 55, row 12.
+Reference ParseCellReference(QStringView ref, int *row, int *column)
 {
     int c = 0, i = 0;
     for (; i < ref.size(); ++i) {
@@ -268,25 +298,25 @@ bool ParseCellReference(QStringView ref, int *row, int *column)
                                                 : ref.at(i).toUpper();
         if (ch < QLatin1Char('A') || ch > QLatin1Char('Z'))
             break;
-        c = c * 26 + (ch.unicode() - 'A' + 1);
-        if (c > 16384)
-            return false;
+        c = std::min(c * 26 + (ch.unicode() - 'A' + 1), kSheetColumns + 1);
     }
-    const QStringView digits = ref.mid(i);
-    int r = 0;
-    bool ok = !digits.isEmpty() && digits.size() <= 9;
-    for (qsizetype d = 0; ok && d < digits.size(); ++d) {
-        ok = digits.at(d) >= u'0' && digits.at(d) <= u'9';
-        r = r * 10 + (digits.at(d).unicode() - u'0');
-    }
-    if (!ok) // anything but plain digits as Qt reads it
-        r = digits.toInt(&ok);
-    if (i == 0 || !ok || r < 1)
-        return false;
-    *row = r;
+    if (i == 0)
+        return Reference::Bad;
+    const Reference rowRead = ParseRowNumber(ref.mid(i), row);
+    if (rowRead != Reference::Cell)
+        return rowRead;
+    if (c > kSheetColumns)
+        return Reference::Outside;
     *column = c;
-    return true;
+    return Reference::Cell;
 }
+
+// Where a cell past the sheet's end was found, as the file writes it.
+struct OutsidePlace
+{
+    QString row;
+    QString column;
+};
 
 struct SheetContext
 {
@@ -370,7 +400,7 @@ CellType CellTypeOf(QStringView t)
 }
 
 bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
-               SheetCellsBuilder *builder, QString *error)
+               SheetCellsBuilder *builder, QString *error, OutsidePlace *outside)
 {
     QByteArray bytes;
     if (!zip.Read(part, &bytes, error))
@@ -384,7 +414,17 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
         const auto name = xml.name();
         if (name == QLatin1String("row")) {
             const auto r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
+            const Reference read = r.isEmpty()          ? Reference::Cell
+                                   : r.startsWith(u'-') ? Reference::Bad
+                                                        : ParseRowNumber(r, &row);
+            if (r.isEmpty())
+                ++row;
+            if (read == Reference::Bad)
+                row = 0; // its cells count from row 1, as they always have
+            if (read == Reference::Outside || row > kSheetRows) {
+                *outside = {r.isEmpty() ? QString::number(row) : r.toString(), QStringLiteral("A")};
+                return false;
+            }
             column = 0;
             continue;
         }
@@ -392,17 +432,31 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
             continue;
         int cellRow = row, cellColumn = column + 1;
         CellType type = CellType::Number;
+        bool textResult = false;
         int style = -1;
         {
             // Not kept past this element: a copy held while the reader moves
             // on makes it copy its own list at every following element.
             const QXmlStreamAttributes a = xml.attributes();
             const auto ref = a.value(QLatin1String("r"));
-            if (!ref.isEmpty() && !ParseCellReference(ref, &cellRow, &cellColumn)) {
+            const Reference read =
+                ref.isEmpty() ? Reference::Cell : ParseCellReference(ref, &cellRow, &cellColumn);
+            if (read == Reference::Bad) {
                 *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
                 return false;
             }
+            if (read == Reference::Outside || cellColumn > kSheetColumns) {
+                qsizetype letters = 0;
+                while (letters < ref.size() && ref.at(letters).isLetter())
+                    ++letters;
+                *outside = ref.isEmpty()
+                               ? OutsidePlace{QString::number(cellRow), ColumnLetters(cellColumn)}
+                               : OutsidePlace{ref.mid(letters).toString(),
+                                              ref.left(letters).toString().toUpper()};
+                return false;
+            }
             type = CellTypeOf(a.value(QLatin1String("t")));
+            textResult = a.value(QLatin1String("t")) == QLatin1String("str");
             if (a.hasAttribute(QLatin1String("s")))
                 style = a.value(QLatin1String("s")).toInt();
         }
@@ -413,6 +467,7 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
 
         QString raw, inlineText;
         bool hasValue = false;
+        bool hasFormula = false;
         while (!xml.atEnd()) {
             const auto token = xml.readNext();
             if (token == QXmlStreamReader::StartElement) {
@@ -421,6 +476,9 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
                     hasValue = true;
                 } else if (xml.name() == QLatin1String("is")) {
                     inlineText = ReadStringItem(xml, QLatin1String("is"));
+                } else if (xml.name() == QLatin1String("f")) {
+                    hasFormula = true;
+                    xml.skipCurrentElement();
                 } else {
                     xml.skipCurrentElement();
                 }
@@ -432,8 +490,14 @@ bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &c
         QString text;
         if (type == CellType::InlineString) {
             text = inlineText;
+        } else if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
+            // Saved by a program that does not calculate (no <v>, or an
+            // empty one where only a text result may be empty): the value
+            // is unknown, which is not the same as empty.
+            builder->AddUncalculated(cellRow, cellColumn);
+            continue;
         } else if (!hasValue) {
-            continue; // styled empty cell, or a formula never calculated
+            continue; // a styled empty cell
         } else if (type == CellType::SharedString) {
             bool ok = false;
             const int index = raw.toInt(&ok);
@@ -477,8 +541,17 @@ SheetReadResult ReadXlsxSheet(const QString &path, const QLocale &locale)
         return SheetReadResult::Failure(SheetReadError::Damaged, error);
     context.date1904 = parts.date1904;
     SheetCellsBuilder builder;
-    if (!ReadCells(zip, parts.sheet, context, &builder, &error))
-        return SheetReadResult::Failure(SheetReadError::Damaged, error);
+    OutsidePlace outside;
+    if (!ReadCells(zip, parts.sheet, context, &builder, &error, &outside)) {
+        if (outside.row.isEmpty())
+            return SheetReadResult::Failure(SheetReadError::Damaged, error);
+        SheetReadResult result = SheetReadResult::Failure(
+            SheetReadError::OutsideSheet, QStringLiteral("%1: cell %2%3 lies outside any sheet")
+                                              .arg(parts.sheet, outside.column, outside.row));
+        result.placeRow = outside.row;
+        result.placeColumn = outside.column;
+        return result;
+    }
     SheetReadResult result;
     result.sheet = builder.Build();
     return result;

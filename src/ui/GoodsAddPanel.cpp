@@ -2,6 +2,7 @@
 
 #include "goods/GoodsLines.h"
 #include "goods/PriceText.h"
+#include "goods/TextCut.h"
 #include "ui/Named.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -292,7 +293,8 @@ void GoodsAddPanel::KeepWithinLimit(QPlainTextEdit *box, int limit)
     cursor.clearSelection();
     while (over > 0 && cursor.position() > 0) {
         cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
-        over -= cursor.selectedText() == QString(QChar::ParagraphSeparator) ? 2 : 1;
+        const QString taken = cursor.selectedText();
+        over -= taken == QString(QChar::ParagraphSeparator) ? 2 : int(CharacterCount(taken));
         cursor.removeSelectedText();
     }
     box->setTextCursor(cursor);

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -50,9 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const SheetCells &sheet = result.sheet;
     Require(sheet.rowCount >= 0 && sheet.columnCount >= 0);
-    Require(sheet.rows.size() == sheet.rowCount);
+    Require(sheet.rows.size() <= sheet.rowCount);
     Require(sheet.rowCount == 0 || (sheet.firstRow >= 1 && sheet.firstColumn >= 1));
-    for (const QVector<QString> &row : sheet.rows)
-        Require(row.size() <= sheet.columnCount);
+    Require(sheet.rowCount <= 1048576 && sheet.columnCount <= 16384);
+    int previous = -1;
+    for (const SheetCells::Row &row : sheet.rows) {
+        Require(row.index > previous && row.index < sheet.rowCount);
+        Require(row.cells.size() <= std::min(sheet.columnCount, int(SheetCells::kKeptColumns)));
+        previous = row.index;
+    }
+    for (const SheetCells::Place &place : sheet.uncalculated)
+        Require(place.row >= sheet.firstRow && place.row < sheet.firstRow + sheet.rowCount
+                && place.column >= sheet.firstColumn
+                && place.column < sheet.firstColumn + sheet.columnCount);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "OfficePython.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -13,6 +14,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using SheetRows = QList<QStringList>;
 
@@ -26,9 +29,17 @@ private slots:
     void cleanup();
     void pluAndNumbers_data();
     void pluAndNumbers();
+    void prices_data();
+    void prices();
+    void formulas_data();
+    void formulas();
     void texts();
+    void cutsKeepCharactersWhole_data();
+    void cutsKeepCharactersWhole();
     void replacesCatalogue();
     void allOrNothing_data();
+    void farReferences_data();
+    void farReferences();
     void allOrNothing();
 
 private:
@@ -46,9 +57,11 @@ const QString kConnection = QStringLiteral("import-test");
 SheetCells Sheet(const SheetRows &rows)
 {
     SheetCells sheet;
-    sheet.rows.append(QVector<QString>(7, QStringLiteral("title")));
-    for (const QStringList &row : rows)
-        sheet.rows.append(QVector<QString>(row.begin(), row.end()));
+    sheet.rows.append(SheetCells::Row{0, QVector<QString>(7, QStringLiteral("title"))});
+    for (const QStringList &row : rows) {
+        const int index = int(sheet.rows.size());
+        sheet.rows.append(SheetCells::Row{index, QVector<QString>(row.begin(), row.end())});
+    }
     sheet.rowCount = int(sheet.rows.size());
     sheet.columnCount = 7;
     return sheet;
@@ -164,12 +177,6 @@ void TestGoodsImport::pluAndNumbers_data()
         << SheetRows{Row("0"), Row("-5"), Row("1000000"), Row("abc"), Row("2.5"), Row("999999")}
         << QStringList{"1 1.00 5 4 9", "2 1.00 5 4 9", "3 1.00 5 4 9",
                        "4 1.00 5 4 9", "5 1.00 5 4 9", "999999 1.00 5 4 9"};
-    QTest::newRow("prices") << SheetRows{Row("1", "318"), Row("2", "318.5"), Row("3", "318,567"),
-                                         Row("4", ""),    Row("5", "abc"),   Row("6", "999999,99"),
-                                         Row("7", " 0 ")}
-                            << QStringList{"1 318.00 5 4 9", "2 318.50 5 4 9", "3 318.56 5 4 9",
-                                           "4 0.00 5 4 9",   "5 0.00 5 4 9",   "6 999999.99 5 4 9",
-                                           "7 0.00 5 4 9"};
     QTest::newRow("shelf life") << SheetRows{Row("1", "1", "0"),    Row("2", "1", "999"),
                                              Row("3", "1", "1000"), Row("4", "1", "-1"),
                                              Row("5", "1", "two"),  Row("6", "1", "")}
@@ -182,6 +189,9 @@ void TestGoodsImport::pluAndNumbers_data()
     QTest::newRow("seven empty cells are no good, columns past G are ignored")
         << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
         << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
+    QTest::newRow("a row holding only a blank is a good")
+        << SheetRows{Row("3"), QStringList{"", "", " ", "", "", "", ""}, Row("")}
+        << QStringList{"3 1.00 5 4 9", "4 0.00 0 4 9", "5 1.00 5 4 9"};
 }
 
 void TestGoodsImport::pluAndNumbers()
@@ -197,6 +207,111 @@ void TestGoodsImport::pluAndNumbers()
     for (const ImportedGood &good : goods)
         described << Describe(good);
     QCOMPARE(described, expected);
+}
+
+void TestGoodsImport::prices_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("stored");  // "." for the separator; empty when refused
+    QTest::addColumn<QString>("refusal"); // what the message says when refused
+
+    const QString notNumber = QStringLiteral("не является числом");
+    const QString outOfRange = QStringLiteral("вне пределов");
+    QTest::newRow("whole") << "318"
+                           << "318.00" << QString();
+    QTest::newRow("point") << "318.5"
+                           << "318.50" << QString();
+    QTest::newRow("single comma stays decimal, third decimal cut") << "318,567"
+                                                                   << "318.56" << QString();
+    QTest::newRow("empty is zero") << ""
+                                   << "0.00" << QString();
+    QTest::newRow("blanks around") << " 0 "
+                                   << "0.00" << QString();
+    QTest::newRow("highest") << "999999,99"
+                             << "999999.99" << QString();
+    QTest::newRow("point groups, comma decimal") << "1.234,56"
+                                                 << "1234.56" << QString();
+    QTest::newRow("comma groups, point decimal") << "1,234.56"
+                                                 << "1234.56" << QString();
+    QTest::newRow("space groups") << "1 234,56"
+                                  << "1234.56" << QString();
+    QTest::newRow("no-break space groups")
+        << QStringLiteral("12\u00A0345.5") << "12345.50" << QString();
+    QTest::newRow("thin space groups") << QStringLiteral("1\u2009234") << "1234.00" << QString();
+    QTest::newRow("narrow no-break space groups")
+        << QStringLiteral("999\u202F999,99") << "999999.99" << QString();
+    QTest::newRow("two groups of commas, above the highest")
+        << "1,234,567.5" << QString() << outOfRange;
+    QTest::newRow("repeated point groups, above the highest")
+        << "1.234.567" << QString() << outOfRange;
+    QTest::newRow("negative") << "-5" << QString() << outOfRange;
+    QTest::newRow("seven digits") << "1000000" << QString() << outOfRange;
+    QTest::newRow("currency") << QStringLiteral("318 руб.") << QString() << notNumber;
+    QTest::newRow("letters") << "abc" << QString() << notNumber;
+    QTest::newRow("malformed point groups") << "1.2.3" << QString() << notNumber;
+    QTest::newRow("short group after a space") << "12 34" << QString() << notNumber;
+    QTest::newRow("long first group") << "1234,567.5" << QString() << notNumber;
+    QTest::newRow("groups after the decimal") << "1.234,567.8" << QString() << notNumber;
+    QTest::newRow("spaces and points both grouping") << "1 234.567,5" << QString() << notNumber;
+    QTest::newRow("only a separator") << "," << QString() << notNumber;
+}
+
+// A price cell reads as the number it shows, or the import stops at that
+// cell; a refused row leaves no goods behind.
+void TestGoodsImport::prices()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, stored);
+    QFETCH(QString, refusal);
+    std::vector<ImportedGood> goods;
+    QString message;
+    const bool converted = ConvertSheetToGoods(Sheet({Row("1", cell)}), Templates(),
+                                               LocaleDecimalSeparator(), &goods, &message);
+    if (refusal.isEmpty()) {
+        QVERIFY2(converted, qPrintable(message));
+        QCOMPARE(goods.size(), size_t(1));
+        QCOMPARE(QString(goods[0].price).replace(Sep(), QStringLiteral(".")), stored);
+        return;
+    }
+    QVERIFY(!converted);
+    QVERIFY2(message.startsWith(QStringLiteral("Строка 2, столбец D: цена \"") + cell + "\""),
+             qPrintable(message));
+    QVERIFY2(message.contains(refusal), qPrintable(message));
+}
+
+void TestGoodsImport::formulas_data()
+{
+    using Places = QVector<SheetCells::Place>;
+    QTest::addColumn<Places>("uncalculated"); // as the sheet counts, from 1
+    QTest::addColumn<QString>("refusal");     // empty: the import goes on
+
+    QTest::newRow("price of the second good") << Places{{3, 4}} << "Строка 3, столбец D: ";
+    QTest::newRow("PLU") << Places{{2, 1}} << "Строка 2, столбец A: ";
+    QTest::newRow("first in row order named") << Places{{3, 2}, {4, 1}} << "Строка 3, столбец B: ";
+    QTest::newRow("title row is never read") << Places{{1, 4}} << QString();
+    QTest::newRow("past the seventh column") << Places{{2, 8}, {3, 9}} << QString();
+}
+
+// A formula without a saved value in a cell the import reads stops it with
+// the cell's place and what to do; elsewhere it does not matter.
+void TestGoodsImport::formulas()
+{
+    QFETCH(QVector<SheetCells::Place>, uncalculated);
+    QFETCH(QString, refusal);
+    SheetCells sheet = Sheet({Row("1"), Row("2"), Row("3")});
+    sheet.uncalculated = uncalculated;
+    std::vector<ImportedGood> goods;
+    QString message;
+    const bool converted =
+        ConvertSheetToGoods(sheet, Templates(), LocaleDecimalSeparator(), &goods, &message);
+    if (refusal.isEmpty()) {
+        QVERIFY2(converted, qPrintable(message));
+        QCOMPARE(goods.size(), size_t(3));
+        return;
+    }
+    QVERIFY(!converted);
+    QVERIFY2(message.startsWith(refusal), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("сохраните")), qPrintable(message));
 }
 
 void TestGoodsImport::texts()
@@ -220,6 +335,40 @@ void TestGoodsImport::texts()
     QCOMPARE(goods[1].ingredients, QStringLiteral("соль|вода"));
 }
 
+// Every cut counts characters: an emoji (two UTF-16 units) at the edge is
+// kept whole, never split into a lone surrogate.
+void TestGoodsImport::cutsKeepCharactersWhole_data()
+{
+    QTest::addColumn<int>("column"); // 1 name, 2 ingredients
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<bool>("visible"); // the cut of the one-line form
+    QTest::newRow("name") << 1 << 250 << false;
+    QTest::newRow("visible name") << 1 << 250 << true;
+    QTest::newRow("ingredients") << 2 << 1500 << false;
+    QTest::newRow("visible ingredients") << 2 << 255 << true;
+}
+
+void TestGoodsImport::cutsKeepCharactersWhole()
+{
+    QFETCH(int, column);
+    QFETCH(int, limit);
+    QFETCH(bool, visible);
+    const QString cheese = QStringLiteral("\U0001F9C0");
+    const QString kept = QString(limit - 1, QChar(0x0436)) + cheese;
+    QStringList row = Row("1");
+    row[column] = kept + cheese + QStringLiteral("x");
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY(
+        ConvertSheetToGoods(Sheet({row}), Templates(), LocaleDecimalSeparator(), &goods, &message));
+    QCOMPARE(goods.size(), size_t(1));
+    const ImportedGood &good = goods[0];
+    const QString cut = column == 1 ? (visible ? good.visibleName : good.name)
+                                    : (visible ? good.visibleIngredients : good.ingredients);
+    QCOMPARE(cut, kept);
+    QVERIFY(!cut.back().isHighSurrogate());
+}
+
 void TestGoodsImport::replacesCatalogue()
 {
     const GoodsImportResult result =
@@ -239,6 +388,13 @@ void TestGoodsImport::replacesCatalogue()
             values << query.value(i).toString();
         rows << values.join(QLatin1Char(';')).replace(Sep(), QStringLiteral("."));
     }
+    // Empty cells are empty text, not NULL.
+    QVERIFY(query.exec(QStringLiteral(
+        "select count(*) from Goods where Name is null or VisibleName is null or Ingredients is "
+        "null or VisibleIngredients is null or Price is null or ShelfLife is null or Code is "
+        "null")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
     // The demonstration templates have 40 mm ones on buttons 2 and 3 only
     // (main 5 and 6, total 10 and 11): the others store -1.
     QCOMPARE(
@@ -268,6 +424,10 @@ void TestGoodsImport::allOrNothing_data()
                                     << "Строка 15, столбец E: ";
     QTest::newRow("price too high") << "price_too_high.xlsx"
                                     << "Строка 2, столбец D: ";
+    QTest::newRow("formula without its value") << "formula_price.xlsx"
+                                               << "Строка 3, столбец D: ";
+    QTest::newRow("price is text") << "price_text.xlsx"
+                                   << "Строка 3, столбец D: цена \"318 руб.\"";
     QTest::newRow("write fails after the first good") << "write_fails.xlsx"
                                                       << "disk is full";
 }
@@ -288,6 +448,60 @@ void TestGoodsImport::allOrNothing()
     QVERIFY(query.exec(QStringLiteral("update Goods set Price = Price")));
     QVERIFY(m_db.transaction());
     QVERIFY(m_db.rollback());
+}
+
+void TestGoodsImport::farReferences_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("named"); // the start of the refusal; empty: imported
+    QTest::addColumn<int>("goods");
+
+    QTest::newRow("cell far down") << "far_reference.xlsx"
+                                   << "Строка 999999999, столбец A: " << 0;
+    QTest::newRow("row attribute far down") << "far_row.xlsx"
+                                            << "Строка 2147483647, столбец A: " << 0;
+    QTest::newRow("column past XFD") << "past_xfd.xlsx"
+                                     << "Строка 2, столбец XFE: " << 0;
+    QTest::newRow("one row past the last") << "row_past_last.xlsx"
+                                           << "Строка 1048577, столбец A: " << 0;
+    QTest::newRow("row number longer than any")
+        << "long_digits.xlsx"
+        << "Строка 99999999999999999999999, столбец A: " << 0;
+    QTest::newRow("last row and column exist") << "last_cell.xlsx" << QString() << 1;
+    QTest::newRow("2000 rows reaching column XFD") << "wide_rows.xlsx" << QString() << 2000;
+}
+
+// References at and past the sheet's end: past it the import stops with the
+// cell's place and the project file stays byte for byte; up to it the import
+// reads what it needs, quickly and without sizing anything by the reference.
+void TestGoodsImport::farReferences()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, named);
+    QFETCH(int, goods);
+    QFile project(Path(QStringLiteral("project.mdb")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    const QByteArray before = project.readAll();
+    project.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(file), 30);
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    if (named.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(result.goodsCount, goods);
+        return;
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.message.startsWith(named), qPrintable(result.message));
+    QVERIFY2(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
+             qPrintable(result.message));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    QCOMPARE(project.readAll(), before);
 }
 
 QTEST_GUILESS_MAIN(TestGoodsImport)

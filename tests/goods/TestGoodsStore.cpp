@@ -51,6 +51,8 @@ private slots:
     void editKeepsOtherColumns();
     void lines_data();
     void lines();
+    void boxCharCount_data();
+    void boxCharCount();
     void panelContent_data();
     void panelContent();
     void deleteIsOneTransaction();
@@ -321,6 +323,28 @@ void TestGoodsStore::lines_data()
     const QString word = QString(300, QChar(0x0436)); // "ж" x 300
     QTest::newRow("visible cut to 255")
         << QStringList{word, "b"} << word + "|b" << word.left(255) << QStringList{word, "b"};
+    // 254 letters and a cheese emoji, two UTF-16 units: the cut keeps it whole.
+    const QString cheese = QStringLiteral("\U0001F9C0");
+    const QString edge = QString(254, QChar(0x0436)) + cheese;
+    QTest::newRow("emoji at the 255th character")
+        << QStringList{edge + "x"} << edge + "x" << edge << QStringList{edge + "x"};
+}
+
+void TestGoodsStore::boxCharCount_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("count");
+    QTest::newRow("letters") << QStringLiteral("Сыр") << 3;
+    QTest::newRow("line break counts two") << QStringLiteral("a\nb") << 4;
+    QTest::newRow("emoji counts one") << QStringLiteral("\U0001F9C0\U0001F9C0a") << 3;
+    QTest::newRow("lone surrogate counts one") << QString(QChar(0xD83E)) << 1;
+}
+
+void TestGoodsStore::boxCharCount()
+{
+    QFETCH(QString, box);
+    QFETCH(int, count);
+    QCOMPARE(BoxCharCount(box), count);
 }
 
 void TestGoodsStore::lines()

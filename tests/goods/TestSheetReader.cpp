@@ -20,6 +20,8 @@ private slots:
     void usedRange();
     void cellTexts_data();
     void cellTexts();
+    void uncalculated_data();
+    void uncalculated();
     void failures_data();
     void failures();
 
@@ -79,8 +81,8 @@ void TestSheetReader::usedRange_data()
     QTest::addColumn<bool>("noted");
     // Active sheet 2 of 3, data from B3 to H7; a styled empty J12 is no value.
     QTest::newRow("openpyxl") << "openpyxl.xlsx" << 3 << 2 << 5 << 7 << false;
-    // .xls: the first sheet, with a note that the file could not say which was active.
-    QTest::newRow("xlwt") << "xlwt.xls" << 3 << 2 << 5 << 7 << true;
+    // .xls: the active sheet 2 of 2, the first being an instructions sheet.
+    QTest::newRow("xlwt") << "xlwt.xls" << 3 << 2 << 5 << 7 << false;
     // Its <dimension> claims A1:Z99.
     QTest::newRow("hand-built") << "hand.xlsx" << 1 << 1 << 5 << 5 << false;
 }
@@ -165,6 +167,38 @@ void TestSheetReader::cellTexts()
     const SheetReadResult result = ReadSheet(Path(file));
     QVERIFY2(result.Ok(), qPrintable(result.detail));
     QCOMPARE(result.sheet.At(row, column), expected);
+}
+
+void TestSheetReader::uncalculated_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("cells");  // formula cells without a saved value
+    QTest::addColumn<QStringList>("values"); // row 2 from column A
+
+    QTest::newRow("openpyxl") << "openpyxl.xlsx" << QStringList{"F5"} << QStringList();
+    QTest::newRow("formula with its value") << "hand.xlsx" << QStringList() << QStringList();
+    QTest::newRow("with and without values, shared")
+        << "formulas.xlsx" << QStringList{"A2", "C2", "F2", "C3"}
+        << QStringList{"", "a", "", "5", "", ""};
+}
+
+// A formula saved without its result is marked, not read as an empty cell;
+// it belongs to the used range like any cell with content.
+void TestSheetReader::uncalculated()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, values);
+    const SheetReadResult result = ReadSheet(Path(file));
+    QVERIFY2(result.Ok(), qPrintable(result.detail));
+    QStringList found;
+    for (const SheetCells::Place &place : result.sheet.uncalculated)
+        found << ColumnLetters(place.column) + QString::number(place.row);
+    QCOMPARE(found, cells);
+    for (qsizetype c = 0; c < values.size(); ++c)
+        QCOMPARE(result.sheet.At(1, int(c)), values.at(c));
+    if (file == QLatin1String("formulas.xlsx"))
+        QCOMPARE(result.sheet.rowCount, 3);
 }
 
 void TestSheetReader::failures_data()

@@ -1,6 +1,7 @@
 """Writes the workbooks the goods import tests read, into the folder given."""
 import os
 import sys
+import zipfile
 
 import openpyxl
 
@@ -20,10 +21,74 @@ BOOKS = {
                            + [[None, "one too many", "", 1, 1, 1, 1]]),
     "negative_price.xlsx": ("B3", [[1, "a", "", 5, 1, 1, 1]] * 11 + [[2, "b", "", -5, 1, 1, 1]]),
     "price_too_high.xlsx": ("A1", [[1, "a", "", "1000000", 1, 1, 1]]),
+    # openpyxl saves formulas without calculating them.
+    "formula_price.xlsx": ("A1", [[1, "a", "", 10, 1, 1, 1], [2, "b", "", "=2+3", 1, 1, 1]]),
+    "price_text.xlsx": ("A1", [[1, "a", "", 10, 1, 1, 1], [2, "b", "", "318 руб.", 1, 1, 1]]),
     # "boom" makes the test's trigger refuse the insert after the first good.
     "titles_only.xlsx": ("A1", []),
     "write_fails.xlsx": ("A1", [[1, "fine", "", 1, 1, 1, 1], [2, "boom", "", 1, 1, 1, 1]]),
 }
+
+
+# Hand-written sheets for references at and past the sheet's end.
+PARTS = {
+    "[Content_Types].xml": """<?xml version="1.0" encoding="UTF-8"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+</Types>""",
+    "_rels/.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>""",
+    "xl/workbook.xml": """<?xml version="1.0" encoding="UTF-8"?>
+<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+  xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
+<sheets><sheet name="Goods" sheetId="1" r:id="rId1"/></sheets>
+</workbook>""",
+    "xl/_rels/workbook.xml.rels": """<?xml version="1.0" encoding="UTF-8"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="sheet.xml"/>
+</Relationships>""",
+}
+
+
+def text(ref, value):
+    return f'<c r="{ref}" t="inlineStr"><is><t>{value}</t></is></c>'
+
+
+def good_row(r, extra=""):
+    return (f'<row r="{r}"><c r="A{r}"><v>{r}</v></c>' + text(f"B{r}", "good")
+            + f'<c r="D{r}"><v>10</v></c><c r="E{r}"><v>5</v></c>'
+            + f'<c r="F{r}"><v>1</v></c><c r="G{r}"><v>1</v></c>{extra}</row>')
+
+
+TITLE_ROW = '<row r="1">' + "".join(text(f"{c}1", t) for c, t in zip("ABCDEFG", TITLE)) + "</row>"
+
+FAR_SHEETS = {
+    "far_reference.xlsx": TITLE_ROW + good_row(2) + '<row r="999999999">'
+    + text("A999999999", "x") + "</row>",
+    "far_row.xlsx": TITLE_ROW + good_row(2)
+    + '<row r="2147483647"><c t="inlineStr"><is><t>x</t></is></c></row>',
+    "past_xfd.xlsx": TITLE_ROW + good_row(2, text("XFE2", "x")),
+    "row_past_last.xlsx": TITLE_ROW + good_row(2) + '<row r="1048577">'
+    + text("A1048577", "x") + "</row>",
+    "long_digits.xlsx": TITLE_ROW + good_row(2) + '<row r="3">'
+    + text("A99999999999999999999999", "x") + "</row>",
+    "last_cell.xlsx": TITLE_ROW + good_row(2) + '<row r="1048576">'
+    + text("XFD1048576", "end") + "</row>",
+    "wide_rows.xlsx": TITLE_ROW + "".join(good_row(r, text(f"XFD{r}", "x"))
+                                          for r in range(2, 2002)),
+}
+
+
+def write_hand_book(path, sheet_data):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, content in PARTS.items():
+            z.writestr(name, content)
+        z.writestr("xl/sheet.xml", '<?xml version="1.0" encoding="UTF-8"?>\n'
+                   '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                   f"<sheetData>{sheet_data}</sheetData></worksheet>")
 
 
 def cell_position(first):
@@ -45,6 +110,8 @@ def main():
                 if value is not None:
                     sheet.cell(row=top + r, column=left + c, value=value)
         book.save(os.path.join(folder, name))
+    for name, sheet_data in FAR_SHEETS.items():
+        write_hand_book(os.path.join(folder, name), sheet_data)
 
 
 if __name__ == "__main__":

@@ -39,8 +39,10 @@ def openpyxl_book(path):
 
 def xlwt_book(path):
     book = xlwt.Workbook(encoding="utf-8")
+    # An instructions sheet first, as shops send them; the goods are active.
+    book.add_sheet("instructions").write(0, 0, "not this sheet")
     sheet = book.add_sheet("goods")
-    book.add_sheet("second").write(0, 0, "not this sheet")
+    sheet.set_selected(True)
     date_style = xlwt.easyxf(num_format_str="dd.mm.yyyy")
     time_style = xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss")
     sheet.write(2, 1, "PLU")
@@ -120,6 +122,16 @@ NUMBERS = """<?xml version="1.0" encoding="UTF-8"?>
 </sheetData>
 </worksheet>"""
 
+# Formulas with and without a saved result, a shared one among them.
+FORMULAS = """<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c></row>
+<row r="2"><c r="A2"><f>1+1</f></c><c r="B2" t="str"><f>"a"</f><v>a</v></c><c r="C2"><f t="shared" ref="C2:C3" si="0">B1</f></c><c r="D2"><f>2+3</f><v>5</v></c><c r="E2" t="str"><f>""</f><v></v></c><c r="F2"><f>1/1</f><v></v></c></row>
+<row r="3"><c r="C3"><f t="shared" si="0"/></c></row>
+</sheetData>
+</worksheet>"""
+
 def hand_built_book(path, sheet=SHEET, workbook=True):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml", CONTENT_TYPES)
@@ -139,6 +151,7 @@ def main():
     xlwt_book(os.path.join(folder, "xlwt.xls"))
     hand_built_book(os.path.join(folder, "hand.xlsx"))
     hand_built_book(os.path.join(folder, "numbers.xlsx"), sheet=NUMBERS)
+    hand_built_book(os.path.join(folder, "formulas.xlsx"), sheet=FORMULAS)
     # Damaged workbooks: no workbook part, a cut sheet, a missing shared string.
     hand_built_book(os.path.join(folder, "no_workbook.xlsx"), workbook=False)
     hand_built_book(os.path.join(folder, "cut_sheet.xlsx"), sheet=SHEET[:300])

@@ -62,6 +62,7 @@ private slots:
     void save_data();
     void save();
     void nameLines();
+    void nameLimitCountsCharacters();
     void searchAndTitles_data();
     void searchAndTitles();
     void searchEndsAndFieldChange();
@@ -361,6 +362,24 @@ void TestGoodsPage::nameLines()
     QCOMPARE(
         Stored("select VisibleName from Goods where ID = 1201"),
         QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
+}
+
+// The name box's limit counts characters: an emoji pasted as the 250th is
+// kept whole and stored, the one after it taken back.
+void TestGoodsPage::nameLimitCountsCharacters()
+{
+    StartWithGoods();
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    auto *name = Find<QPlainTextEdit>("PanelAddGoodsEditName");
+    const QString cheese = QStringLiteral("\U0001F9C0");
+    const QString kept = QString(249, QChar(0x0436)) + cheese;
+    name->setPlainText(QString(249, QChar(0x0436)));
+    name->moveCursor(QTextCursor::End);
+    name->insertPlainText(cheese + cheese);
+    QCOMPARE(name->toPlainText(), kept);
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    // The box wraps the long word into lines, stored with "|" between them.
+    QCOMPARE(Stored("select replace(Name, '|', '') from Goods where ID = 1201"), kept);
 }
 
 void TestGoodsPage::searchAndTitles_data()

@@ -1,4 +1,4 @@
-// lumora-xls-reader FILE: reads the first worksheet of an .xls workbook with
+// lumora-xls-reader FILE: reads the active worksheet of an .xls workbook with
 // FreeXL and writes its cells to standard output as XlsReaderFrames. FreeXL is
 // known to overrun its buffers on some damaged files; running it in a process
 // of its own keeps that memory apart from the program's, which only sees the
@@ -6,6 +6,7 @@
 // is confined (ReaderConfinement.h): it can read FILE and nothing else of use.
 #include "goods/XlsReaderFrames.h"
 #include "goods/xlsreader/ReaderConfinement.h"
+#include "goods/xlsreader/WorkbookWindow.h"
 
 #include <fcntl.h>
 #include <freexl.h>
@@ -159,7 +160,20 @@ int Run(int argc, char **argv)
     if (freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK
         || sheetCount == 0)
         return Fail(out, F::Damaged, "no worksheets");
-    const int selected = freexl_select_active_worksheet(xls.m_handle, 0);
+    // FreeXL does not tell which sheet was selected when the file was saved;
+    // the workbook's window record does.
+    unsigned short sheet = 0;
+    bool activeKnown = sheetCount == 1;
+    if (!activeKnown) {
+        const FileByteSource file(argv[1]);
+        if (const std::optional<WorkbookWindow> window = ReadWorkbookWindow(file)) {
+            if (const std::optional<unsigned> selected = SelectedWorksheet(*window, sheetCount)) {
+                sheet = (unsigned short)(*selected);
+                activeKnown = true;
+            }
+        }
+    }
+    const int selected = freexl_select_active_worksheet(xls.m_handle, sheet);
     if (selected != FREEXL_OK)
         return Fail(out, F::Damaged, FreeXlError(selected));
     unsigned int rows = 0;
@@ -171,7 +185,7 @@ int Run(int argc, char **argv)
     std::string workbook;
     FrameWriter::AppendNumber(workbook, sheetCount, 4);
     const char *name = nullptr;
-    if (sheetCount > 1)
+    if (!activeKnown)
         freexl_get_worksheet_name(xls.m_handle, 0, &name);
     if (name)
         workbook += name;
