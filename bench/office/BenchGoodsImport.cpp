@@ -140,11 +140,11 @@ void BM_ImportSpreadsheet(benchmark::State &state)
         timer.start();
         benchmark::DoNotOptimize(WalkSheetXml());
         InsertPlain();
-        baselineMs += timer.nsecsElapsed() / 1e6;
+        baselineMs += double(timer.nsecsElapsed()) / 1e6;
 
         timer.start();
         const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, g_sheet, 40);
-        importMs += timer.nsecsElapsed() / 1e6;
+        importMs += double(timer.nsecsElapsed()) / 1e6;
         if (!result.ok || result.goodsCount != kGoods) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
             std::abort();

@@ -270,7 +270,8 @@ void TestGoodsImport::prices()
     if (refusal.isEmpty()) {
         QVERIFY2(converted, qPrintable(message));
         QCOMPARE(goods.size(), size_t(1));
-        QCOMPARE(QString(goods[0].price).replace(Sep(), QStringLiteral(".")), stored);
+        QString price = goods[0].price;
+        QCOMPARE(price.replace(Sep(), QStringLiteral(".")), stored);
         return;
     }
     QVERIFY(!converted);

@@ -168,7 +168,7 @@ int Run(int argc, char **argv)
         const FileByteSource file(argv[1]);
         if (const std::optional<WorkbookWindow> window = ReadWorkbookWindow(file)) {
             if (const std::optional<unsigned> selected = SelectedWorksheet(*window, sheetCount)) {
-                sheet = (unsigned short)(*selected);
+                sheet = static_cast<unsigned short>(*selected);
                 activeKnown = true;
             }
         }
