@@ -134,6 +134,41 @@ uint32_t SelectLanguage(QSettings &programSettings, uint32_t systemLcid)
     return lcid;
 }
 
+bool ChooseLanguage(QSettings &programSettings, uint32_t lcid)
+{
+    programSettings.setValue(kLcidKey, LanguageFolderName(lcid));
+    programSettings.sync();
+    activeLcid = lcid;
+    activeTable = ScaleCharTable::ForLcid(lcid);
+    return programSettings.status() == QSettings::NoError;
+}
+
+const std::array<ScaleLanguageEntry, 11> &SupportedScaleLanguages()
+{
+    static const std::array<ScaleLanguageEntry, 11> languages{{
+        {0x402, "Български"},
+        {0x409, "English"},
+        {0x40C, "Français"},
+        {0x410, "Italiano"},
+        {0x419, "Русский"},
+        {0x426, "Latviešu"},
+        {0x42B, "Հայերեն"},
+        {0x42C, "Azərbaycan"},
+        {0x437, "ქართული"},
+        {0x43F, "Қазақ"},
+        {0x442, "Türkmen"},
+    }};
+    return languages;
+}
+
+QString ScaleLanguageName(uint32_t lcid)
+{
+    for (const ScaleLanguageEntry &entry : SupportedScaleLanguages())
+        if (entry.lcid == lcid)
+            return QString::fromUtf8(entry.ownName);
+    return LanguageFolderName(lcid);
+}
+
 uint32_t ActiveLCID()
 {
     return activeLcid;

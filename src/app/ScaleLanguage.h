@@ -43,5 +43,23 @@ uint32_t SelectLanguage(QSettings &programSettings, uint32_t systemLcid = System
 uint32_t ActiveLCID();
 const ScaleCharTable &ActiveScaleCharTable();
 
+// The user's choice of the scales' language while the program runs: "LCID"
+// written as SelectLanguage writes it and the process-wide table rebuilt at
+// once. False when the settings file could not be written (the choice still
+// holds for this run).
+bool ChooseLanguage(QSettings &programSettings, uint32_t lcid);
+
+// One language the scales support, named in its own language.
+struct ScaleLanguageEntry
+{
+    uint32_t lcid;
+    const char *ownName; // UTF-8
+};
+// The supported languages in the order of their identifiers.
+const std::array<ScaleLanguageEntry, 11> &SupportedScaleLanguages();
+// "Русский", "English", ...; for an identifier without a table of its own,
+// its hexadecimal text.
+QString ScaleLanguageName(uint32_t lcid);
+
 // Folder name of the language's font sheets: upper-case hex, no leading zeros.
 QString LanguageFolderName(uint32_t lcid);

@@ -3,6 +3,7 @@
 #include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
+#include "cli/UnshownTextCheck.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
 #include "upload/ScaleImages.h"
@@ -26,7 +27,7 @@ QString ExportUsbCommand::Summary() const
 QString ExportUsbCommand::Help() const
 {
     return QStringLiteral(
-               "Usage: lumora-cli export-usb PROJECT [--to DIR]... [--edition N]\n"
+               "Usage: lumora-cli export-usb PROJECT [--to DIR]... [--strict] [--edition N]\n"
                "\n"
                "Builds the scale data files of the project file PROJECT, writes them into the\n"
                "edition's data folder (\"scales.prj\" only when it has none) and copies\n"
@@ -36,16 +37,17 @@ QString ExportUsbCommand::Help() const
                "Options:\n"
                "  --to DIR             copy to this folder instead of the removable media\n"
                "                       (repeatable)\n")
-           + ScaleCliSettings::OptionsHelp()
+           + UnshownTextCheck::StrictHelp(23) + ScaleCliSettings::OptionsHelp()
            + QStringLiteral(
-               "\nExit codes: 0 every medium received the files, 1 no medium or a failure,\n"
-               "2 wrong arguments.\n");
+               "\nExit codes: 0 every medium received the files, 1 no medium or a failure\n"
+               "(also --strict finding goods the language cannot show), 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> ExportUsbCommand::Options() const
 {
     return QList<QCommandLineOption>{
-               QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR"))}
+               QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR")),
+               UnshownTextCheck::StrictOption()}
            + ScaleCliSettings::Options();
 }
 
@@ -63,6 +65,12 @@ int ExportUsbCommand::Run(const QCommandLineParser &parser, QTextStream &out, QT
     ProjectConnection project(projectPath);
     if (!project.Open(&error))
         return Failure(err, error);
+    UnshownText unshown;
+    if (!FindUnshownText(project.Database(), nullptr, settings.scaleTable, unshown, &error))
+        return Failure(err, error);
+    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
+                                  err))
+        return kExitFailed;
     const ProjectScaleData::Choices choices =
         ChoicesAsPagesShow(project.Database(), settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();

@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
+#include "cli/UnshownTextCheck.h"
 #include "labels/AnsiCodePage.h"
 #include "terminal/TerminalOption.h"
 #include "upload/ScaleDataFiles.h"
@@ -24,6 +25,7 @@ struct ImagesOptions
     uint32_t lcid = kDefaultLcid;
     std::optional<bool> trade; // unset: as the project's settings page shows it
     QDateTime time;            // invalid: now
+    bool strict = false;
 };
 
 // Reads the parsed line; on failure returns false with the reason.
@@ -46,6 +48,7 @@ bool ReadOptions(const QCommandLineParser &parser, ImagesOptions &options, QStri
     }
     if (trade || industrial)
         options.trade = trade;
+    options.strict = UnshownTextCheck::Strict(parser);
     if (parser.isSet(QStringLiteral("time"))) {
         options.time = QDateTime::fromString(parser.value(QStringLiteral("time")),
                                              QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
@@ -79,27 +82,30 @@ QString ImagesCommand::Summary() const
 QString ImagesCommand::Help() const
 {
     return QStringLiteral(
-        "Usage: lumora-cli images PROJECT OUTDIR [--lcid HEX] [--trade | --industrial]\n"
-        "                         [--time YYYY-MM-DDTHH:MM:SS]\n"
-        "\n"
-        "Builds the scale data images of the project file PROJECT and writes them into\n"
-        "OUTDIR (created when missing) under the names the USB flash export uses:\n"
-        "\"scales.prj\" (only when OUTDIR has none yet) and the ten files\n"
-        "01PC0000000000.dat ... 08PC0000000000.dat, 10PC0000000000.dat and\n"
-        "32PC0000000001.dat. All goods go in, in table order.\n"
-        "\n"
-        "Options:\n"
-        "  --lcid HEX     language of the scales' code page, a hexadecimal language\n"
-        "                 identifier (default 419, Russian)\n"
-        "  --trade        write the terminal settings for the trade indication type\n"
-        "  --industrial   write them for the industrial indication type\n"
-        "                 (default: as the project's \"SettingsOperation\" says: trade\n"
-        "                 unless it holds \"10\" or is missing)\n"
-        "  --time T       local time written into the catalogue (default: now)\n"
-        "  -h, --help     show this text\n"
-        "\n"
-        "Exit codes: 0 files written, 1 the project could not be read or a file could\n"
-        "not be written, 2 wrong arguments.\n");
+               "Usage: lumora-cli images PROJECT OUTDIR [--lcid HEX] [--trade | --industrial]\n"
+               "                         [--time YYYY-MM-DDTHH:MM:SS] [--strict]\n"
+               "\n"
+               "Builds the scale data images of the project file PROJECT and writes them into\n"
+               "OUTDIR (created when missing) under the names the USB flash export uses:\n"
+               "\"scales.prj\" (only when OUTDIR has none yet) and the ten files\n"
+               "01PC0000000000.dat ... 08PC0000000000.dat, 10PC0000000000.dat and\n"
+               "32PC0000000001.dat. All goods go in, in table order.\n"
+               "\n"
+               "Options:\n"
+               "  --lcid HEX     language of the scales' code page, a hexadecimal language\n"
+               "                 identifier (default 419, Russian)\n"
+               "  --trade        write the terminal settings for the trade indication type\n"
+               "  --industrial   write them for the industrial indication type\n"
+               "                 (default: as the project's \"SettingsOperation\" says: trade\n"
+               "                 unless it holds \"10\" or is missing)\n"
+               "  --time T       local time written into the catalogue (default: now)\n")
+           + UnshownTextCheck::StrictHelp(17)
+           + QStringLiteral(
+               "  -h, --help     show this text\n"
+               "\n"
+               "Exit codes: 0 files written, 1 the project could not be read, a file could\n"
+               "not be written or --strict found goods the language cannot show, 2 wrong\n"
+               "arguments.\n");
 }
 
 QList<QCommandLineOption> ImagesCommand::Options() const
@@ -107,7 +113,8 @@ QList<QCommandLineOption> ImagesCommand::Options() const
     return {QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
             QCommandLineOption(QStringLiteral("trade")),
             QCommandLineOption(QStringLiteral("industrial")),
-            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T"))};
+            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T")),
+            UnshownTextCheck::StrictOption()};
 }
 
 int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -124,14 +131,19 @@ int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         ProjectConnection connection(options.project);
         // The goods are read while the build runs, so it stops at a full goods image.
         ScaleImageReader::GoodsReader goods;
-        bool read = connection.Open(&error) && goods.OpenAll(connection.Database(), &error)
+        const ScaleCharTable scaleTable = ScaleCharTable::ForLcid(options.lcid);
+        UnshownText unshown;
+        bool read = connection.Open(&error)
+                    && FindUnshownText(connection.Database(), nullptr, scaleTable, unshown, &error)
+                    && goods.OpenAll(connection.Database(), &error)
                     && ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
+        if (read && !UnshownTextCheck::Report(unshown, options.lcid, options.strict, Name(), err))
+            return kExitFailed;
         if (read) {
             inputs.tradeIndication = options.trade.value_or(
                 TerminalOption::Indication().ReadSecondChosen(connection.Database()));
             inputs.buildTime = options.time.isValid() ? options.time : Clock::CurrentDateTime();
-            built = BuildAllImages(inputs, goods, ScaleCharTable::ForLcid(options.lcid),
-                                   AnsiCodePage::Windows1251(), images);
+            built = BuildAllImages(inputs, goods, scaleTable, AnsiCodePage::Windows1251(), images);
             error = goods.Error();
             read = error.isEmpty();
         }

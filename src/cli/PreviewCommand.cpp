@@ -4,9 +4,11 @@
 #include "app/InstalledData.h"
 #include "app/ScaleLanguage.h"
 #include "cli/ProjectConnection.h"
+#include "cli/UnshownTextCheck.h"
 #include "labels/LabelGoodsReader.h"
 #include "labels/LabelRenderer.h"
 #include "labels/TemplateElements.h"
+#include "upload/GoodsRowSource.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -23,6 +25,7 @@ struct PreviewOptions
     std::optional<qint64> plu;
     uint32_t lcid = 0x419;
     QDateTime time; // invalid: now
+    bool strict = false;
 };
 
 bool ReadInteger(const QString &text, qint64 &number)
@@ -43,6 +46,7 @@ bool ReadOptions(const QCommandLineParser &parser, PreviewOptions &options, QStr
         return false;
     }
     options.sample = parser.isSet(QStringLiteral("sample"));
+    options.strict = UnshownTextCheck::Strict(parser);
     if (parser.isSet(QStringLiteral("plu"))) {
         qint64 plu = 0;
         if (!ReadInteger(parser.value(QStringLiteral("plu")), plu)) {
@@ -97,28 +101,32 @@ QString PreviewCommand::Summary() const
 QString PreviewCommand::Help() const
 {
     return QStringLiteral(
-        "Usage: lumora-cli preview PROJECT OUT.png --format N [--sample | --plu N]\n"
-        "                          [--lcid HEX] [--time YYYY-MM-DDTHH:MM:SS]\n"
-        "\n"
-        "Draws the label template whose FormatNumber is N (main templates first, then\n"
-        "total templates) the way the previews do, at full resolution: 8 dots per mm,\n"
-        "one dot one pixel, 432 pixels wide. Writes it to OUT.png.\n"
-        "\n"
-        "Options:\n"
-        "  --format N     the template's FormatNumber (required)\n"
-        "  --sample       fill the fields from the test good, as the labels page does\n"
-        "                 with \"Тестовый товар\" ticked\n"
-        "  --plu N        fill them from the good with PLU N, as the goods page does\n"
-        "                 with that good current\n"
-        "                 (neither: the fields show their short names, as the labels\n"
-        "                 page does with \"Тестовый товар\" cleared)\n"
-        "  --lcid HEX     language of the font sheets, a hexadecimal language\n"
-        "                 identifier (default 419, Russian)\n"
-        "  --time T       local time of the packing and expiry dates (default: now)\n"
-        "  -h, --help     show this text\n"
-        "\n"
-        "Exit codes: 0 picture written, 1 the project, the template, the good or the\n"
-        "font sheets could not be read or the picture not written, 2 wrong arguments.\n");
+               "Usage: lumora-cli preview PROJECT OUT.png --format N [--sample | --plu N]\n"
+               "                          [--lcid HEX] [--time YYYY-MM-DDTHH:MM:SS] [--strict]\n"
+               "\n"
+               "Draws the label template whose FormatNumber is N (main templates first, then\n"
+               "total templates) the way the previews do, at full resolution: 8 dots per mm,\n"
+               "one dot one pixel, 432 pixels wide. Writes it to OUT.png.\n"
+               "\n"
+               "Options:\n"
+               "  --format N     the template's FormatNumber (required)\n"
+               "  --sample       fill the fields from the test good, as the labels page does\n"
+               "                 with \"Тестовый товар\" ticked\n"
+               "  --plu N        fill them from the good with PLU N, as the goods page does\n"
+               "                 with that good current\n"
+               "                 (neither: the fields show their short names, as the labels\n"
+               "                 page does with \"Тестовый товар\" cleared)\n"
+               "  --lcid HEX     language of the font sheets, a hexadecimal language\n"
+               "                 identifier (default 419, Russian)\n"
+               "  --time T       local time of the packing and expiry dates (default: now)\n")
+           + UnshownTextCheck::StrictHelp(17)
+           + QStringLiteral(
+               "                 (the good drawn, with --sample or --plu, is looked at)\n"
+               "  -h, --help     show this text\n"
+               "\n"
+               "Exit codes: 0 picture written, 1 the project, the template, the good or the\n"
+               "font sheets could not be read, the picture not written or --strict found\n"
+               "that the language cannot show the good's texts, 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> PreviewCommand::Options() const
@@ -127,7 +135,8 @@ QList<QCommandLineOption> PreviewCommand::Options() const
             QCommandLineOption(QStringLiteral("sample")),
             QCommandLineOption(QStringLiteral("plu"), QString(), QStringLiteral("N")),
             QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
-            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T"))};
+            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T")),
+            UnshownTextCheck::StrictOption()};
 }
 
 int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -177,6 +186,20 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
     sources.locale = QLocale();
 
     const ScaleCharTable charTable = ScaleCharTable::ForLcid(options.lcid);
+    const std::optional<GoodValues> &drawn =
+        options.plu ? sources.currentGood : (options.sample ? sources.sampleGood : std::nullopt);
+    if (drawn) {
+        GoodsRow row;
+        row.plu = drawn->plu.toLongLong();
+        row.code = drawn->code;
+        row.name = drawn->name;
+        row.ingredients = drawn->ingredients;
+        const std::vector<GoodsRow> drawnRows{row};
+        GoodsVectorSource source(drawnRows);
+        if (!UnshownTextCheck::Report(FindUnshownText(source, charTable), options.lcid,
+                                      options.strict, Name(), err))
+            return kExitFailed;
+    }
     LabelRenderer renderer(
         InstalledDataPath(QStringLiteral("Languages/%1/").arg(LanguageFolderName(options.lcid))),
         charTable);

@@ -5,6 +5,7 @@
 #include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
+#include "cli/UnshownTextCheck.h"
 #include "scales/ScalesTable.h"
 #include "upload/ParallelUpload.h"
 #include "upload/ProjectScaleData.h"
@@ -47,7 +48,7 @@ QString UploadCommand::Help() const
     return QStringLiteral(
                "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--jobs N] "
                "[--keep-going]\n"
-               "                         [--edition N] [--port-map COMn=DEV]...\n"
+               "                         [--strict] [--edition N] [--port-map COMn=DEV]...\n"
                "\n"
                "Builds the scale data of the project file PROJECT and sends it, with the\n"
                "operating mode, options, key locks and quick-call keys, to every scale of the\n"
@@ -67,8 +68,9 @@ QString UploadCommand::Help() const
                "                       turns\n"
                "  --keep-going         go on past a failing scale; without it no further\n"
                "                       scale starts after a failure\n")
-           + ScaleCliSettings::OptionsHelp()
-           + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure, 2 wrong "
+           + UnshownTextCheck::StrictHelp(23) + ScaleCliSettings::OptionsHelp()
+           + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure (also "
+                            "--strict\nfinding goods the language cannot show), 2 wrong "
                             "arguments.\n");
 }
 
@@ -77,7 +79,7 @@ QList<QCommandLineOption> UploadCommand::Options() const
     return QList<QCommandLineOption>{
                QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
                QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
-               QCommandLineOption(QStringLiteral("keep-going"))}
+               QCommandLineOption(QStringLiteral("keep-going")), UnshownTextCheck::StrictOption()}
            + ScaleCliSettings::Options();
 }
 
@@ -104,6 +106,12 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     if (!project.Open(&error))
         return Failure(err, error);
     const QSqlDatabase db = project.Database();
+    UnshownText unshown;
+    if (!FindUnshownText(db, nullptr, settings.scaleTable, unshown, &error))
+        return Failure(err, error);
+    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
+                                  err))
+        return kExitFailed;
     const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     UploadCommands commands;

@@ -63,8 +63,10 @@ QString BroadcastAddress(const QString &address, const QString &mask)
     int m[4];
     if (!Octets(address, a) || !Octets(mask, m))
         return QString();
+    // Bit by bit, so a mask that ends inside an octet (/23, /25) gives the
+    // network's real broadcast address.
     QStringList octets;
     for (int i = 0; i < 4; ++i)
-        octets.append(QString::number(m[i] == 0 ? 255 : a[i]));
+        octets.append(QString::number(a[i] | (~m[i] & 0xFF)));
     return octets.join(QLatin1Char('.'));
 }

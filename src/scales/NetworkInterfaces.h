@@ -40,6 +40,6 @@ QVector<SystemInterface> SystemInterfaces();
 // whether up or not, in the system's order. No limit on their number.
 InterfaceList GetInterfaceList(const InterfaceEnumeration &enumerate = SystemInterfaces);
 
-// Octet by octet: 255 where the mask's octet is 0, else the address's octet.
+// The network's broadcast address: address OR NOT mask.
 // Empty when either text is not a dotted IPv4 address.
 QString BroadcastAddress(const QString &address, const QString &mask);

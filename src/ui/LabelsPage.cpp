@@ -10,6 +10,7 @@
 #include "labels/TemplateFormatNumber.h"
 #include "labels/TemplateSettings.h"
 #include "project/ProjectSettings.h"
+#include "ui/AdvertisingLineValidator.h"
 #include "ui/BusyAnimation.h"
 #include "ui/Dialogs.h"
 #include "ui/Named.h"
@@ -244,6 +245,8 @@ void LabelsPage::BuildSettingsBlock(Block &block, bool main, QWidget *parent)
             (main ? QStringLiteral("EditMainAdvertizing") : QStringLiteral("EditTotalAdvertizing"))
             + QString::number(i + 1));
         line->setEnabled(false);
+        // "|" joins the lines in the stored value, so no line may hold one.
+        line->setValidator(new AdvertisingLineValidator(line));
         block.advertizing[size_t(i)] = line;
         grid->addWidget(line, 3 + i, 1);
     }
@@ -286,20 +289,45 @@ QWidget *LabelsPage::BuildTemplatesSettings()
         Named<QLabel>(panelTemplatesSettings, "PanelTemplatesSettingsTitle");
     layout->addWidget(panelTemplatesSettingsTitle);
 
-    BuildSettingsBlock(m_main, true, panelTemplatesSettings);
-    BuildSettingsBlock(m_total, false, panelTemplatesSettings);
+    // Between the title and the buttons the settings scroll when the window
+    // is too low for them, rather than being squeezed into each other.
+    auto *scroll = Named<QScrollArea>(panelTemplatesSettings, "ScrollBoxTemplatesSettings");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false); // the panel's own colour
+    auto *content = new QWidget(scroll);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
+    layout->addWidget(scroll, 1);
 
-    panelNoPrintPlus = Panel(panelTemplatesSettings, "PanelNoPrintPlus");
+    BuildSettingsBlock(m_main, true, content);
+    BuildSettingsBlock(m_total, false, content);
+
+    panelNoPrintPlus = Panel(content, "PanelNoPrintPlus");
     auto *noPrintLayout = new QHBoxLayout(panelNoPrintPlus);
     checkNoPrintTotalPlus = Named<QCheckBox>(panelNoPrintPlus, "CheckNoPrintTotalPlus",
                                              QStringLiteral("Не печатать итоговую этикетку"));
     noPrintLayout->addWidget(checkNoPrintTotalPlus);
-    layout->addWidget(panelNoPrintPlus);
+    contentLayout->addWidget(panelNoPrintPlus);
 
+    labelBarcodeLetters = Named<QLabel>(
+        content, "LabelBarcodeLetters",
+        QStringLiteral("где: P2..P1 - префикс штрихкода, T6..T1 - номер PLU товара, W6..W1 - "
+                       "масса нетто товара в граммах, Z6..Z1 - цена товара в копейках, C6..C1 - "
+                       "стоимость товара в копейках, K1 - контрольный разряд штрихкода"));
+    labelBarcodeLetters->setTextFormat(Qt::PlainText);
+    labelBarcodeLetters->setWordWrap(true);
+    contentLayout->addWidget(labelBarcodeLetters);
+
+    contentLayout->addStretch();
+
+    // Always in sight: it changes what both previews show.
     checkSampleGoods = Named<QCheckBox>(panelTemplatesSettings, "CheckSampleGoods",
                                         QStringLiteral("Тестовый товар"));
     layout->addWidget(checkSampleGoods);
-    layout->addStretch();
 
     auto *helpRow = new QHBoxLayout;
     auto *buttonExamples = Named<QPushButton>(panelTemplatesSettings, "ButtonExamples",
@@ -365,6 +393,7 @@ void LabelsPage::ApplyEdition()
     m_total.panelSettings->setVisible(!design);
     panelTemplatesSettingsMainTitle->setVisible(!design);
     panelTemplatesSettingsTotalTitle->setVisible(!design);
+    labelBarcodeLetters->setVisible(!design);
     panelLabelSize->setVisible(true);
 }
 
@@ -666,15 +695,17 @@ void LabelsPage::ShowTemplateSettings(Block &block, int button, int labelHeight)
     const QStringList lines =
         settings.advertising ? AdvertisingLines(*settings.advertising) : QStringList();
     const int length = AdvertisingLineLength(settings.advertisingScale);
-    const bool fill = lines.size() >= 1 && lines.size() <= 3;
+    // More lines than boxes: the boxes take the first three, the rest is kept
+    // and written back after them, so the advertising stays editable.
+    block.advertisingRest = lines.mid(3);
     for (int i = 0; i < 3; ++i) {
         QLineEdit *line = block.advertizing[size_t(i)];
-        const QString text = fill && i < lines.size() ? lines.at(i) : QString();
+        const QString text = i < lines.size() ? lines.at(i) : QString();
         // A stored line longer than the limit is shown whole rather than cut,
         // so that an edit of another line does not shorten it.
         line->setMaxLength(qMax(length, int(text.size())));
         line->setText(text);
-        line->setEnabled(fill && i < lines.size());
+        line->setEnabled(i < lines.size());
     }
 }
 
@@ -796,6 +827,7 @@ void LabelsPage::AdvertisingChange(Block &block)
         if (line->isEnabled())
             lines << line->text();
     }
+    lines += block.advertisingRest;
     QString error;
     if (!WriteTemplateAdvertising(m_context.ProjectDatabase(), block.table, block.pressed,
                                   SelectedLabelHeight(), JoinAdvertising(lines), &error))

@@ -132,6 +132,8 @@ private:
         QComboBox *barcode = nullptr;
         QLineEdit *prefix = nullptr;
         std::array<QLineEdit *, 3> advertizing{};
+        // Stored advertising lines beyond the three boxes, written back after them.
+        QStringList advertisingRest;
     };
 
     QFrame *BuildLabelBlock(Block &block, bool main);
@@ -180,6 +182,7 @@ private:
     QCheckBox *checkNoPrintTotal = nullptr;
     QCheckBox *checkNoPrintTotalPlus = nullptr;
     QCheckBox *checkSampleGoods = nullptr;
+    QLabel *labelBarcodeLetters = nullptr;
 
     QFrame *panelNewSize = nullptr;
     QComboBox *comboLabelSize = nullptr;

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class BusyState;
@@ -67,6 +68,10 @@ public:
     virtual bool TradeIndicationChosen() const = 0;
     // The label height (30, 40, 60) chosen on the labels page.
     virtual int SelectedLabelHeight() const = 0;
+    // The scales' language chosen on the settings page: stored and in effect
+    // at once for the previews and the scale data. False when "Vagora.ini"
+    // could not be written.
+    virtual bool ChooseScaleLanguage(uint32_t lcid) = 0;
 
     // Writes the help page of that name out when needed and shows it, at the
     // named anchor of the page when one is given.

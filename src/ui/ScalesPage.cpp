@@ -20,6 +20,7 @@
 #include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/ScalesGridModel.h"
+#include "ui/UnshownTextQuestion.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -652,6 +653,8 @@ void ScalesPage::ButtonScalesFindClick()
 
 void ScalesPage::ButtonSaveToScalesClick()
 {
+    if (!ConfirmUnshownText(m_context, QStringLiteral("Выгрузить в весы")))
+        return;
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
     QVector<UploadTarget> targets;

@@ -1,12 +1,16 @@
 #include "ui/SettingsPage.h"
 
+#include "app/ProgramSettings.h"
+#include "app/ScaleLanguage.h"
 #include "terminal/TerminalOption.h"
+#include "ui/Dialogs.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
 #include "ui/SettingsDisplayPicture.h"
 #include "ui/SettingsHeader.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -74,6 +78,7 @@ SettingsPage::SettingsPage(PageContext &context, QWidget *parent)
         radioOptionFreePriceOff, radioOptionFreePriceOn);
     options->addWidget(panelOptionFreePrice);
     panelOptionFreePrice->hide(); // shown with the trade display only
+    options->addWidget(BuildLanguagePanel(content));
     options->addStretch(1);
 
     auto *layout = new QVBoxLayout(this);
@@ -125,6 +130,62 @@ QWidget *SettingsPage::BuildIndicationPanel(QWidget *parent)
     grid->setColumnStretch(column, 1);
     panelOptionIndication->layout()->addWidget(choices);
     return panelOptionIndication;
+}
+
+QFrame *SettingsPage::BuildLanguagePanel(QWidget *parent)
+{
+    panelScaleLanguage =
+        SettingsCaptionedPanel("PanelScaleLanguage", QStringLiteral("   Язык весов"), parent);
+    auto *choice = new QWidget(panelScaleLanguage);
+    auto *row = new QHBoxLayout(choice);
+    row->setContentsMargins(12, 0, 12, 0);
+    comboScaleLanguage = Named<QComboBox>(choice, "ComboScaleLanguage");
+    comboScaleLanguage->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const ScaleLanguageEntry &language : SupportedScaleLanguages())
+        comboScaleLanguage->addItem(QString::fromUtf8(language.ownName), language.lcid);
+    row->addWidget(comboScaleLanguage);
+    row->addStretch(1);
+    panelScaleLanguage->layout()->addWidget(choice);
+    panelScaleLanguage->layout()->addWidget(Explanation(
+        QStringLiteral("Наименования, состав и другие тексты товаров передаются в весы в кодовой "
+                       "странице этого языка, и предварительный просмотр этикеток рисуется его "
+                       "шрифтами. Символы, которых в ней нет, весы не покажут: перед выгрузкой "
+                       "программа сообщает, у каких товаров они есть."),
+        panelScaleLanguage));
+    // Only the user's pick is stored; showing the language is not.
+    connect(comboScaleLanguage, &QComboBox::activated, this,
+            &SettingsPage::ComboScaleLanguageChange);
+    return panelScaleLanguage;
+}
+
+void SettingsPage::ShowScaleLanguage()
+{
+    const uint lcid = ActiveLCID();
+    int index = comboScaleLanguage->findData(lcid);
+    if (index < 0) {
+        // A language without a table of its own (set in "Vagora.ini" or taken
+        // from the system) is shown as it is, until another is chosen.
+        comboScaleLanguage->addItem(
+            QStringLiteral("%1 (как Русский)").arg(LanguageFolderName(lcid)), lcid);
+        index = comboScaleLanguage->count() - 1;
+    }
+    comboScaleLanguage->setCurrentIndex(index);
+}
+
+void SettingsPage::ComboScaleLanguageChange()
+{
+    const uint lcid = comboScaleLanguage->currentData().toUInt();
+    if (lcid == ActiveLCID())
+        return;
+    if (!m_context.ChooseScaleLanguage(lcid))
+        Dialogs::Error(m_context.Window(),
+                       QStringLiteral("Невозможно записать файл настроек: %1. Язык весов "
+                                      "изменен только до закрытия программы.")
+                           .arg(m_context.Settings().FilePath()),
+                       QStringLiteral("Ошибка"));
+    // The unsupported language is no longer offered once another is chosen.
+    for (int i = comboScaleLanguage->count() - 1; i >= int(SupportedScaleLanguages().size()); --i)
+        comboScaleLanguage->removeItem(i);
 }
 
 QFrame *SettingsPage::BuildOnOffPanel(const char *name, const QString &caption, const char *offName,
@@ -193,6 +254,7 @@ void SettingsPage::RadioOptionFreePriceOffClick()
 
 void SettingsPage::ShowTerminalOptions()
 {
+    ShowScaleLanguage();
     const QSqlDatabase db = m_context.ProjectDatabase();
     for (const TerminalOption *option : TerminalOption::ShowOrder()) {
         for (const OptionPair &pair : std::as_const(m_pairs)) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QComboBox;
 class QFrame;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +28,11 @@ public:
     void RadioOptionAutoresetOffClick();
     void RadioOptionFreePriceOffClick();
 
+    // The scales' language picked in its box: stored and in effect at once.
+    void ComboScaleLanguageChange();
+    // Shows the language in effect (the page shows it at every load).
+    void ShowScaleLanguage();
+
     // The indication the scale data is built for: true for the trade one.
     bool TradeIndicationChosen() const;
     // One wheel notch over the page.
@@ -42,6 +48,7 @@ private:
     };
 
     QWidget *BuildIndicationPanel(QWidget *parent);
+    QFrame *BuildLanguagePanel(QWidget *parent);
     QFrame *BuildOnOffPanel(const char *name, const QString &caption, const char *offName,
                             const char *onName, const QString &explanation, QRadioButton *&off,
                             QRadioButton *&on);
@@ -57,6 +64,8 @@ private:
     QFrame *panelOptionPacking = nullptr;
     QFrame *panelOptionAutoReset = nullptr;
     QFrame *panelOptionFreePrice = nullptr;
+    QFrame *panelScaleLanguage = nullptr;
+    QComboBox *comboScaleLanguage = nullptr;
     QRadioButton *radioPromIndication = nullptr;
     QRadioButton *radioTradeIndication = nullptr;
     QRadioButton *radioOptionPackingOff = nullptr;

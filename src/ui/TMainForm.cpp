@@ -526,6 +526,13 @@ void TMainForm::DisableGoodsControls()
     m_goodsPage->SetGoodsControlsEnabled(false);
 }
 
+bool TMainForm::ChooseScaleLanguage(uint32_t lcid)
+{
+    const bool stored = m_environment->ChooseLanguage(lcid);
+    SchedulePreviewRefresh(0);
+    return stored;
+}
+
 void TMainForm::SchedulePreviewRefresh(int delayMs)
 {
     m_refreshPending = true;

@@ -76,6 +76,7 @@ public:
     bool Keys64Chosen() const override;
     bool TradeIndicationChosen() const override;
     int SelectedLabelHeight() const override;
+    bool ChooseScaleLanguage(uint32_t lcid) override;
     void ShowHelpPage(const QString &pageName, const QString &section = QString()) override;
     void ShowLabelExamples() override;
     Sheet CurrentSheet() const override;

@@ -49,6 +49,8 @@ private slots:
     void init();
     void cleanup();
     void keepsOnlyWellFormedTimelyAnswers();
+    void reachesScalesWhateverTheMaskLength_data();
+    void reachesScalesWhateverTheMaskLength();
     void sameScaleThroughTwoInterfacesMergesToOneRow();
     void noNetworkMeansNoBroadcastButSerialScan();
     void takenPortIsReportedAndSerialStillScanned();
@@ -179,6 +181,45 @@ void TestDiscoveryNamespaces::keepsOnlyWellFormedTimelyAnswers()
     // One network: a 2 s listen, no more waiting for the late scale.
     QVERIFY2(run.elapsedMs >= 2000 && run.elapsedMs < 6000,
              qPrintable(QString::number(run.elapsedMs)));
+}
+
+void TestDiscoveryNamespaces::reachesScalesWhateverTheMaskLength_data()
+{
+    QTest::addColumn<QString>("near");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QString>("broadcast");
+    // The scale of the /23 sits in the upper half, beyond the PC's third octet;
+    // on the /25 an octet-wise rule would give the PC's own address.
+    QTest::newRow("/23") << "10.77.2.1/23"
+                         << "10.77.3.20/23"
+                         << "10.77.3.255";
+    QTest::newRow("/25") << "10.77.5.1/25"
+                         << "10.77.5.100/25"
+                         << "10.77.5.127";
+    QTest::newRow("/24") << "10.77.1.1/24"
+                         << "10.77.1.20/24"
+                         << "10.77.1.255";
+}
+
+void TestDiscoveryNamespaces::reachesScalesWhateverTheMaskLength()
+{
+    QFETCH(QString, near);
+    QFETCH(QString, scale);
+    QFETCH(QString, broadcast);
+    const QString ns = m_network->AddNamespace();
+    const QString far = m_network->AddNamespace();
+    QVERIFY2(!ns.isEmpty() && !far.isEmpty() && m_network->Link(ns, "n0", near, far, "f0", scale),
+             qPrintable(m_network->Error()));
+    auto sim = std::make_unique<SimProcess>();
+    sim->SetLauncher(TestNetwork::Exec(far));
+    QVERIFY2(sim->Start({"--udp", "0.0.0.0", "--number", "23"}), qPrintable(sim->Error()));
+    m_sims.push_back(std::move(sim));
+
+    const DiscoverRun run = Discover(ns, {"--no-serial"});
+    QCOMPARE(run.exitCode, 0);
+    const QString scaleIp = scale.section(QLatin1Char('/'), 0, 0);
+    QCOMPARE(run.lines, QStringList{scaleIp + QStringLiteral(":5001\t23")});
+    QCOMPARE(run.progress, QStringLiteral("Сканирование подсети %1\n").arg(broadcast));
 }
 
 void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()

@@ -129,13 +129,25 @@ void TestDiscoveryRules::broadcastAddress_data()
     QTest::newRow("/24") << "192.168.1.15"
                          << "255.255.255.0"
                          << "192.168.1.255";
-    // Octet-wise, not bit-wise: a /23 keeps the third octet.
-    QTest::newRow("/23") << "10.1.2.3"
-                         << "255.255.254.0"
-                         << "10.1.2.255";
+    // Masks that end inside an octet set the host bits of that octet too.
+    QTest::newRow("/23 low half") << "10.1.2.3"
+                                  << "255.255.254.0"
+                                  << "10.1.3.255";
+    QTest::newRow("/23 high half") << "10.1.3.3"
+                                   << "255.255.254.0"
+                                   << "10.1.3.255";
+    QTest::newRow("/25 low half") << "192.168.1.15"
+                                  << "255.255.255.128"
+                                  << "192.168.1.127";
+    QTest::newRow("/25 high half") << "192.168.1.200"
+                                   << "255.255.255.128"
+                                   << "192.168.1.255";
     QTest::newRow("/20") << "172.16.37.9"
                          << "255.255.240.0"
-                         << "172.16.37.255";
+                         << "172.16.47.255";
+    QTest::newRow("/30") << "10.0.0.5"
+                         << "255.255.255.252"
+                         << "10.0.0.7";
     QTest::newRow("/16") << "172.16.37.9"
                          << "255.255.0.0"
                          << "172.16.255.255";
@@ -287,9 +299,9 @@ void TestDiscoveryRules::searchOrderAndSkips_data()
     const QStringList two{"192.168.1.15", "10.1.2.3"};
     const QStringList twoMasks{"255.255.255.0", "255.255.254.0"};
     QTest::newRow("two networks, then the ports")
-        << "192.168.1.15" << two << twoMasks << QStringList{"192.168.1.255", "10.1.2.255"}
+        << "192.168.1.15" << two << twoMasks << QStringList{"192.168.1.255", "10.1.3.255"}
         << QStringList{"   Сканирование подсети 192.168.1.255",
-                       "   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
+                       "   Сканирование подсети 10.1.3.255", "   Сканирование порта COM3",
                        "   Сканирование порта COM7"}
         << QStringList{"192.168.1.40:5001=11", "192.168.1.41:5002=12", "10.1.2.9:5001=13",
                        "COM7=14"};
@@ -299,14 +311,14 @@ void TestDiscoveryRules::searchOrderAndSkips_data()
         << QStringList{"COM7=14"};
     QTest::newRow("failed lookup still scans")
         << "" << QStringList{"10.1.2.3"} << QStringList{"255.255.254.0"}
-        << QStringList{"10.1.2.255"}
-        << QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
+        << QStringList{"10.1.3.255"}
+        << QStringList{"   Сканирование подсети 10.1.3.255", "   Сканирование порта COM3",
                        "   Сканирование порта COM7"}
         << QStringList{"10.1.2.9:5001=13", "COM7=14"};
     QTest::newRow("point-to-point mask skipped")
         << "10.1.2.3" << QStringList{"10.9.9.9", "10.1.2.3"}
-        << QStringList{"255.255.255.255", "255.255.254.0"} << QStringList{"10.1.2.255"}
-        << QStringList{"   Сканирование подсети 10.1.2.255", "   Сканирование порта COM3",
+        << QStringList{"255.255.255.255", "255.255.254.0"} << QStringList{"10.1.3.255"}
+        << QStringList{"   Сканирование подсети 10.1.3.255", "   Сканирование порта COM3",
                        "   Сканирование порта COM7"}
         << QStringList{"10.1.2.9:5001=13", "COM7=14"};
     // The same scale on two networks: reported twice, the page merges.
@@ -334,7 +346,7 @@ void TestDiscoveryRules::searchOrderAndSkips()
     system.interfaces = {addresses, masks};
     system.answersByBroadcast["192.168.1.255"] = {{"192.168.1.40:5001", "11"},
                                                   {"192.168.1.41:5002", "12"}};
-    system.answersByBroadcast["10.1.2.255"] = {{"10.1.2.9:5001", "13"}};
+    system.answersByBroadcast["10.1.3.255"] = {{"10.1.2.9:5001", "13"}};
     system.serialScales[7] = {"COM7", "14"};
     QStringList seen;
     SearchStop stop;

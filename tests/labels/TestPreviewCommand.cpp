@@ -56,6 +56,8 @@ private slots:
     void refusals();
     void exampleSlidesAreCurrent_data();
     void exampleSlidesAreCurrent();
+    void textsTheLanguageCannotShow_data();
+    void textsTheLanguageCannotShow();
 
 private:
     QTemporaryDir m_dir;
@@ -195,6 +197,46 @@ void TestPreviewCommand::exampleSlidesAreCurrent()
                               QStringLiteral("ru_RU.UTF-8"));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(carried, QImage(out).convertToFormat(QImage::Format_RGB32));
+void TestPreviewCommand::textsTheLanguageCannotShow_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("warned"); // the good named in the warning; empty: none
+    QTest::newRow("Russian good in Russian, strict")
+        << QStringList{"--format", "16", "--plu", "2", "--strict"} << 0 << "";
+    QTest::newRow("Russian good in English")
+        << QStringList{"--format", "16", "--plu", "2", "--lcid", "409"} << 0 << "PLU 2 ";
+    QTest::newRow("Russian good in English, strict")
+        << QStringList{"--format", "16", "--plu", "2", "--lcid", "409", "--strict"} << 1
+        << "PLU 2 ";
+    QTest::newRow("test good in English, strict")
+        << QStringList{"--format", "13", "--sample", "--lcid", "409", "--strict"} << 1 << "PLU ";
+    // Short names are no good's texts.
+    QTest::newRow("short names in English, strict")
+        << QStringList{"--format", "20", "--lcid", "409", "--strict"} << 0 << "";
+}
+
+void TestPreviewCommand::textsTheLanguageCannotShow()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, warned);
+    const QString out = m_dir.filePath(QStringLiteral("strict.png"));
+    QFile::remove(out);
+    const CliRun run = RunCli(QStringList{m_project, out, QStringLiteral("--time"), kTime} + args);
+    QVERIFY2(run.exitCode == exitCode, qPrintable(run.err));
+    QCOMPARE(QFileInfo::exists(out), exitCode == 0);
+    if (warned.isEmpty()) {
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.startsWith(QStringLiteral("lumora-cli preview: 1 goods hold characters "
+                                                   "the scales' language (English, LCID 409) "
+                                                   "cannot show")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(warned), qPrintable(run.err));
+        QCOMPARE(run.err.contains(QStringLiteral("--strict: nothing was written or sent")),
+                 exitCode == 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestPreviewCommand)

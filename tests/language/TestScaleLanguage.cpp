@@ -3,6 +3,7 @@
 
 #include <QLocale>
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +23,10 @@ private slots:
     void encodeWritesOneBytePerUnitAndNothingMore();
     void selectLanguage_data();
     void selectLanguage();
+    void chosenLanguageTakesEffectAtOnce_data();
+    void chosenLanguageTakesEffectAtOnce();
+    void unwritableSettingsStillChangeTheRun();
+    void languagesNamedInTheirOwnCodePage();
     void folderName_data();
     void folderName();
     void localeLcid_data();
@@ -191,6 +196,85 @@ void TestScaleLanguage::selectLanguage()
     QCOMPARE(int(ActiveScaleCharTable().Byte(u'А')), cyrillicA);
     QSettings reread(path, QSettings::IniFormat);
     QCOMPARE(reread.value(QStringLiteral("Settings/LCID")).toString(), afterwards);
+}
+
+void TestScaleLanguage::chosenLanguageTakesEffectAtOnce_data()
+{
+    QTest::addColumn<uint>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("text");  // one character of the language
+    QTest::addColumn<int>("byte");      // its byte
+    QTest::addColumn<int>("cyrillicA"); // А in the chosen table
+    QTest::newRow("English") << 0x409u << "409"
+                             << "é" << 0xE9 << 0;
+    QTest::newRow("Azerbaijani") << 0x42Cu << "42C"
+                                 << "Ə" << 0xC6 << 0;
+    QTest::newRow("Kazakh") << 0x43Fu << "43F"
+                            << "Қ" << 0x8D << 0xC0;
+    QTest::newRow("Russian") << 0x419u << "419"
+                             << "№" << 0xB9 << 0xC0;
+}
+
+void TestScaleLanguage::chosenLanguageTakesEffectAtOnce()
+{
+    QFETCH(uint, chosen);
+    QFETCH(QString, written);
+    QFETCH(QString, text);
+    QFETCH(int, byte);
+    QFETCH(int, cyrillicA);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Vagora.ini"));
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Settings/Logging"), 0);
+        ini.setValue(QStringLiteral("Settings/LCID"), QStringLiteral("426"));
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    QCOMPARE(SelectLanguage(ini, 0x409), 0x426u);
+    QVERIFY(ChooseLanguage(ini, chosen));
+    QCOMPARE(ActiveLCID(), chosen);
+    QCOMPARE(int(ActiveScaleCharTable().Byte(text.at(0).unicode())), byte);
+    QCOMPARE(int(ActiveScaleCharTable().Byte(u'А')), cyrillicA);
+    QSettings reread(path, QSettings::IniFormat);
+    QCOMPARE(reread.value(QStringLiteral("Settings/LCID")).toString(), written);
+    QCOMPARE(reread.value(QStringLiteral("Settings/Logging")).toString(), QStringLiteral("0"));
+    // The next start keeps the choice, whatever the system's language.
+    QCOMPARE(SelectLanguage(reread, 0x409), chosen);
+}
+
+void TestScaleLanguage::unwritableSettingsStillChangeTheRun()
+{
+    QTemporaryDir dir;
+    // A file where the settings' folder should be: no user, root included, can write there.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QSettings ini(dir.filePath(QStringLiteral("blocker/Vagora.ini")), QSettings::IniFormat);
+    SelectLanguage(ini, 0x419);
+    QVERIFY(!ChooseLanguage(ini, 0x409));
+    QCOMPARE(ActiveLCID(), 0x409u);
+    QCOMPARE(int(ActiveScaleCharTable().Byte(u'é')), 0xE9);
+}
+
+void TestScaleLanguage::languagesNamedInTheirOwnCodePage()
+{
+    QStringList folders;
+    for (const ScaleLanguageEntry &language : SupportedScaleLanguages()) {
+        folders << LanguageFolderName(language.lcid);
+        // Each name is drawn and sent in its own language without a gap.
+        const QString name = ScaleLanguageName(language.lcid);
+        const ScaleCharTable table = ScaleCharTable::ForLcid(language.lcid);
+        QByteArray bytes(name.size(), '\x01');
+        EncodeScaleText(table, name, reinterpret_cast<uint8_t *>(bytes.data()));
+        QVERIFY2(!name.isEmpty() && !bytes.contains('\0'), qPrintable(name));
+    }
+    // The languages the font sheets are made for.
+    QCOMPARE(folders, (QStringList{"402", "409", "40C", "410", "419", "426", "42B", "42C", "437",
+                                   "43F", "442"}));
+    QCOMPARE(ScaleLanguageName(0x419), QStringLiteral("Русский"));
+    QCOMPARE(ScaleLanguageName(0x409), QStringLiteral("English"));
+    QCOMPARE(ScaleLanguageName(0x426), QStringLiteral("Latviešu"));
+    QCOMPARE(ScaleLanguageName(0x407), QStringLiteral("407"));
 }
 
 void TestScaleLanguage::folderName_data()

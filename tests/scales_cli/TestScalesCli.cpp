@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -44,6 +45,8 @@ private slots:
     void uploadWithoutScaleFails_data();
     void uploadWithoutScaleFails();
     void exportWritesEveryTarget();
+    void textsTheLanguageCannotShow_data();
+    void textsTheLanguageCannotShow();
     void wrongArgumentsExitTwo_data();
     void wrongArgumentsExitTwo();
     void damagedProjectIsRefused_data();
@@ -360,6 +363,70 @@ void TestScalesCli::exportWritesEveryTarget()
         Cli({"export-usb", m_project, "--to", m_home->filePath(QStringLiteral("missing"))});
     QCOMPARE(failed.exitCode, 1);
     QVERIFY(failed.err.contains(m_home->filePath(QStringLiteral("missing"))));
+}
+
+void TestScalesCli::textsTheLanguageCannotShow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("lcid"); // of the edition's "Vagora.ini"
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<bool>("warned");
+    // The demonstration goods are Russian.
+    QTest::newRow("upload, English, strict") << "upload"
+                                             << "409" << true << true;
+    QTest::newRow("upload, English") << "upload"
+                                     << "409" << false << true;
+    QTest::newRow("upload, Russian, strict") << "upload"
+                                             << "419" << true << false;
+    QTest::newRow("export-usb, Latvian, strict") << "export-usb"
+                                                 << "426" << true << true;
+    QTest::newRow("export-usb, Latvian") << "export-usb"
+                                         << "426" << false << true;
+    QTest::newRow("export-usb, Russian, strict") << "export-usb"
+                                                 << "419" << true << false;
+}
+
+void TestScalesCli::textsTheLanguageCannotShow()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, lcid);
+    QFETCH(bool, strict);
+    QFETCH(bool, warned);
+    const QString folder = m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration"));
+    QVERIFY(QDir().mkpath(folder));
+    QSettings(folder + QStringLiteral("/Vagora.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Settings/LCID"), lcid);
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    const QString stick = m_home->filePath(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(stick));
+    QStringList args{command, m_project};
+    args << (command == QLatin1String("upload") ? QStringLiteral("--scale")
+                                                : QStringLiteral("--to"))
+         << (command == QLatin1String("upload") ? scale.TcpEndpoint() : stick);
+    if (strict)
+        args << QStringLiteral("--strict");
+    const CliRun run = Cli(args);
+
+    const bool stopped = strict && warned;
+    QVERIFY2(run.exitCode == (stopped ? 1 : 0), qPrintable(run.err));
+    const int goods = Scalar(QStringLiteral("select count(*) from Goods")).toInt();
+    const QString warning =
+        QStringLiteral("lumora-cli %1: %2 goods hold characters the scales' language (%3, LCID %4)")
+            .arg(command)
+            .arg(goods)
+            .arg(lcid == QLatin1String("409") ? QStringLiteral("English")
+                                              : QStringLiteral("Latviešu"),
+                 lcid);
+    QVERIFY2(run.err.contains(warning) == warned, qPrintable(run.err));
+    QCOMPARE(run.err.contains(QStringLiteral("nothing was written or sent")), stopped);
+    // Stopped: nothing reached the scale, the stick or the data folder.
+    const bool sent = !scale.Commands().isEmpty() || !scale.StoredFile(1).isEmpty();
+    QCOMPARE(sent, command == QLatin1String("upload") && !stopped);
+    QCOMPARE(QDir(stick).isEmpty(), command == QLatin1String("upload") || stopped);
+    QCOMPARE(QFileInfo::exists(folder + QStringLiteral("/01PC0000000000.dat")),
+             command == QLatin1String("export-usb") && !stopped);
+    QVERIFY(scale.Stop());
 }
 
 void TestScalesCli::wrongArgumentsExitTwo_data()

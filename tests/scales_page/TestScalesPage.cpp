@@ -10,15 +10,18 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -52,6 +55,8 @@ private slots:
     void busyJobRefusesOpenAndSparesReplacedProject_data();
     void busyJobRefusesOpenAndSparesReplacedProject();
     void flashButtonWritesEveryRemovableMedium();
+    void textsTheLanguageCannotShowAskFirst_data();
+    void textsTheLanguageCannotShowAskFirst();
     void uploadProgressMovesWithinFilesAndStaysLive();
     void timerSetDuringUploadFiresBeforeItEnds();
 
@@ -611,6 +616,93 @@ void TestScalesPage::flashButtonWritesEveryRemovableMedium()
     QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
     FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"),
                                 QStringLiteral("/sys/block"));
+}
+
+void TestScalesPage::textsTheLanguageCannotShowAskFirst_data()
+{
+    QTest::addColumn<bool>("flash"); // the USB export, else the upload
+    QTest::addColumn<bool>("goOn");
+    QTest::newRow("upload, no") << false << false;
+    QTest::newRow("upload, yes") << false << true;
+    QTest::newRow("flash, no") << true << false;
+    QTest::newRow("flash, yes") << true << true;
+}
+
+void TestScalesPage::textsTheLanguageCannotShowAskFirst()
+{
+    QFETCH(bool, flash);
+    QFETCH(bool, goOn);
+    QTemporaryDir media;
+    const QString stick = media.filePath("media/A");
+    QVERIFY(QDir().mkpath(media.filePath("sys/block/sdb")) && QDir().mkpath(stick));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(
+        write(media.filePath("sys/block/sdb/removable"), "1\n")
+        && write(media.filePath("sys/block/sdb/dev"), "8:16\n")
+        && write(media.filePath("mountinfo"),
+                 QStringLiteral("40 22 8:16 / %1 rw - vfat /dev/sdb rw\n").arg(stick).toUtf8()));
+    FlashExport::SetMediaSource(media.filePath("mountinfo"), media.filePath("sys/block"));
+    const auto restore = qScopeGuard([] {
+        FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"),
+                                    QStringLiteral("/sys/block"));
+    });
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+
+    // English scales and the demonstration project's Russian goods.
+    QSettings(DataFolder(kEdition, true) + QStringLiteral("Vagora.ini"), QSettings::IniFormat)
+        .setValue(QStringLiteral("Settings/LCID"), QStringLiteral("409"));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    QVERIFY(
+        QSqlQuery(Form()->ProjectDatabase())
+            .exec(QStringLiteral("update Goods set Name = 'Tea', Ingredients = '', Code = "
+                                 "'', BasicUnit = 'kg', CertificationCode = '' where PLU = 2")));
+    QString error;
+    QVERIFY2(Form()->Goods().Load(Form()->ProjectDatabase(), &error), qPrintable(error));
+    const int goods = Scalar(QStringLiteral("select count(*) from Goods")).toInt();
+    QVERIFY(goods > 4);
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    TakeMessages();
+
+    Dialogs::QueueAnswer(goOn ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    Click(flash ? "ButtonSaveToFlash" : "ButtonSaveToScales");
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QVERIFY(!shown.isEmpty());
+    const Dialogs::MessageRecord &question = shown.first();
+    QCOMPARE(question.caption,
+             flash ? QStringLiteral("Запись на USB-Flash") : QStringLiteral("Выгрузить в весы"));
+    QCOMPARE(question.icon, Dialogs::Icon::Question);
+    QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+    QVERIFY2(question.text.contains(QStringLiteral("(English, LCID 409)")),
+             qPrintable(question.text));
+    // Every good but the one made English; the first three by PLU are named.
+    QVERIFY2(
+        question.text.contains(QStringLiteral("Товаров с такими символами: %1.\n").arg(goods - 1)),
+        qPrintable(question.text));
+    QSqlQuery lowest(Form()->ProjectDatabase());
+    QVERIFY(lowest.exec(
+        QStringLiteral("select PLU, Name from Goods where PLU <> 2 order by PLU limit 3")));
+    QString named;
+    while (lowest.next()) {
+        QString name = lowest.value(1).toString().simplified();
+        if (name.size() > 40)
+            name = name.left(39).trimmed() + QChar(0x2026);
+        named += QStringLiteral("PLU %1: %2\n").arg(lowest.value(0).toLongLong()).arg(name);
+    }
+    QVERIFY2(question.text.contains(named), qPrintable(question.text + " / " + named));
+
+    const bool stickWritten = QFileInfo::exists(stick + "/01PC0000000000.dat");
+    const bool scaleServed = !scale.StoredFile(1).isEmpty();
+    QCOMPARE(shown.size(), goOn ? 2 : 1);
+    QCOMPARE(stickWritten, flash && goOn);
+    QCOMPARE(scaleServed, !flash && goOn);
+    QVERIFY(Find<QWidget>("Pages")->isEnabled());
+    QVERIFY(Find<QWidget>("ButtonSaveToFlash")->isEnabled());
+    QVERIFY(scale.Stop());
 }
 
 void TestScalesPage::uploadProgressMovesWithinFilesAndStaysLive()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -66,6 +67,11 @@ void WindowTestBase::PutProject(const QString &imageName, const QString &edition
 {
     QVERIFY(
         WriteStoredImage(imageName, DataFolder(editionFolder, true) + QStringLiteral("Data.mdb")));
+    // The account's scales speak Russian whatever the locale the tests run
+    // under, unless the test chose a language itself.
+    QSettings ini(DataFolder(editionFolder) + QStringLiteral("Vagora.ini"), QSettings::IniFormat);
+    if (!ini.contains(QStringLiteral("Settings/LCID")))
+        ini.setValue(QStringLiteral("Settings/LCID"), QStringLiteral("419"));
 }
 
 QList<Dialogs::MessageRecord> WindowTestBase::TakeMessages()

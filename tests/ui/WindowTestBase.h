@@ -29,7 +29,8 @@ protected:
 
     // Data folder of an edition, with the trailing slash; created on request.
     QString DataFolder(const QString &editionFolder, bool create = false) const;
-    // Writes a stored project image as the working project of an edition.
+    // Writes a stored project image as the working project of an edition,
+    // with the scales' language Russian unless "Vagora.ini" names one.
     void PutProject(const QString &imageName, const QString &editionFolder);
 
     template <typename T> T *Find(const char *name) const

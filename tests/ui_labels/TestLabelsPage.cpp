@@ -75,6 +75,11 @@ private slots:
     void advertisingLimitPerScale();
     void advertisingEdit_data();
     void advertisingEdit();
+    void moreLinesThanBoxesStayEditable();
+    void advertisingRefusesSeparator_data();
+    void advertisingRefusesSeparator();
+    void barcodeLettersExplained_data();
+    void barcodeLettersExplained();
     void prefixBox();
     void prefixAndAdvertisingIgnoredInDesign();
     void cyclingLeavesTemplatesUnchanged();
@@ -276,6 +281,86 @@ void TestLabelsPage::advertisingEdit()
     edited->end(false);
     TypeText(edited, typed);
     QCOMPARE(Query(AdvertisingRow(5, 40)), expected);
+}
+
+void TestLabelsPage::moreLinesThanBoxesStayEditable()
+{
+    StartPlain({QStringLiteral("UPDATE MainTemplates SET Value = 'раз|два|три|четыре|пять' WHERE "
+                               "Button = 5 AND FormatHeight = 40 AND IsAdvertizing = 1")});
+    ChooseSize(QStringLiteral("40x58"));
+    Press(QStringLiteral("ButtonMainLabel5"));
+    const QStringList shown{QStringLiteral("раз"), QStringLiteral("два"), QStringLiteral("три")};
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(Advertising(i)->isEnabled());
+        QCOMPARE(Advertising(i)->text(), shown.at(i - 1));
+    }
+    QLineEdit *third = Advertising(3);
+    third->setFocus();
+    third->end(false);
+    TypeText(third, QStringLiteral("!"));
+    // The lines beyond the boxes are written back unchanged.
+    QCOMPARE(Query(AdvertisingRow(5, 40)), QStringLiteral("раз|два|три!|четыре|пять"));
+}
+
+void TestLabelsPage::advertisingRefusesSeparator_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected"); // stored after the edit
+    QTest::newRow("typed") << false << "a|b|"
+                           << "разab|два";
+    QTest::newRow("pasted") << true << "|x||y"
+                            << "разxy|два";
+    QTest::newRow("only separators pasted") << true << "||"
+                                            << "раз|два";
+}
+
+void TestLabelsPage::advertisingRefusesSeparator()
+{
+    QFETCH(bool, paste);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    StartPlain({QStringLiteral("UPDATE MainTemplates SET Value = 'раз|два' WHERE Button = 5 AND "
+                               "FormatHeight = 40 AND IsAdvertizing = 1")});
+    ChooseSize(QStringLiteral("40x58"));
+    Press(QStringLiteral("ButtonMainLabel5"));
+    QLineEdit *first = Advertising(1);
+    first->setFocus();
+    first->end(false);
+    if (paste) {
+        QApplication::clipboard()->setText(input);
+        QTest::keyClick(first, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        TypeText(first, input);
+    }
+    QCOMPARE(first->text(), expected.section(QLatin1Char('|'), 0, 0));
+    QCOMPARE(Advertising(2)->text(), QStringLiteral("два"));
+    QVERIFY(!Advertising(3)->isEnabled());
+    QCOMPARE(Query(AdvertisingRow(5, 40)), expected);
+}
+
+void TestLabelsPage::barcodeLettersExplained_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("plain") << "Base" << kPlain << true;
+    QTest::newRow("design") << "BasePlus" << kDesign << false;
+}
+
+void TestLabelsPage::barcodeLettersExplained()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, folder);
+    QFETCH(bool, shown);
+    TMainForm *form = Start(image, folder);
+    auto *letters = Find<QLabel>("LabelBarcodeLetters");
+    QVERIFY(letters);
+    QCOMPARE(letters->isVisibleTo(form->SheetLabels()), shown);
+    QCOMPARE(letters->text(),
+             QStringLiteral("где: P2..P1 - префикс штрихкода, T6..T1 - номер PLU товара, W6..W1 - "
+                            "масса нетто товара в граммах, Z6..Z1 - цена товара в копейках, C6..C1 "
+                            "- стоимость товара в копейках, K1 - контрольный разряд штрихкода"));
 }
 
 void TestLabelsPage::prefixBox()

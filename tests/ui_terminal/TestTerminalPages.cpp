@@ -3,6 +3,8 @@
 // temporary data folder.
 #include "WindowTestBase.h"
 
+#include "app/AppPaths.h"
+#include "app/ScaleLanguage.h"
 #include "project/ProjectImages.h"
 
 #include <QAbstractItemView>
@@ -14,6 +16,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -78,6 +81,8 @@ private slots:
     void loadAfterOtherProjectRewritesChangedChoice();
     void optionWithoutRowIsNotWritten();
     void settingsTexts();
+    void scaleLanguageShownAndChosen_data();
+    void scaleLanguageShownAndChosen();
 
 private:
     QString ProjectPath() const;
@@ -712,6 +717,81 @@ void TestTerminalPages::settingsTexts()
     QCOMPARE(Find<QPushButton>(page, "ButtonHelpSettings")->text(), QStringLiteral("Справка"));
     QCOMPARE(Find<QRadioButton>(m_form->SheetKeys(), "RadioKeys64")->text(),
              QStringLiteral("64 товара"));
+}
+
+void TestTerminalPages::scaleLanguageShownAndChosen_data()
+{
+    QTest::addColumn<QString>("stored"); // "LCID" of "Vagora.ini" at start
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("offered"); // entries of the box at start
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<QString>("written");
+    // The field names of the previews are Cyrillic: drawn in Russian, blank in
+    // the Latin and Latvian code pages.
+    QTest::newRow("Russian to English") << "419"
+                                        << "Русский" << 11 << "English"
+                                        << "409";
+    QTest::newRow("Latvian to Russian") << "426"
+                                        << "Latviešu" << 11 << "Русский"
+                                        << "419";
+    // A language without a table of its own is shown as it is until replaced
+    // (it has no font folder either: the drawing error is shown once).
+    QTest::newRow("German to Kazakh") << "407"
+                                      << "407 (как Русский)" << 12 << "Қазақ"
+                                      << "43F";
+}
+
+void TestTerminalPages::scaleLanguageShownAndChosen()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, offered);
+    QFETCH(QString, picked);
+    QFETCH(QString, written);
+    const QString iniPath =
+        DataFolder(QStringLiteral("LumoraDesignIntegration")) + QStringLiteral("Vagora.ini");
+    QSettings(iniPath, QSettings::IniFormat).setValue(QStringLiteral("Settings/LCID"), stored);
+    OpenWindow();
+    ShowPage(m_form->SheetLabels());
+    auto *preview = Find<QLabel>(m_form->SheetLabels(), "ImageMainLabel");
+    QVERIFY(preview);
+    const QImage before = preview->pixmap().toImage();
+    const bool supported = stored != QLatin1String("407");
+    if (!supported)
+        QCOMPARE(TakeMessages().size(), 1);
+
+    ShowPage(m_form->SheetSettings());
+    auto *combo = Find<QComboBox>(m_form->SheetSettings(), "ComboScaleLanguage");
+    QCOMPARE(combo->currentText(), shown);
+    QCOMPARE(combo->count(), offered);
+    const auto pick = [combo](const QString &text) {
+        combo->setCurrentIndex(combo->findText(text));
+        QVERIFY(combo->currentIndex() >= 0);
+        emit combo->activated(combo->currentIndex());
+    };
+    pick(picked);
+
+    // In effect at once, and for the next start.
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("Settings/LCID")),
+             QVariant(written));
+    QCOMPARE(ActiveLCID(), written.toUInt(nullptr, 16));
+    QVERIFY2(m_form->Paths().languageFolder.endsWith(QStringLiteral("/Languages/") + written + "/"),
+             qPrintable(m_form->Paths().languageFolder));
+    QCOMPARE(combo->count(), 11);
+    ShowPage(m_form->SheetLabels());
+    const QImage after = preview->pixmap().toImage();
+    if (!supported)
+        return;
+    QCOMPARE(after.size(), before.size());
+    QVERIFY2(after != before, "the preview was not drawn in the new language");
+
+    // Back again: the same picture as at the start.
+    ShowPage(m_form->SheetSettings());
+    pick(shown);
+    QCOMPARE(QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("Settings/LCID")),
+             QVariant(stored));
+    ShowPage(m_form->SheetLabels());
+    QCOMPARE(preview->pixmap().toImage(), before);
 }
 
 QTEST_MAIN(TestTerminalPages)

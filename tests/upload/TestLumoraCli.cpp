@@ -58,6 +58,8 @@ private slots:
     void indicationType_data();
     void indicationType();
     void languageChangesGoodsBytes();
+    void textsTheLanguageCannotShow_data();
+    void textsTheLanguageCannotShow();
     void existingProjectMarkerIsKept();
     void clockByDefault();
     void unreadableProject_data();
@@ -104,7 +106,10 @@ void TestLumoraCli::writesTheFlashFiles()
     const QByteArray project = ReadFile(ProjectPath());
     const CliRun run = RunCli({"images", ProjectPath(), OutDir(), "--time", "2024-03-05T14:07:09"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.err.isEmpty());
+    // é has no byte in the Russian code page.
+    QCOMPARE(run.err, QStringLiteral("lumora-cli images: 1 goods hold characters the scales' "
+                                     "language (Русский, LCID 419) cannot show; the scales get "
+                                     "blanks for them: PLU 3 \"Сыр é\"\n"));
     QCOMPARE(ReadFile(ProjectPath()), project); // opened read-only: no index added, nothing else
     QStringList files = QDir(OutDir()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(files, kDataFiles);
@@ -171,6 +176,50 @@ void TestLumoraCli::languageChangesGoodsBytes()
     QCOMPARE(RunCli({"images", ProjectPath(), OutDir(), "--lcid", "419"}).exitCode, 0);
     QCOMPARE(OutFile("01PC0000000000.dat").mid(14 + 6 + 5 + 1 + 4 + 1 + 4).toHex(' '),
              Hex("0500 D1FBF02000 0000").toHex(' '));
+}
+
+void TestLumoraCli::textsTheLanguageCannotShow_data()
+{
+    QTest::addColumn<QString>("name"); // of the one good, PLU 3
+    QTest::addColumn<QString>("lcid");
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("Cyrillic in English, strict") << "Сыр"
+                                                 << "409" << true << true;
+    QTest::newRow("é in Russian, strict") << "Crème"
+                                          << "419" << true << true;
+    QTest::newRow("Cyrillic in English") << "Сыр"
+                                         << "409" << false << true;
+    QTest::newRow("é in English, strict") << "Crème"
+                                          << "409" << true << false;
+    QTest::newRow("Cyrillic in Bulgarian, strict") << "Сыр"
+                                                   << "402" << true << false;
+}
+
+void TestLumoraCli::textsTheLanguageCannotShow()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, lcid);
+    QFETCH(bool, strict);
+    QFETCH(bool, warned);
+    {
+        ProjectFixture project(ProjectPath());
+        project.Exec(QStringLiteral("update Goods set Name = ?"), {name});
+    }
+    QStringList args{"images", ProjectPath(), OutDir(), "--lcid", lcid};
+    if (strict)
+        args << "--strict";
+    const CliRun run = RunCli(args);
+    const bool stopped = strict && warned;
+    QCOMPARE(run.exitCode, stopped ? 1 : 0);
+    // Stopped before anything was written: not even the folder.
+    QCOMPARE(QFileInfo::exists(OutDir()), !stopped);
+    QCOMPARE(run.err.contains(QStringLiteral("lumora-cli images: 1 goods hold characters")),
+             warned);
+    QCOMPARE(run.err.contains(QStringLiteral("PLU 3 \"%1\"").arg(name)), warned);
+    QCOMPARE(run.err.contains(QStringLiteral("nothing was written or sent")), stopped);
+    if (!warned)
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
 void TestLumoraCli::existingProjectMarkerIsKept()
@@ -275,7 +324,7 @@ void TestLumoraCli::help()
         const CliRun run = RunCli(args);
         QCOMPARE(run.exitCode, 0);
         for (const char *text : {"PROJECT OUTDIR", "--lcid", "--trade", "--industrial", "--time",
-                                 "scales.prj", "Exit codes"})
+                                 "--strict", "scales.prj", "Exit codes"})
             QVERIFY2(run.out.contains(QLatin1String(text)), text);
     }
 }

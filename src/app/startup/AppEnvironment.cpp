@@ -54,6 +54,14 @@ void AppEnvironment::OpenSettings()
         m_settings = std::make_unique<ProgramSettings>(m_paths.programSettingsPath);
 }
 
+bool AppEnvironment::ChooseLanguage(uint32_t lcid)
+{
+    OpenSettings();
+    const bool stored = ::ChooseLanguage(m_settings->Ini(), lcid);
+    m_paths.SetLanguage(lcid);
+    return stored;
+}
+
 void AppEnvironment::Close()
 {
     if (m_started)

@@ -33,6 +33,10 @@ public:
     // Opens "Vagora.ini" without creating anything (Start does it too); the
     // command line reads the settings this way.
     void OpenSettings();
+    // The scales' language chosen by the user: stored in "Vagora.ini" and in
+    // effect at once (character table and font folder). False when the
+    // settings file could not be written.
+    bool ChooseLanguage(uint32_t lcid);
     // Writes "Driver.ini" back (the only work at close).
     void Close();
 
