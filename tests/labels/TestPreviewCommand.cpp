@@ -197,6 +197,8 @@ void TestPreviewCommand::exampleSlidesAreCurrent()
                               QStringLiteral("ru_RU.UTF-8"));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     QCOMPARE(carried, QImage(out).convertToFormat(QImage::Format_RGB32));
+}
+
 void TestPreviewCommand::textsTheLanguageCannotShow_data()
 {
     QTest::addColumn<QStringList>("args");
