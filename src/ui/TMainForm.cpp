@@ -7,7 +7,7 @@
 #include "labels/LabelValueSources.h"
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
-#include "project/ProjectIntegrity.h"
+#include "project/ProjectOpening.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -357,15 +357,6 @@ void TMainForm::FormCreate(const QStringList &arguments)
     m_scalesPage->HideScalesBusy();
 }
 
-bool TMainForm::OpenTable(const QString &table)
-{
-    QSqlQuery query(ProjectDatabase());
-    if (query.exec(QStringLiteral("select * from ") + table))
-        return true;
-    m_lastLoadError = query.lastError().text();
-    return false;
-}
-
 void TMainForm::ReleaseProject()
 {
     // A job still running for the old project must not write into the next one.
@@ -387,31 +378,19 @@ int TMainForm::LoadProjectIntoWindow()
         m_lastLoadError = QStringLiteral("Не найден файл базы данных: ") + path;
         return CannotConnect;
     }
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        m_lastLoadError = db.lastError().text();
-        return CannotConnect;
-    }
-    {
-        // The file is only read when first used; a file that is not a database fails here.
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            m_lastLoadError = probe.lastError().text();
-            db.close();
-            return CannotConnect;
-        }
-    }
-    // A file cut short or with a damaged page still opens and answers its
-    // first queries, then shows and uploads wrong rows. The check reads the
-    // whole file (about a third of a second for 100,000 goods), so it runs off
-    // the window's thread; the window paints meanwhile but takes no input and
-    // defers its preview refresh and a close until the load is over.
+    // The file is checked by the project rule before the window touches it:
+    // a whole database (a file cut short, a damaged page or a stale index
+    // still opens and answers its first queries, then shows and uploads wrong
+    // rows), every table and column the pages read, the running edition. The
+    // check reads the whole file (about a second for 100,000 goods), so it
+    // runs off the window's thread; the window paints meanwhile but takes no
+    // input and defers its preview refresh and a close until the load is over.
     m_loadingProject = true;
-    QString problem;
-    RunOffWindowThread([&problem, path] { problem = CheckProjectFileIntegrity(path); },
+    ProjectOpenResult checked;
+    const int edition = EditionNumber(m_edition);
+    RunOffWindowThread([&checked, path, edition] { checked = OpenProject(path, edition); },
                        QEventLoop::ExcludeUserInputEvents);
     m_loadingProject = false;
-    m_lastLoadError = problem;
     if (m_refreshDeferredByLoad) {
         m_refreshDeferredByLoad = false;
         m_startupTimer->Start(0);
@@ -420,39 +399,36 @@ int TMainForm::LoadProjectIntoWindow()
         m_closeDeferredByLoad = false;
         QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
     }
-    if (!m_lastLoadError.isEmpty()) {
-        db.close();
+    if (checked.status == ProjectOpenResult::CannotConnect) {
+        m_lastLoadError = checked.message;
         return CannotConnect;
     }
-
-    if (!OpenTable(QStringLiteral("System")))
+    // The refusals below keep the connection open: the start stamps the
+    // file's "Software" row through it, or reports the engine's error.
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        m_lastLoadError = db.lastError().text();
+        return CannotConnect;
+    }
+    switch (checked.status) {
+    case ProjectOpenResult::NoSystemTable:
+        m_lastLoadError = checked.message;
         return NoSystemTable;
-    if (ReadSoftwareEdition(db) != EditionNumber(m_edition)) {
-        Dialogs::Error(this,
-                       QStringLiteral("Формат базы данных несовместим с этой программой. "
-                                      "Выберите другой файл."),
-                       QString());
+    case ProjectOpenResult::ForeignEdition:
+        Dialogs::Error(this, checked.message, QString());
         return ForeignEdition;
+    case ProjectOpenResult::MissingTable:
+        m_lastLoadError = checked.message;
+        return NoMainTemplates;
+    default:
+        break;
     }
 
-    if (!OpenTable(QStringLiteral("MainTemplates")))
-        return NoMainTemplates;
-    // The other tables are as necessary to the window; a file without one of
-    // them is as unusable as one without MainTemplates.
-    for (const char *table : {"TotalTemplates", "Fields", "Keypad", "Settings", "Barcodes"}) {
-        if (!OpenTable(QString::fromLatin1(table)))
-            return NoMainTemplates;
-    }
     if (!m_goodsPage->OpenGoods(db, &m_lastLoadError))
         return NoMainTemplates;
     m_labelsPage->SetBarcodeLayouts({});
-    QString scalesError;
-    if (!OpenTable(QStringLiteral("SampleGoods")) || !EnsureScalesTable(db, &scalesError)
-        || !OpenTable(QStringLiteral("Scales"))) {
-        if (!scalesError.isEmpty())
-            m_lastLoadError = scalesError;
+    if (!EnsureScalesTable(db, &m_lastLoadError))
         return NoMainTemplates;
-    }
 
     QString indexError;
     if (!EnsureGoodsPluIndex(db, &indexError))

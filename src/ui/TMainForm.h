@@ -145,8 +145,6 @@ private:
     // Tabs and "Записать на USB-Flash" after the busy state or the size panel changed.
     void ApplyPageLocks();
 
-    bool OpenTable(const QString &table);
-
     Edition m_edition = Edition::DesignIntegration;
     std::unique_ptr<AppEnvironment> m_environment;
     QString m_connectionName;
