@@ -243,6 +243,22 @@ void GoodsPage::SetGoodsControlsEnabled(bool enabled)
 {
     for (QWidget *control : GoodsControls())
         control->setEnabled(enabled);
+    SetRowButtonsAllowed(enabled);
+}
+
+void GoodsPage::SetRowButtonsAllowed(bool allowed)
+{
+    m_rowButtonsAllowed = allowed;
+    UpdateRowButtons();
+}
+
+// "Удалить" and "Копировать" act on the current good; without one they would
+// ask about PLU 0 and delete nothing, or open an empty panel.
+void GoodsPage::UpdateRowButtons()
+{
+    const bool current = m_rowButtonsAllowed && CurrentId().has_value();
+    buttonGoodsDelete->setEnabled(current);
+    buttonGoodsCopy->setEnabled(current);
 }
 
 void GoodsPage::ClearSearch()
@@ -310,12 +326,14 @@ void GoodsPage::ListChanged()
         MoveToFirstGood();
     m_listChanging = false;
     m_currentId = CurrentId();
+    UpdateRowButtons();
 }
 
 void GoodsPage::GoodsAfterScroll()
 {
     if (!m_listChanging)
         m_currentId = CurrentId();
+    UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
 }
 
@@ -389,10 +407,8 @@ void GoodsPage::EditSearchChange(const QString &text)
     // (not under the open panel, which keeps them off).
     if (!panelAddGoods->isVisible() && (!text.isEmpty() || HasGoods())) {
         const bool any = view.Count() > 0;
-        for (QWidget *control :
-             {static_cast<QWidget *>(buttonGoodsDelete), static_cast<QWidget *>(buttonGoodsCopy),
-              static_cast<QWidget *>(gridGoods)})
-            control->setEnabled(any);
+        gridGoods->setEnabled(any);
+        SetRowButtonsAllowed(any);
     }
 }
 
@@ -517,7 +533,11 @@ void GoodsPage::PanelAddGoodsOkCancelClickOk()
     gridGoods->clearSelection();
     gridGoods->setUpdatesEnabled(true);
     m_currentId = result.id;
+    // The saved good becomes current; a search that hides it ends first.
+    if (m_context.Goods().IndexOf(result.id) < 0)
+        ClearSearch();
     MakeCurrent(result.id);
+    UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
 }
 

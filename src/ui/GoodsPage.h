@@ -103,6 +103,9 @@ private:
     void ExportWordClick();
     // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".
     void SetOfficeControlsEnabled(bool enabled);
+    // "Удалить" and "Копировать": on when the goods controls are and a good is current.
+    void SetRowButtonsAllowed(bool allowed);
+    void UpdateRowButtons();
     void GoodsReplaced();
 
     QFrame *panelGoodsSheet = nullptr;
@@ -129,5 +132,6 @@ private:
     // The current good, kept across changes of the list.
     std::optional<qint64> m_currentId;
     bool m_listChanging = false;
+    bool m_rowButtonsAllowed = false;
     GoodsOffice *m_office = nullptr;
 };

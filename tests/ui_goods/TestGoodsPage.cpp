@@ -72,11 +72,17 @@ private slots:
     void panelDrag_data();
     void panelDrag();
     void toolbarFits();
+    void savedGoodBecomesCurrent_data();
+    void savedGoodBecomesCurrent();
+    void rowButtonsNeedCurrentGood();
 
 private:
     void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
     QString GridPlus();
     void SelectGood(qint64 plu);
+    // Opens the current good in the panel by its edit button.
+    void EditCurrentGood();
+    qint64 CurrentPlu();
     QString Stored(const QString &sql) { return QueryProject(m_projectPath, sql); }
 
     std::unique_ptr<ManualClock> m_clock;
@@ -137,6 +143,20 @@ void TestGoodsPage::SelectGood(qint64 plu)
         }
     }
     QFAIL("good not in the grid");
+}
+
+void TestGoodsPage::EditCurrentGood()
+{
+    auto *grid = Find<QTableView>("GridGoods");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->currentIndex().siblingAtColumn(5)).center());
+    QVERIFY(Find<QWidget>("PanelAddGoods")->isVisible());
+}
+
+qint64 TestGoodsPage::CurrentPlu()
+{
+    const QModelIndex current = Find<QTableView>("GridGoods")->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(0).data().toLongLong() : -1;
 }
 
 void TestGoodsPage::typing_data()
@@ -621,6 +641,73 @@ void TestGoodsPage::toolbarFits()
         QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8,
                  qPrintable(title));
     }
+}
+
+void TestGoodsPage::savedGoodBecomesCurrent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("search"); // after the save
+    QTest::addColumn<QString>("plus");
+    // The save moves ID to the PLU, so the edited good ends the natural order.
+    QTest::newRow("still found") << "Сыр 96"
+                                 << "сыр"
+                                 << "5,1200,120";
+    QTest::newRow("no longer found") << "Кефир"
+                                     << ""
+                                     << "12,5,1200,7,120";
+}
+
+void TestGoodsPage::savedGoodBecomesCurrent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, search);
+    QFETCH(QString, plus);
+    StartWithGoods();
+    TypeText(Find<QLineEdit>("EditSearch"), QStringLiteral("сыр"));
+    SelectGood(120);
+    EditCurrentGood();
+    Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(name);
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(!Find<QWidget>("PanelAddGoods")->isVisible());
+    QCOMPARE(Stored("select VisibleName from Goods where ID = 120"), name);
+    QCOMPARE(Find<QLineEdit>("EditSearch")->text(), search);
+    QCOMPARE(GridPlus(), plus);
+    QCOMPARE(CurrentPlu(), qint64(120));
+    // The buttons act on the good just saved.
+    QVERIFY(Find<QPushButton>("ButtonGoodsCopy")->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonGoodsDelete")->isEnabled());
+    TakeMessages();
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    const QList<Dialogs::MessageRecord> asked = TakeMessages();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text,
+             QStringLiteral("Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: ") + name);
+}
+
+void TestGoodsPage::rowButtonsNeedCurrentGood()
+{
+    StartWithGoods();
+    auto *grid = Find<QTableView>("GridGoods");
+    auto *copy = Find<QPushButton>("ButtonGoodsCopy");
+    auto *remove = Find<QPushButton>("ButtonGoodsDelete");
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    grid->selectionModel()->clearCurrentIndex();
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!remove->isEnabled());
+    SelectGood(5);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    // A search that finds nothing leaves no good current; its end brings one back.
+    TypeText(Find<QLineEdit>("EditSearch"), QStringLiteral("колбаса"));
+    QVERIFY(!copy->isEnabled() && !remove->isEnabled());
+    Find<QLineEdit>("EditSearch")->clear();
+    QVERIFY(CurrentPlu() > 0);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    // The panel keeps them off whatever is current; closing it gives them back.
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    QVERIFY(!copy->isEnabled() && !remove->isEnabled());
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelCancel"), Qt::LeftButton);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
 }
 
 QTEST_MAIN(TestGoodsPage)
