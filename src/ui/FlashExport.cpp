@@ -7,6 +7,7 @@
 #include "ui/Dialogs.h"
 #include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
+#include "ui/SearchedGoodsQuestion.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
 #include "upload/ScaleImages.h"
@@ -32,6 +33,8 @@ void FlashExport::SetMediaSource(const QString &mountInfo, const QString &sysBlo
 
 void FlashExport::ButtonFlashClick(PageContext &context)
 {
+    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash))
+        return;
     const BusyState::Hold busy(context.Busy());
     QCoreApplication::processEvents();
 

@@ -20,6 +20,7 @@
 #include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/ScalesGridModel.h"
+#include "ui/SearchedGoodsQuestion.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -646,6 +647,8 @@ void ScalesPage::ButtonScalesFindClick()
 
 void ScalesPage::ButtonSaveToScalesClick()
 {
+    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales))
+        return;
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
     QVector<UploadTarget> targets;
