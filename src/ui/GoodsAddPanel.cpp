@@ -196,6 +196,31 @@ void GoodsAddPanel::EmptyBoxes()
     panelAddGoodsEditIngredients->clear();
 }
 
+QStringList GoodsAddPanel::CurrentValues() const
+{
+    return {panelAddGoodsEditPlu->text(),
+            panelAddGoodsEditPrice->text(),
+            panelAddGoodsEditShelfLife->text(),
+            panelAddGoodsEditName->toPlainText(),
+            panelAddGoodsEditIngredients->toPlainText(),
+            panelAddGoodsAlignment->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void GoodsAddPanel::RememberOpeningValues()
+{
+    m_openingValues = CurrentValues();
+}
+
+bool GoodsAddPanel::Changed() const
+{
+    return CurrentValues() != m_openingValues;
+}
+
+QString GoodsAddPanel::Caption() const
+{
+    return panelAddGoodsCaption->text().trimmed();
+}
+
 void GoodsAddPanel::SetOkCancelEnabled(bool enabled)
 {
     buttonSave->setEnabled(enabled);

@@ -466,6 +466,7 @@ void GoodsPage::ButtonGoodsAddClick()
     m_goodsPanelMode = GoodsPanelMode::Add;
     m_editedId.reset();
     editSearch->clear();
+    panelAddGoods->RememberOpeningValues();
 }
 
 void GoodsPage::ButtonGoodsCopyClick()
@@ -484,6 +485,7 @@ void GoodsPage::ButtonGoodsCopyClick()
     m_goodsPanelMode = GoodsPanelMode::Add;
     m_editedId.reset();
     editSearch->clear();
+    panelAddGoods->RememberOpeningValues();
 }
 
 void GoodsPage::Edit()
@@ -500,9 +502,10 @@ void GoodsPage::Edit()
     panelAddGoods->SetMode(GoodsPanelMode::Edit);
     m_goodsPanelMode = GoodsPanelMode::Edit;
     m_editedId = current;
+    panelAddGoods->RememberOpeningValues();
 }
 
-void GoodsPage::PanelAddGoodsOkCancelClickOk()
+bool GoodsPage::PanelAddGoodsOkCancelClickOk()
 {
     // A scheduled preview refresh runs to its end before the save.
     panelAddGoods->SetOkCancelEnabled(false);
@@ -520,7 +523,7 @@ void GoodsPage::PanelAddGoodsOkCancelClickOk()
     const GoodsSaveResult result = store.Save(request);
     if (result.refused) {
         Dialogs::Error(m_context.Window(), result.refused->text, result.refused->caption);
-        return;
+        return false;
     }
     panelAddGoods->ShowSaved(result.price, result.shelfLife);
     GoodsAfterPost();
@@ -539,6 +542,30 @@ void GoodsPage::PanelAddGoodsOkCancelClickOk()
     MakeCurrent(result.id);
     UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
+    return true;
+}
+
+bool GoodsPage::SettleAddPanel(bool closeUnchanged)
+{
+    // Open on its page, whichever page is shown (a page change hides this one first).
+    if (panelAddGoods->isHidden())
+        return true;
+    if (!panelAddGoods->Changed()) {
+        if (closeUnchanged)
+            PanelAddGoodsOkCancelClickCancel();
+        return true;
+    }
+    switch (Dialogs::Message(m_context.Window(), QStringLiteral("Сохранить изменения?"),
+                             panelAddGoods->Caption(), Dialogs::Icon::Question,
+                             Dialogs::Buttons::YesNoCancel)) {
+    case Dialogs::Answer::Yes:
+        return PanelAddGoodsOkCancelClickOk();
+    case Dialogs::Answer::No:
+        PanelAddGoodsOkCancelClickCancel();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void GoodsPage::PanelAddGoodsOkCancelClickCancel()

@@ -69,6 +69,12 @@ public:
     // The label size panel locks the goods toolbar, grid and search until
     // "Продолжить"; the grid comes back only when goods exist.
     void SetLockedForLabelSize(bool locked);
+    // Before the good in a shown add panel would be lost (the window closes,
+    // another project or page comes): changed boxes ask "Сохранить
+    // изменения?"; Да saves, Нет closes the panel unsaved, Отмена keeps it.
+    // False when the caller is to stay (Отмена, or a save that was refused).
+    // An unchanged panel is closed when closeUnchanged.
+    bool SettleAddPanel(bool closeUnchanged);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -95,7 +101,8 @@ private:
     void ButtonGoodsAddClick();
     void ButtonGoodsCopyClick();
     void Edit();
-    void PanelAddGoodsOkCancelClickOk();
+    // True when the good was saved.
+    bool PanelAddGoodsOkCancelClickOk();
     void PanelAddGoodsOkCancelClickCancel();
     void ButtonGoodsDeleteClick();
     void Excel1Click();

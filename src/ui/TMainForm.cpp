@@ -282,7 +282,20 @@ void TMainForm::BuildWindow()
     // Sheet's order is that of PageContext::Sheet.
     // The page control's initial page; a project without goods switches to the labels.
     m_pages->setCurrentWidget(m_scalesPage);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesPageChange(); });
+    m_shownPage = m_scalesPage;
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        QWidget *page = m_pages->currentWidget();
+        // Leaving a goods panel with typed changes asks first; staying puts
+        // the goods page back as if it had never been left.
+        if (m_shownPage == m_goodsPage && page != m_goodsPage
+            && !m_goodsPage->SettleAddPanel(false)) {
+            const QSignalBlocker unnoticed(m_pages);
+            m_pages->setCurrentWidget(m_goodsPage);
+            return;
+        }
+        m_shownPage = page;
+        PagesPageChange();
+    });
     layout->addWidget(m_pages, 1);
     setCentralWidget(central);
 
@@ -597,12 +610,16 @@ void TMainForm::ButtonNewClick()
 {
     if (m_busy->IsBusy())
         return;
+    if (!m_goodsPage->SettleAddPanel(true))
+        return;
     ProjectActions(*this).New();
 }
 
 void TMainForm::ButtonOpenClick()
 {
     if (m_busy->IsBusy())
+        return;
+    if (!m_goodsPage->SettleAddPanel(true))
         return;
     ProjectActions(*this).Open();
 }
@@ -617,6 +634,8 @@ void TMainForm::ButtonSaveClick()
 void TMainForm::ButtonDemoClick()
 {
     if (m_busy->IsBusy())
+        return;
+    if (!m_goodsPage->SettleAddPanel(true))
         return;
     ProjectActions(*this).Demo();
 }
@@ -666,6 +685,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (m_busy->IsBusy()) {
         if (m_scalesPage->EndSearchForClose())
             QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
+        event->ignore();
+        return;
+    }
+    if (!m_goodsPage->SettleAddPanel(false)) {
         event->ignore();
         return;
     }

@@ -165,6 +165,7 @@ private:
     KeysPage *m_keysPage = nullptr;
     SettingsPage *m_settingsPage = nullptr;
     ScalesPage *m_scalesPage = nullptr;
+    QWidget *m_shownPage = nullptr; // the page shown before the last page change
 
     ClockTimer *m_startupTimer = nullptr;
     ClockTimer *m_testTimer = nullptr;

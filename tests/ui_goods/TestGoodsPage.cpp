@@ -75,6 +75,8 @@ private slots:
     void savedGoodBecomesCurrent_data();
     void savedGoodBecomesCurrent();
     void rowButtonsNeedCurrentGood();
+    void changedPanelAsksBeforeItIsLost_data();
+    void changedPanelAsksBeforeItIsLost();
 
 private:
     void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
@@ -708,6 +710,97 @@ void TestGoodsPage::rowButtonsNeedCurrentGood()
     QVERIFY(!copy->isEnabled() && !remove->isEnabled());
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelCancel"), Qt::LeftButton);
     QVERIFY(copy->isEnabled() && remove->isEnabled());
+}
+
+void TestGoodsPage::changedPanelAsksBeforeItIsLost_data()
+{
+    QTest::addColumn<QString>("leave"); // close, page or new
+    QTest::addColumn<QString>("price"); // typed into the new good; empty: nothing typed
+    QTest::addColumn<int>("answer"); // to "Сохранить изменения?"; -1: not asked
+    QTest::addColumn<bool>("saved"); // the new good is in the project
+    QTest::addColumn<bool>("left");  // the window closed, the page or project changed
+    const int yes = int(Dialogs::Answer::Yes), no = int(Dialogs::Answer::No),
+              cancel = int(Dialogs::Answer::Cancel);
+    QTest::newRow("close, Да") << "close"
+                               << "55" << yes << true << true;
+    QTest::newRow("close, Да, refused") << "close"
+                                        << "abc" << yes << false << false;
+    QTest::newRow("close, Нет") << "close"
+                                << "55" << no << false << true;
+    QTest::newRow("close, Отмена") << "close"
+                                   << "55" << cancel << false << false;
+    QTest::newRow("close, nothing typed") << "close"
+                                          << "" << -1 << false << true;
+    QTest::newRow("page, Да") << "page"
+                              << "55" << yes << true << true;
+    QTest::newRow("page, Да, refused") << "page"
+                                       << "abc" << yes << false << false;
+    QTest::newRow("page, Нет") << "page"
+                               << "55" << no << false << true;
+    QTest::newRow("page, Отмена") << "page"
+                                  << "55" << cancel << false << false;
+    QTest::newRow("page, nothing typed") << "page"
+                                         << "" << -1 << false << true;
+    QTest::newRow("new project, Да") << "new"
+                                     << "55" << yes << true << true;
+    QTest::newRow("new project, Отмена") << "new"
+                                         << "55" << cancel << false << false;
+}
+
+void TestGoodsPage::changedPanelAsksBeforeItIsLost()
+{
+    QFETCH(QString, leave);
+    QFETCH(QString, price);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, left);
+    StartWithGoods();
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    if (!price.isEmpty()) {
+        Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(QStringLiteral("Кефир"));
+        Find<QLineEdit>("PanelAddGoodsEditPrice")->setText(price);
+    }
+    const QString kept = QStringLiteral("select count(*) from Goods where VisibleName = 'Кефир'");
+    if (answer >= 0)
+        Dialogs::QueueAnswer(Dialogs::Answer(answer));
+    // A new project asks to save the project too: No to that.
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+
+    bool wentOn = false;
+    if (leave == QLatin1String("close")) {
+        wentOn = Form()->close();
+    } else if (leave == QLatin1String("page")) {
+        Form()->Pages()->setCurrentWidget(Form()->SheetKeys());
+        wentOn = Form()->Pages()->currentWidget() == Form()->SheetKeys();
+    } else {
+        Form()->ButtonNewClick();
+        wentOn = Form()->ProjectDatabase().isOpen() && !Form()->ProjectHasGoods();
+    }
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    if (answer < 0) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(messages.first().caption, QStringLiteral("Добавить товар"));
+        QCOMPARE(messages.first().buttons, Dialogs::Buttons::YesNoCancel);
+        if (price == QLatin1String("abc"))
+            QCOMPARE(messages.at(1).text, QStringLiteral("Неверное значение цены товара"));
+    }
+    QCOMPARE(wentOn, left);
+    if (leave != QLatin1String("new"))
+        QCOMPARE(Stored(kept), saved ? QStringLiteral("1") : QStringLiteral("0"));
+    else if (saved) // saved into the old project, which the new one then replaced
+        QVERIFY(messages.size() >= 2);
+    // Staying keeps the panel with what was typed.
+    auto *panel = Find<QWidget>("PanelAddGoods");
+    if (!left) {
+        QVERIFY(panel->isVisible());
+        QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPrice")->text(), price);
+        QCOMPARE(Form()->Pages()->currentWidget(), Form()->SheetGoods());
+    } else if (answer == int(Dialogs::Answer::No)) {
+        QVERIFY(panel->isHidden());
+    }
 }
 
 QTEST_MAIN(TestGoodsPage)
