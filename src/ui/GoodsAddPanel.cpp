@@ -3,6 +3,7 @@
 #include "goods/GoodsLines.h"
 #include "goods/PriceText.h"
 #include "ui/Named.h"
+#include "ui/TypedCharacter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -22,19 +23,6 @@ namespace {
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// The character a key press types; none for keys that type nothing
-// (arrows, Delete, shortcuts), which the filters let through.
-std::optional<QChar> TypedChar(const QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Backspace)
-        return QLatin1Char('\b');
-    const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return std::nullopt;
-    return text.at(0);
 }
 
 } // namespace
@@ -259,7 +247,7 @@ bool GoodsAddPanel::eventFilter(QObject *watched, QEvent *event)
 // Digits and Backspace only; true drops the key.
 bool GoodsAddPanel::PanelAddGoodsEditPluKeyPress(QKeyEvent *event)
 {
-    const std::optional<QChar> typed = TypedChar(event);
+    const std::optional<QChar> typed = TypedCharacter(event);
     return typed && !IsDigit(*typed) && *typed != QLatin1Char('\b');
 }
 
@@ -270,7 +258,7 @@ bool GoodsAddPanel::PanelAddGoodsEditShelfLifeKeyPress(QKeyEvent *event)
 
 bool GoodsAddPanel::PanelAddGoodsEditPriceKeyPress(QKeyEvent *event)
 {
-    const std::optional<QChar> typed = TypedChar(event);
+    const std::optional<QChar> typed = TypedCharacter(event);
     if (!typed)
         return false;
     const std::optional<QChar> put = AcceptPriceKey(panelAddGoodsEditPrice->text(), *typed);

@@ -67,8 +67,9 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     titles->setSortIndicatorShown(false);
     titles->setMinimumSectionSize(24);
     FitColumnTitles();
-    titles->resizeSection(GoodsGridModel::ButtonColumn, 28);
+    titles->resizeSection(GoodsGridModel::ButtonColumn, 24);
     titles->setStretchLastSection(false);
+    gridGoods->viewport()->installEventFilter(this);
     left->addWidget(gridGoods, 1);
 
     BuildSearchBar(panelGoodsSheet);
@@ -158,18 +159,55 @@ void GoodsPage::BuildToolbar(QWidget *parent)
     }
 }
 
-// Every title is shown whole, with room for the sort marker.
+namespace {
+
+// The width the name column grows to when there is room.
+constexpr int kNameColumnRoomy = 220;
+
+} // namespace
+
+// Every title is shown whole, with room for the sort marker, and PLU, price
+// and shelf life are as wide as their values need.
 void GoodsPage::FitColumnTitles()
 {
     QHeaderView *titles = gridGoods->horizontalHeader();
     const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
     const int marker = titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles);
-    const int preferred[GoodsFieldCount] = {60, 200, 160, 70, 0};
+    const QFontMetrics cells = gridGoods->fontMetrics();
+    const QString samples[GoodsFieldCount] = {QStringLiteral("999999"), QString(), QString(),
+                                              QStringLiteral("9999,99"), QStringLiteral("999")};
     for (int column = 0; column < GoodsFieldCount; ++column) {
-        const int title =
-            titles->fontMetrics().horizontalAdvance(GoodsView::Title(GoodsField(column)));
-        titles->resizeSection(column, std::max(preferred[column], title + 3 * margin + marker));
+        int title = 0;
+        const QString text =
+            goodsModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            title = std::max(title, titles->fontMetrics().horizontalAdvance(line));
+        const int value = samples[column].isEmpty()
+                              ? 0
+                              : cells.horizontalAdvance(samples[column]) + 2 * margin + 4;
+        m_titleWidths[column] = std::max(value, title + 3 * margin + marker);
+        titles->resizeSection(column, m_titleWidths[column]);
     }
+    titles->setSectionResizeMode(int(GoodsField::VisibleIngredients), QHeaderView::Stretch);
+}
+
+// Beside the label column the grid shows PLU, name, price, shelf life and the
+// edit button whole, at the window's smallest size too: the name column takes
+// the room the others leave, up to a comfortable width; "Состав" the rest.
+void GoodsPage::FitNameColumn()
+{
+    QHeaderView *titles = gridGoods->horizontalHeader();
+    int others = 0;
+    for (int column : {int(GoodsField::Plu), int(GoodsField::Price), int(GoodsField::ShelfLife),
+                       int(GoodsGridModel::ButtonColumn)}) {
+        if (!gridGoods->isColumnHidden(column))
+            others += titles->sectionSize(column);
+    }
+    // "Состав" keeps at least its title.
+    const int room = gridGoods->viewport()->width() - others
+                     - m_titleWidths[int(GoodsField::VisibleIngredients)];
+    const int name = int(GoodsField::VisibleName);
+    titles->resizeSection(name, std::max(m_titleWidths[name], std::min(room, kNameColumnRoomy)));
 }
 
 void GoodsPage::BuildSearchBar(QWidget *parent)
@@ -215,6 +253,7 @@ bool GoodsPage::HasGoods() const
 void GoodsPage::ShowButtonColumn(bool visible)
 {
     gridGoods->setColumnHidden(GoodsGridModel::ButtonColumn, !visible);
+    FitNameColumn();
 }
 
 void GoodsPage::MoveToFirstGood()
@@ -360,6 +399,8 @@ bool GoodsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editSearch && event->type() == QEvent::KeyPress)
         return EditSearchKeyPress(static_cast<QKeyEvent *>(event));
+    if (watched == gridGoods->viewport() && event->type() == QEvent::Resize)
+        FitNameColumn();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -83,6 +83,7 @@ private:
     void BuildToolbar(QWidget *parent);
     void BuildSearchBar(QWidget *parent);
     void FitColumnTitles();
+    void FitNameColumn();
     void BuildOfficeMenus();
     QList<QWidget *> GoodsControls() const;
     GoodsStore Store() const;
@@ -141,4 +142,5 @@ private:
     bool m_listChanging = false;
     bool m_rowButtonsAllowed = false;
     GoodsOffice *m_office = nullptr;
+    int m_titleWidths[GoodsFieldCount] = {};
 };

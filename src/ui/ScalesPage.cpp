@@ -21,6 +21,7 @@
 #include "ui/PageContext.h"
 #include "ui/ScalesGridModel.h"
 #include "ui/SearchedGoodsQuestion.h"
+#include "ui/TypedCharacter.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
@@ -476,8 +477,12 @@ void ScalesPage::PanelAddScalesCaptionMouseUp()
 
 bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
-        return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
+    if ((watched == editScalesIp || watched == editScalesPort)
+        && event->type() == QEvent::KeyPress) {
+        // Shortcuts (Ctrl+A, Ctrl+V) and editing keys pass; only what a key types is filtered.
+        const std::optional<QChar> typed = TypedCharacter(static_cast<QKeyEvent *>(event));
+        return typed && EditScalesIpKeyPress(watched, QString(*typed));
+    }
     if (watched == panelAddScalesCaption) {
         // Every other event of the caption (paint, enter, resize ...) is no
         // mouse event: only these three are cast.

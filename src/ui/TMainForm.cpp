@@ -77,10 +77,6 @@ private:
 
 namespace {
 
-// Caption of the plain message boxes the program shows for errors it did not
-// word itself (the application title).
-const QString kApplicationTitle = QStringLiteral("LumoraDesignConnect");
-
 int ConnectionCounter = 0;
 
 } // namespace
@@ -338,7 +334,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
 
     m_environment->Start(
         [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) {
-            Dialogs::Message(this, text, caption.isNull() ? kApplicationTitle : caption,
+            Dialogs::Message(this, text, caption.isNull() ? Dialogs::ApplicationTitle() : caption,
                              icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
                                                                        : Dialogs::Icon::None);
         });
@@ -350,7 +346,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
         // The rest of the window creation needs an open project.
         const QString error =
             m_lastLoadError.isEmpty() ? ProjectDatabase().lastError().text() : m_lastLoadError;
-        Dialogs::Message(this, error, kApplicationTitle, Dialogs::Icon::Error);
+        Dialogs::Message(this, error, Dialogs::ApplicationTitle(), Dialogs::Icon::Error);
         return;
     }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -77,6 +78,8 @@ private slots:
     void rowButtonsNeedCurrentGood();
     void changedPanelAsksBeforeItIsLost_data();
     void changedPanelAsksBeforeItIsLost();
+    void columnsShowWhole_data();
+    void columnsShowWhole();
 
 private:
     void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
@@ -801,6 +804,52 @@ void TestGoodsPage::changedPanelAsksBeforeItIsLost()
     } else if (answer == int(Dialogs::Answer::No)) {
         QVERIFY(panel->isHidden());
     }
+}
+
+void TestGoodsPage::columnsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest window") << QSize(900, 600);
+    QTest::newRow("large window") << QSize(1600, 1000);
+}
+
+void TestGoodsPage::columnsShowWhole()
+{
+    // Beside the label column the grid shows PLU, name, price, shelf life
+    // and the edit button without scrolling; "Состав" takes what is left.
+    QFETCH(QSize, size);
+    QList<FixtureGood> goods;
+    for (int i = 1; i <= 7; ++i)
+        goods.append({i, 100000 + i, QStringLiteral("Колбаса варёная %1").arg(i), "свинина",
+                      "1234,67", "120"});
+    StartWithGoods(goods);
+    Form()->resize(size);
+    QCoreApplication::processEvents();
+    auto *grid = Find<QTableView>("GridGoods");
+    QHeaderView *titles = grid->horizontalHeader();
+    const int visibleWidth = grid->viewport()->width();
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    int used = 0;
+    for (int column = 0; column <= 5; ++column) {
+        QVERIFY2(!grid->isColumnHidden(column), qPrintable(QString::number(column)));
+        used += titles->sectionSize(column);
+        // Every title whole, on as many lines as it has.
+        const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+        for (const QString &line : title.split(QLatin1Char('\n')))
+            QVERIFY2(titles->fontMetrics().horizontalAdvance(line) < titles->sectionSize(column),
+                     qPrintable(line));
+    }
+    QVERIFY(used <= visibleWidth);
+    // The values fit their columns.
+    const QFontMetrics cells = grid->fontMetrics();
+    for (const auto &[column, value] :
+         {std::pair{0, QStringLiteral("100007")}, std::pair{3, QStringLiteral("1234,67")},
+          std::pair{4, QStringLiteral("120")}})
+        QVERIFY2(cells.horizontalAdvance(value) < titles->sectionSize(column), qPrintable(value));
+    // "Состав" has the room the others leave.
+    QCOMPARE(titles->sectionSize(2), visibleWidth - (used - titles->sectionSize(2)));
+    if (size.width() > 1000)
+        QVERIFY(titles->sectionSize(2) > 300);
 }
 
 QTEST_MAIN(TestGoodsPage)
