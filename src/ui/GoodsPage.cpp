@@ -65,9 +65,9 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
     titles->setSortIndicatorShown(false);
-    titles->setMinimumSectionSize(24);
+    titles->setMinimumSectionSize(20);
     FitColumnTitles();
-    titles->resizeSection(GoodsGridModel::ButtonColumn, 24);
+    titles->resizeSection(GoodsGridModel::ButtonColumn, 20);
     titles->setStretchLastSection(false);
     gridGoods->viewport()->installEventFilter(this);
     left->addWidget(gridGoods, 1);
@@ -184,8 +184,9 @@ void GoodsPage::FitColumnTitles()
             title = std::max(title, titles->fontMetrics().horizontalAdvance(line));
         const int value = samples[column].isEmpty()
                               ? 0
-                              : cells.horizontalAdvance(samples[column]) + 2 * margin + 4;
-        m_titleWidths[column] = std::max(value, title + 3 * margin + marker);
+                              : cells.horizontalAdvance(samples[column]) + 2 * margin + 2;
+        // Room for the sort marker beside the title, whatever the style draws.
+        m_titleWidths[column] = std::max(value, title + std::max(3 * margin + marker, 12));
         titles->resizeSection(column, m_titleWidths[column]);
     }
     titles->setSectionResizeMode(int(GoodsField::VisibleIngredients), QHeaderView::Stretch);

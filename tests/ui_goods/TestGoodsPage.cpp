@@ -642,9 +642,18 @@ void TestGoodsPage::toolbarFits()
     }
     QHeaderView *titles = Find<QTableView>("GridGoods")->horizontalHeader();
     for (int column = 0; column < GoodsFieldCount; ++column) {
-        const QString title = GoodsView::Title(GoodsField(column));
-        QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8,
-                 qPrintable(title));
+        // The title as the header shows it, a line at a time.
+        const QString title =
+            titles->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 GoodsView::Title(GoodsField(column)));
+        for (const QString &line : title.split(QLatin1Char('\n')))
+            QVERIFY2(titles->sectionSize(column)
+                         >= titles->fontMetrics().horizontalAdvance(line) + 8,
+                     qPrintable(QStringLiteral("%1: %2 < %3 + 8")
+                                    .arg(line)
+                                    .arg(titles->sectionSize(column))
+                                    .arg(titles->fontMetrics().horizontalAdvance(line))));
     }
 }
 
