@@ -1,10 +1,9 @@
 #include "cli/ProjectConnection.h"
 
-#include "project/ProjectIntegrity.h"
+#include "project/ProjectOpening.h"
 
 #include <QFileInfo>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QUuid>
 
 ProjectConnection::ProjectConnection(const QString &path, bool readOnly)
@@ -42,16 +41,11 @@ bool ProjectConnection::Open(QString *error)
         *error = db.lastError().text();
         return false;
     }
-    // SQLite opens any file lazily; the first read tells whether it is a database.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        *error = probe.lastError().text();
-        return false;
-    }
-    probe.finish();
-    // A damaged file must not turn into scale data that looks right.
-    *error = CheckProjectIntegrity(db);
-    return error->isEmpty();
+    // The window's rule: whole, with every table and column the commands read.
+    // Any edition will do: the command line serves them all.
+    const ProjectOpenResult checked = CheckProject(db);
+    *error = checked.message;
+    return checked.IsUsable();
 }
 
 QSqlDatabase ProjectConnection::Database() const

@@ -4,9 +4,10 @@
 #include <QString>
 
 // A read-only connection to a project file for one command; closed and
-// removed when it goes out of scope. Opening fails for a missing file, a
-// file that is not an SQLite database, an unreadable one, or one that fails
-// SQLite's quick_check (cut short, a damaged page or index).
+// removed when it goes out of scope. Opening fails for a file the project
+// rule refuses (OpenProject): missing, unreadable, not an SQLite database,
+// damaged (cut short, a damaged page, an index that no longer matches its
+// table) or lacking a table or column the commands read.
 class ProjectConnection
 {
 public:

@@ -144,7 +144,18 @@ void GoodsView::ForgetKeys()
 {
     m_folded[0].clear();
     m_folded[1].clear();
-    m_sortKeys.clear();
+    for (std::vector<OrderKey> &keys : m_orderKeys)
+        keys.clear();
+}
+
+std::vector<std::vector<GoodsView::OrderKey> *> GoodsView::KeptOrderKeys()
+{
+    std::vector<std::vector<OrderKey> *> kept;
+    for (std::vector<OrderKey> &keys : m_orderKeys) {
+        if (!keys.empty())
+            kept.push_back(&keys);
+    }
+    return kept;
 }
 
 const QString &GoodsView::FoldedValue(int slot, GoodsField field) const
@@ -202,29 +213,45 @@ void GoodsView::RebuildShown()
     }
 }
 
-QString GoodsView::SortKey(const GoodsViewRow &row) const
+GoodsView::OrderKey GoodsView::MakeOrderKey(const GoodsViewRow &row, GoodsField column) const
 {
-    const QString &value = Value(row, m_orderColumn);
+    OrderKey key;
+    const QString &value = Value(row, column);
     if (value.isNull())
-        return QString();
-    if (IsFoldedField(m_orderColumn))
-        return Fold(value);
-    // Twelve zeros in front and the last 13 characters: numbers of up to 13
-    // characters compare by value.
-    return (QStringLiteral("000000000000") + value).right(13);
+        return key;
+    if (!IsFoldedField(column)) {
+        const QString number = value.trimmed();
+        if (number.isEmpty())
+            return key;
+        bool ok = false;
+        // Prices are stored with the decimal separator of whoever typed them.
+        key.number = QString(number).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+        if (ok) {
+            key.rank = 1;
+            return key;
+        }
+    }
+    key.rank = 2;
+    key.text = m_collator.sortKey(value);
+    return key;
+}
+
+const std::vector<GoodsView::OrderKey> &GoodsView::OrderKeys(GoodsField column)
+{
+    std::vector<OrderKey> &keys = m_orderKeys[int(column)];
+    if (keys.size() != m_rows.size()) {
+        keys.clear();
+        keys.reserve(m_rows.size());
+        for (const GoodsViewRow &row : m_rows)
+            keys.push_back(MakeOrderKey(row, column));
+    }
+    return keys;
 }
 
 void GoodsView::SortAll()
 {
-    m_sortKeys.clear();
-    if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu) {
-        m_sortKeys.reserve(m_rows.size());
-        for (size_t slot = 0; slot < m_rows.size(); ++slot) {
-            m_sortKeys.push_back(IsFoldedField(m_orderColumn)
-                                     ? FoldedValue(int(slot), m_orderColumn)
-                                     : SortKey(m_rows[slot]));
-        }
-    }
+    if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu)
+        OrderKeys(m_orderColumn);
     m_ordered.resize(m_rows.size());
     for (size_t slot = 0; slot < m_rows.size(); ++slot)
         m_ordered[slot] = int(slot);
@@ -240,10 +267,15 @@ bool GoodsView::Less(int a, int b) const
         if (m_orderColumn == GoodsField::Plu) {
             order = CompareNullable(!ra.plu, !rb.plu, ra.plu.value_or(0), rb.plu.value_or(0));
         } else {
-            const QString &ka = m_sortKeys[size_t(a)];
-            const QString &kb = m_sortKeys[size_t(b)];
-            order = ka.isNull() || kb.isNull() ? int(kb.isNull()) - int(ka.isNull())
-                                               : QString::compare(ka, kb, Qt::CaseSensitive);
+            const std::vector<OrderKey> &keys = m_orderKeys[int(m_orderColumn)];
+            const OrderKey &ka = keys[size_t(a)];
+            const OrderKey &kb = keys[size_t(b)];
+            if (ka.rank != kb.rank)
+                order = ka.rank - kb.rank;
+            else if (ka.rank == 1)
+                order = ka.number < kb.number ? -1 : (kb.number < ka.number ? 1 : 0);
+            else if (ka.rank == 2)
+                order = ka.text->compare(*kb.text);
         }
         if (m_order == GoodsOrder::Descending)
             order = -order;
@@ -341,19 +373,23 @@ void GoodsView::RemoveSlots(const std::vector<char> &gone)
         if (next != slot) {
             m_rows[next] = std::move(m_rows[slot]);
             m_passes[next] = m_passes[slot];
-            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
                 if (!keys->empty())
                     (*keys)[next] = std::move((*keys)[slot]);
             }
+            for (std::vector<OrderKey> *keys : KeptOrderKeys())
+                (*keys)[next] = std::move((*keys)[slot]);
         }
         ++next;
     }
     m_rows.resize(next);
     m_passes.resize(next);
-    for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+    for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
         if (!keys->empty())
             keys->resize(next);
     }
+    for (std::vector<OrderKey> *keys : KeptOrderKeys())
+        keys->resize(next);
     m_slotOfId.clear();
     for (size_t slot = 0; slot < m_rows.size(); ++slot)
         m_slotOfId.insert(m_rows[slot].id, int(slot));
@@ -422,10 +458,12 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
             slot = int(m_rows.size());
             m_rows.push_back(row);
             m_passes.push_back(1);
-            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1], &m_sortKeys}) {
+            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
                 if (!keys->empty())
                     keys->emplace_back();
             }
+            for (std::vector<OrderKey> *keys : KeptOrderKeys())
+                keys->emplace_back();
             m_slotOfId.insert(id, slot);
         } else {
             Unplace(slot);
@@ -435,9 +473,13 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
             m_folded[0][size_t(slot)] = Fold(row.visibleName);
         if (!m_folded[1].empty())
             m_folded[1][size_t(slot)] = Fold(row.visibleIngredients);
-        if (!m_sortKeys.empty())
-            m_sortKeys[size_t(slot)] = SortKey(row);
+        for (int column = 0; column < GoodsFieldCount; ++column) {
+            if (!m_orderKeys[column].empty())
+                m_orderKeys[column][size_t(slot)] = MakeOrderKey(row, GoodsField(column));
+        }
         m_passes[size_t(slot)] = Matches(slot, m_foldedSearch);
+        if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu)
+            OrderKeys(m_orderColumn); // made now if the list was empty until this good
         Place(slot);
     }
     RebuildShown();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCollator>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -109,7 +110,20 @@ private:
     bool Less(int a, int b) const;
     void ForgetKeys();
     const QString &FoldedValue(int slot, GoodsField field) const;
-    QString SortKey(const GoodsViewRow &row) const;
+
+    // How one value of an order column compares: no value first, then
+    // numbers by value (price, shelf life), then text in Russian collation.
+    struct OrderKey
+    {
+        int rank = 0; // 0 no value, 1 number, 2 text
+        double number = 0;
+        std::optional<QCollatorSortKey> text;
+    };
+    OrderKey MakeOrderKey(const GoodsViewRow &row, GoodsField column) const;
+    // The keys of the order column, made once per load and kept up to date
+    // by the writes, so a click on a title compares keys and never texts.
+    const std::vector<OrderKey> &OrderKeys(GoodsField column);
+    std::vector<std::vector<OrderKey> *> KeptOrderKeys();
     void Place(int slot);
     void Unplace(int slot);
     void RemoveSlots(const std::vector<char> &gone);
@@ -122,7 +136,9 @@ private:
 
     // Case-folded name and ingredients, made at their first use.
     mutable std::vector<QString> m_folded[2];
-    std::vector<QString> m_sortKeys; // per slot, for the text order columns
+    // Per slot, per order column (PLU apart); empty until that column is ordered.
+    std::vector<OrderKey> m_orderKeys[GoodsFieldCount];
+    QCollator m_collator{QLocale(QLocale::Russian, QLocale::Russia)};
 
     GoodsField m_searchField = GoodsField::VisibleName;
     QString m_searchText;

@@ -6,7 +6,7 @@
 // a fresh temporary file "mdb..." in the same folder, which then replaces the
 // original. Returns an empty text on success, else the error text for the
 // user; the file at path is then left as it was, also when it fails SQLite's
-// quick_check. Copies left behind by a compaction that was killed are removed
+// integrity_check. Copies left behind by a compaction that was killed are removed
 // first. No connection may have the file open: it is replaced by another file.
 QString CompactProjectDatabase(const QString &path);
 

@@ -99,10 +99,12 @@ QList<ProjectMessage> WriteEditorFiles(const QString &dataFolder, ProjectKind ki
 }
 
 QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,
-                                         const std::function<void()> &handOverEditorFiles)
+                                         const std::function<void()> &handOverEditorFiles,
+                                         bool *databaseWritten)
 {
     QList<ProjectMessage> messages;
-    QFile::remove(context.DatabasePath());
+    // "Data.mdb" is not deleted first: the image replaces it whole or not at
+    // all, and a failed write must not cost the user the working project.
 
     const bool demo = kind == ProjectKind::Demo;
     if (context.HasLabelEditor()) {
@@ -112,9 +114,12 @@ QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, Proj
     }
     const QString image =
         demo ? DemoProjectImageName(context.edition) : EmptyProjectImageName(context.edition);
-    if (!WriteStoredImage(image, context.DatabasePath()))
+    const bool written = WriteStoredImage(image, context.DatabasePath());
+    if (!written)
         messages << Error(QStringLiteral("Невозможно создать файл базы данных: ")
                           + context.dataFolder + QStringLiteral("Data.mdb"));
+    if (databaseWritten)
+        *databaseWritten = written;
     return messages;
 }
 
@@ -138,6 +143,15 @@ QList<ProjectMessage> OpenFailureMessages(int loadResult)
         return {};
     return {Error(QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."),
                   QString())};
+}
+
+QList<ProjectMessage> OpenRefusalMessages(const ProjectOpenResult &checked)
+{
+    if (checked.IsUsable())
+        return {};
+    if (checked.status == ProjectOpenResult::ForeignEdition)
+        return {Error(checked.message, QString())};
+    return OpenFailureMessages(checked.status);
 }
 
 bool ShouldReadEditorFormatsAfterOpen(const ProjectFileContext &context)

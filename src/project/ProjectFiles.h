@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ProjectOpening.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -62,21 +64,29 @@ enum class ProjectKind { Empty, Demo };
 QList<ProjectMessage> WriteEditorFiles(const QString &dataFolder, ProjectKind kind);
 
 // New (kind Empty) and demo (kind Demo) from the step after the release:
-// deletes "Data.mdb"; with the label editor writes its four files into
-// DataFolder, runs handOverEditorFiles (the hand-over to the editor's folder)
-// and writes the edition's database image; without it writes the image only.
+// with the label editor writes its four files into DataFolder, runs
+// handOverEditorFiles (the hand-over to the editor's folder) and writes the
+// edition's database image over "Data.mdb"; without it writes the image only.
 // Every failure gives a message and the remaining files are still written.
-// The caller then loads the project; for a new project it also writes the
-// "Software" row (WriteSoftwareRow) and shows the labels page, for the demo
-// the goods page.
+// The image replaces "Data.mdb" in one step once it is whole, so when it
+// cannot be written the working project stays as it was; databaseWritten
+// (when given) tells which happened. The caller then loads the project; for
+// a new project it also writes the "Software" row (WriteSoftwareRow) and
+// shows the labels page, for the demo the goods page.
 QList<ProjectMessage> CreateProjectFiles(const ProjectFileContext &context, ProjectKind kind,
-                                         const std::function<void()> &handOverEditorFiles = {});
+                                         const std::function<void()> &handOverEditorFiles = {},
+                                         bool *databaseWritten = nullptr);
 
 // Open, after the dialog: copies the chosen file over "Data.mdb" and, with the
 // label editor, the companions "<name>.sdb" and "<name>.dat" over the
 // language's editor files in DataFolder (the second only when the first was
 // copied). Failures are not reported; returns whether "Data.mdb" was replaced.
 bool CopyOpenedProject(const ProjectFileContext &context, const QString &chosenPath);
+
+// What to show when the chosen file fails the project rule before it is
+// copied: the edition message for a file of another edition, else
+// "Неверный формат файла базы данных. Выберите другой файл."; empty caption.
+QList<ProjectMessage> OpenRefusalMessages(const ProjectOpenResult &checked);
 
 // What to show when the load of an opened file returned loadResult: nothing
 // for 0, nor for -255 (the load has shown the edition message itself).

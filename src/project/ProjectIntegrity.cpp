@@ -9,7 +9,7 @@ QString CheckProjectIntegrity(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA quick_check")))
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check")))
         return query.lastError().text();
     QStringList problems;
     while (query.next()) {

@@ -82,15 +82,21 @@ QString RunFileDialog(QWidget *parent, bool save, const QString &title, const QS
 
 } // namespace
 
+QString Dialogs::ApplicationTitle()
+{
+    return QStringLiteral("Lumora");
+}
+
 Dialogs::Answer Dialogs::Message(QWidget *parent, const QString &text, const QString &caption,
                                  Icon icon, Buttons buttons)
 {
+    const QString title = caption.isEmpty() ? ApplicationTitle() : caption;
     TestState &state = State();
     if (state.on) {
-        state.messages.append({text, caption, icon, buttons});
+        state.messages.append({text, caption, icon, buttons, title});
         return state.answers.isEmpty() ? EscapeAnswer(buttons) : state.answers.dequeue();
     }
-    QMessageBox box(BoxIcon(icon), caption, text, QMessageBox::NoButton, parent);
+    QMessageBox box(BoxIcon(icon), title, text, QMessageBox::NoButton, parent);
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -23,6 +23,7 @@ public:
         QString caption;
         Icon icon;
         Buttons buttons;
+        QString title; // what the box's title bar shows: the caption, else ApplicationTitle()
     };
     struct FileRecord
     {
@@ -33,6 +34,10 @@ public:
         QString proposedName;
         QString folder; // where the dialog starts
     };
+
+    // "Lumora": the title of a message box without a caption of its own (the
+    // window system would otherwise show the program's internal name).
+    static QString ApplicationTitle();
 
     static Answer Message(QWidget *parent, const QString &text, const QString &caption, Icon icon,
                           Buttons buttons = Buttons::Ok);

@@ -7,6 +7,7 @@
 #include "ui/Dialogs.h"
 #include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
+#include "ui/SearchedGoodsQuestion.h"
 #include "ui/UnshownTextQuestion.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/RemovableMedia.h"
@@ -33,7 +34,8 @@ void FlashExport::SetMediaSource(const QString &mountInfo, const QString &sysBlo
 
 void FlashExport::ButtonFlashClick(PageContext &context)
 {
-    if (!ConfirmUnshownText(context, QStringLiteral("Запись на USB-Flash")))
+    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash)
+        || !ConfirmUnshownText(context, QStringLiteral("Запись на USB-Flash")))
         return;
     const BusyState::Hold busy(context.Busy());
     QCoreApplication::processEvents();

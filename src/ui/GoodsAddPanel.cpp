@@ -4,6 +4,7 @@
 #include "goods/PriceText.h"
 #include "goods/TextCut.h"
 #include "ui/Named.h"
+#include "ui/TypedCharacter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
@@ -23,19 +24,6 @@ namespace {
 bool IsDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// The character a key press types; none for keys that type nothing
-// (arrows, Delete, shortcuts), which the filters let through.
-std::optional<QChar> TypedChar(const QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Backspace)
-        return QLatin1Char('\b');
-    const QString text = event->text();
-    if (text.isEmpty() || !text.at(0).isPrint()
-        || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return std::nullopt;
-    return text.at(0);
 }
 
 } // namespace
@@ -197,6 +185,31 @@ void GoodsAddPanel::EmptyBoxes()
     panelAddGoodsEditIngredients->clear();
 }
 
+QStringList GoodsAddPanel::CurrentValues() const
+{
+    return {panelAddGoodsEditPlu->text(),
+            panelAddGoodsEditPrice->text(),
+            panelAddGoodsEditShelfLife->text(),
+            panelAddGoodsEditName->toPlainText(),
+            panelAddGoodsEditIngredients->toPlainText(),
+            panelAddGoodsAlignment->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
+}
+
+void GoodsAddPanel::RememberOpeningValues()
+{
+    m_openingValues = CurrentValues();
+}
+
+bool GoodsAddPanel::Changed() const
+{
+    return CurrentValues() != m_openingValues;
+}
+
+QString GoodsAddPanel::Caption() const
+{
+    return panelAddGoodsCaption->text().trimmed();
+}
+
 void GoodsAddPanel::SetOkCancelEnabled(bool enabled)
 {
     buttonSave->setEnabled(enabled);
@@ -235,7 +248,7 @@ bool GoodsAddPanel::eventFilter(QObject *watched, QEvent *event)
 // Digits and Backspace only; true drops the key.
 bool GoodsAddPanel::PanelAddGoodsEditPluKeyPress(QKeyEvent *event)
 {
-    const std::optional<QChar> typed = TypedChar(event);
+    const std::optional<QChar> typed = TypedCharacter(event);
     return typed && !IsDigit(*typed) && *typed != QLatin1Char('\b');
 }
 
@@ -246,7 +259,7 @@ bool GoodsAddPanel::PanelAddGoodsEditShelfLifeKeyPress(QKeyEvent *event)
 
 bool GoodsAddPanel::PanelAddGoodsEditPriceKeyPress(QKeyEvent *event)
 {
-    const std::optional<QChar> typed = TypedChar(event);
+    const std::optional<QChar> typed = TypedCharacter(event);
     if (!typed)
         return false;
     const std::optional<QChar> put = AcceptPriceKey(panelAddGoodsEditPrice->text(), *typed);

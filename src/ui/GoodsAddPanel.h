@@ -35,6 +35,11 @@ public:
     // The five boxes; the alignment box keeps its state.
     void EmptyBoxes();
     void SetOkCancelEnabled(bool enabled);
+    // The boxes as they stand when the panel opens; Changed() compares with them.
+    void RememberOpeningValues();
+    bool Changed() const;
+    // "Добавить товар" or "Редактировать товар".
+    QString Caption() const;
     // Moves the panel back inside its parent (right and bottom edges, then
     // left and top).
     void KeepInsideParent();
@@ -74,6 +79,9 @@ private:
     QPushButton *buttonSave = nullptr;
     QPushButton *buttonCancel = nullptr;
 
+    QStringList CurrentValues() const;
+
+    QStringList m_openingValues;
     bool m_panelDragging = false;
     QPoint m_grabPoint;
 };

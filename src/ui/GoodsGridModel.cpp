@@ -51,8 +51,14 @@ QVariant GoodsGridModel::data(const QModelIndex &index, int role) const
 QVariant GoodsGridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
-        && section < ButtonColumn)
-        return GoodsView::Title(GoodsField(section));
+        && section < ButtonColumn) {
+        // "Срок годности (дней)" a word a line: the column stays as narrow as
+        // its numbers, so the grid shows it beside the label column.
+        QString title = GoodsView::Title(GoodsField(section));
+        if (GoodsField(section) == GoodsField::ShelfLife)
+            title.replace(QLatin1Char(' '), QLatin1Char('\n'));
+        return title;
+    }
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return QString();
     return QAbstractTableModel::headerData(section, orientation, role);

@@ -65,10 +65,11 @@ GoodsPage::GoodsPage(PageContext &context, QWidget *parent) : QWidget(parent), m
     titles->setSectionsClickable(true);
     titles->setHighlightSections(false);
     titles->setSortIndicatorShown(false);
-    titles->setMinimumSectionSize(24);
+    titles->setMinimumSectionSize(20);
     FitColumnTitles();
-    titles->resizeSection(GoodsGridModel::ButtonColumn, 28);
+    titles->resizeSection(GoodsGridModel::ButtonColumn, 20);
     titles->setStretchLastSection(false);
+    gridGoods->viewport()->installEventFilter(this);
     left->addWidget(gridGoods, 1);
 
     BuildSearchBar(panelGoodsSheet);
@@ -158,18 +159,56 @@ void GoodsPage::BuildToolbar(QWidget *parent)
     }
 }
 
-// Every title is shown whole, with room for the sort marker.
+namespace {
+
+// The width the name column grows to when there is room.
+constexpr int kNameColumnRoomy = 220;
+
+} // namespace
+
+// Every title is shown whole, with room for the sort marker, and PLU, price
+// and shelf life are as wide as their values need.
 void GoodsPage::FitColumnTitles()
 {
     QHeaderView *titles = gridGoods->horizontalHeader();
     const int margin = titles->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, titles);
     const int marker = titles->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, titles);
-    const int preferred[GoodsFieldCount] = {60, 200, 160, 70, 0};
+    const QFontMetrics cells = gridGoods->fontMetrics();
+    const QString samples[GoodsFieldCount] = {QStringLiteral("999999"), QString(), QString(),
+                                              QStringLiteral("9999,99"), QStringLiteral("999")};
     for (int column = 0; column < GoodsFieldCount; ++column) {
-        const int title =
-            titles->fontMetrics().horizontalAdvance(GoodsView::Title(GoodsField(column)));
-        titles->resizeSection(column, std::max(preferred[column], title + 3 * margin + marker));
+        int title = 0;
+        const QString text =
+            goodsModel->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            title = std::max(title, titles->fontMetrics().horizontalAdvance(line));
+        const int value = samples[column].isEmpty()
+                              ? 0
+                              : cells.horizontalAdvance(samples[column]) + 2 * margin + 2;
+        // Room for the sort marker beside the title, whatever the style draws.
+        m_titleWidths[column] = std::max(value, title + std::max(3 * margin + marker, 12));
+        titles->resizeSection(column, m_titleWidths[column]);
     }
+    titles->setSectionResizeMode(int(GoodsField::VisibleIngredients), QHeaderView::Stretch);
+}
+
+// Beside the label column the grid shows PLU, name, price, shelf life and the
+// edit button whole, at the window's smallest size too: the name column takes
+// the room the others leave, up to a comfortable width; "Состав" the rest.
+void GoodsPage::FitNameColumn()
+{
+    QHeaderView *titles = gridGoods->horizontalHeader();
+    int others = 0;
+    for (int column : {int(GoodsField::Plu), int(GoodsField::Price), int(GoodsField::ShelfLife),
+                       int(GoodsGridModel::ButtonColumn)}) {
+        if (!gridGoods->isColumnHidden(column))
+            others += titles->sectionSize(column);
+    }
+    // "Состав" keeps at least its title.
+    const int room = gridGoods->viewport()->width() - others
+                     - m_titleWidths[int(GoodsField::VisibleIngredients)];
+    const int name = int(GoodsField::VisibleName);
+    titles->resizeSection(name, std::max(m_titleWidths[name], std::min(room, kNameColumnRoomy)));
 }
 
 void GoodsPage::BuildSearchBar(QWidget *parent)
@@ -215,6 +254,7 @@ bool GoodsPage::HasGoods() const
 void GoodsPage::ShowButtonColumn(bool visible)
 {
     gridGoods->setColumnHidden(GoodsGridModel::ButtonColumn, !visible);
+    FitNameColumn();
 }
 
 void GoodsPage::MoveToFirstGood()
@@ -243,6 +283,22 @@ void GoodsPage::SetGoodsControlsEnabled(bool enabled)
 {
     for (QWidget *control : GoodsControls())
         control->setEnabled(enabled);
+    SetRowButtonsAllowed(enabled);
+}
+
+void GoodsPage::SetRowButtonsAllowed(bool allowed)
+{
+    m_rowButtonsAllowed = allowed;
+    UpdateRowButtons();
+}
+
+// "Удалить" and "Копировать" act on the current good; without one they would
+// ask about PLU 0 and delete nothing, or open an empty panel.
+void GoodsPage::UpdateRowButtons()
+{
+    const bool current = m_rowButtonsAllowed && CurrentId().has_value();
+    buttonGoodsDelete->setEnabled(current);
+    buttonGoodsCopy->setEnabled(current);
 }
 
 void GoodsPage::ClearSearch()
@@ -310,12 +366,14 @@ void GoodsPage::ListChanged()
         MoveToFirstGood();
     m_listChanging = false;
     m_currentId = CurrentId();
+    UpdateRowButtons();
 }
 
 void GoodsPage::GoodsAfterScroll()
 {
     if (!m_listChanging)
         m_currentId = CurrentId();
+    UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
 }
 
@@ -342,6 +400,8 @@ bool GoodsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == editSearch && event->type() == QEvent::KeyPress)
         return EditSearchKeyPress(static_cast<QKeyEvent *>(event));
+    if (watched == gridGoods->viewport() && event->type() == QEvent::Resize)
+        FitNameColumn();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -389,10 +449,8 @@ void GoodsPage::EditSearchChange(const QString &text)
     // (not under the open panel, which keeps them off).
     if (!panelAddGoods->isVisible() && (!text.isEmpty() || HasGoods())) {
         const bool any = view.Count() > 0;
-        for (QWidget *control :
-             {static_cast<QWidget *>(buttonGoodsDelete), static_cast<QWidget *>(buttonGoodsCopy),
-              static_cast<QWidget *>(gridGoods)})
-            control->setEnabled(any);
+        gridGoods->setEnabled(any);
+        SetRowButtonsAllowed(any);
     }
 }
 
@@ -450,6 +508,7 @@ void GoodsPage::ButtonGoodsAddClick()
     m_goodsPanelMode = GoodsPanelMode::Add;
     m_editedId.reset();
     editSearch->clear();
+    panelAddGoods->RememberOpeningValues();
 }
 
 void GoodsPage::ButtonGoodsCopyClick()
@@ -468,6 +527,7 @@ void GoodsPage::ButtonGoodsCopyClick()
     m_goodsPanelMode = GoodsPanelMode::Add;
     m_editedId.reset();
     editSearch->clear();
+    panelAddGoods->RememberOpeningValues();
 }
 
 void GoodsPage::Edit()
@@ -484,9 +544,10 @@ void GoodsPage::Edit()
     panelAddGoods->SetMode(GoodsPanelMode::Edit);
     m_goodsPanelMode = GoodsPanelMode::Edit;
     m_editedId = current;
+    panelAddGoods->RememberOpeningValues();
 }
 
-void GoodsPage::PanelAddGoodsOkCancelClickOk()
+bool GoodsPage::PanelAddGoodsOkCancelClickOk()
 {
     // A scheduled preview refresh runs to its end before the save.
     panelAddGoods->SetOkCancelEnabled(false);
@@ -504,7 +565,7 @@ void GoodsPage::PanelAddGoodsOkCancelClickOk()
     const GoodsSaveResult result = store.Save(request);
     if (result.refused) {
         Dialogs::Error(m_context.Window(), result.refused->text, result.refused->caption);
-        return;
+        return false;
     }
     panelAddGoods->ShowSaved(result.price, result.shelfLife);
     GoodsAfterPost();
@@ -517,8 +578,36 @@ void GoodsPage::PanelAddGoodsOkCancelClickOk()
     gridGoods->clearSelection();
     gridGoods->setUpdatesEnabled(true);
     m_currentId = result.id;
+    // The saved good becomes current; a search that hides it ends first.
+    if (m_context.Goods().IndexOf(result.id) < 0)
+        ClearSearch();
     MakeCurrent(result.id);
+    UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
+    return true;
+}
+
+bool GoodsPage::SettleAddPanel(bool closeUnchanged)
+{
+    // Open on its page, whichever page is shown (a page change hides this one first).
+    if (panelAddGoods->isHidden())
+        return true;
+    if (!panelAddGoods->Changed()) {
+        if (closeUnchanged)
+            PanelAddGoodsOkCancelClickCancel();
+        return true;
+    }
+    switch (Dialogs::Message(m_context.Window(), QStringLiteral("Сохранить изменения?"),
+                             panelAddGoods->Caption(), Dialogs::Icon::Question,
+                             Dialogs::Buttons::YesNoCancel)) {
+    case Dialogs::Answer::Yes:
+        return PanelAddGoodsOkCancelClickOk();
+    case Dialogs::Answer::No:
+        PanelAddGoodsOkCancelClickCancel();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void GoodsPage::PanelAddGoodsOkCancelClickCancel()

@@ -69,6 +69,12 @@ public:
     // The label size panel locks the goods toolbar, grid and search until
     // "Продолжить"; the grid comes back only when goods exist.
     void SetLockedForLabelSize(bool locked);
+    // Before the good in a shown add panel would be lost (the window closes,
+    // another project or page comes): changed boxes ask "Сохранить
+    // изменения?"; Да saves, Нет closes the panel unsaved, Отмена keeps it.
+    // False when the caller is to stay (Отмена, or a save that was refused).
+    // An unchanged panel is closed when closeUnchanged.
+    bool SettleAddPanel(bool closeUnchanged);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -77,6 +83,7 @@ private:
     void BuildToolbar(QWidget *parent);
     void BuildSearchBar(QWidget *parent);
     void FitColumnTitles();
+    void FitNameColumn();
     void BuildOfficeMenus();
     QList<QWidget *> GoodsControls() const;
     GoodsStore Store() const;
@@ -95,7 +102,8 @@ private:
     void ButtonGoodsAddClick();
     void ButtonGoodsCopyClick();
     void Edit();
-    void PanelAddGoodsOkCancelClickOk();
+    // True when the good was saved.
+    bool PanelAddGoodsOkCancelClickOk();
     void PanelAddGoodsOkCancelClickCancel();
     void ButtonGoodsDeleteClick();
     void Excel1Click();
@@ -103,6 +111,9 @@ private:
     void ExportWordClick();
     // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".
     void SetOfficeControlsEnabled(bool enabled);
+    // "Удалить" and "Копировать": on when the goods controls are and a good is current.
+    void SetRowButtonsAllowed(bool allowed);
+    void UpdateRowButtons();
     void GoodsReplaced();
 
     QFrame *panelGoodsSheet = nullptr;
@@ -129,5 +140,7 @@ private:
     // The current good, kept across changes of the list.
     std::optional<qint64> m_currentId;
     bool m_listChanging = false;
+    bool m_rowButtonsAllowed = false;
     GoodsOffice *m_office = nullptr;
+    int m_titleWidths[GoodsFieldCount] = {};
 };

@@ -3,8 +3,12 @@
 #include "app/Clock.h"
 #include "app/startup/AppEnvironment.h"
 #include "project/ProjectSettings.h"
+#include "ui/BusyState.h"
 #include "ui/Dialogs.h"
+#include "ui/OffWindowThread.h"
 #include "ui/TMainForm.h"
+
+#include <QFileInfo>
 
 ProjectActions::ProjectActions(TMainForm &form) : m_form(form) {}
 
@@ -44,11 +48,21 @@ bool ProjectActions::AskToSave()
     }
 }
 
-void ProjectActions::CreateEmptyProject()
+bool ProjectActions::CreateProject(ProjectKind kind)
 {
     m_form.ReleaseProject();
-    Show(CreateProjectFiles(Context(), ProjectKind::Empty));
+    bool written = false;
+    Show(CreateProjectFiles(Context(), kind, {}, &written));
+    // Without a new image the working project is still there as it was: it
+    // comes back as it was left, nothing stamped onto it.
     m_form.LoadProjectIntoWindow();
+    return written;
+}
+
+void ProjectActions::CreateEmptyProject()
+{
+    if (!CreateProject(ProjectKind::Empty))
+        return;
     WriteSoftwareRow(m_form.ProjectDatabase(), EditionNumber(m_form.edition()));
     m_form.ShowSheet(PageContext::Sheet::Labels);
 }
@@ -64,11 +78,9 @@ void ProjectActions::Demo()
 {
     if (!AskToSave())
         return;
-    m_form.ReleaseProject();
-    Show(CreateProjectFiles(Context(), ProjectKind::Demo));
     // The demonstration images carry their Software row already.
-    m_form.LoadProjectIntoWindow();
-    m_form.ShowSheet(PageContext::Sheet::Goods);
+    if (CreateProject(ProjectKind::Demo))
+        m_form.ShowSheet(PageContext::Sheet::Goods);
 }
 
 void ProjectActions::Open()
@@ -77,8 +89,23 @@ void ProjectActions::Open()
         return;
     const QString path = Dialogs::OpenFileName(&m_form, OpenProjectDialogTitle(),
                                                ProjectDialogFilter(), ProjectDefaultSuffix());
-    if (path.isEmpty())
+    // A file gone since the dialog is a failed copy: nothing changes.
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return;
+    // The chosen file passes the load's own rule before anything replaces
+    // the working copy: "Data.mdb" is the user's only copy of the work, and
+    // an unusable file would otherwise end in an empty project in its place.
+    ProjectOpenResult checked;
+    {
+        const BusyState::Hold busy(m_form.Busy());
+        const int edition = EditionNumber(m_form.edition());
+        RunOffWindowThread([&checked, path, edition] { checked = OpenProject(path, edition); },
+                           QEventLoop::ExcludeUserInputEvents);
+    }
+    if (!checked.IsUsable()) {
+        Show(OpenRefusalMessages(checked));
+        return;
+    }
     m_form.ReleaseProject();
     // A failed copy leaves the previous working copy, which the load then shows.
     CopyOpenedProject(Context(), path);

@@ -23,6 +23,9 @@ private:
     ProjectFileContext Context() const;
     // Asked only when the project has goods; false when the user cancelled.
     bool AskToSave();
+    // New or demo from the release of the working copy to the reload; false
+    // when "Data.mdb" could not be replaced (the working project stays).
+    bool CreateProject(ProjectKind kind);
     // New from the release of the working copy on.
     void CreateEmptyProject();
     void Show(const QList<ProjectMessage> &messages);

@@ -20,6 +20,8 @@
 #include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/ScalesGridModel.h"
+#include "ui/SearchedGoodsQuestion.h"
+#include "ui/TypedCharacter.h"
 #include "ui/UnshownTextQuestion.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImageReader.h"
@@ -482,8 +484,12 @@ void ScalesPage::PanelAddScalesCaptionMouseUp()
 
 bool ScalesPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == editScalesIp || watched == editScalesPort) && event->type() == QEvent::KeyPress)
-        return EditScalesIpKeyPress(watched, static_cast<QKeyEvent *>(event)->text());
+    if ((watched == editScalesIp || watched == editScalesPort)
+        && event->type() == QEvent::KeyPress) {
+        // Shortcuts (Ctrl+A, Ctrl+V) and editing keys pass; only what a key types is filtered.
+        const std::optional<QChar> typed = TypedCharacter(static_cast<QKeyEvent *>(event));
+        return typed && EditScalesIpKeyPress(watched, QString(*typed));
+    }
     if (watched == panelAddScalesCaption) {
         // Every other event of the caption (paint, enter, resize ...) is no
         // mouse event: only these three are cast.
@@ -653,7 +659,8 @@ void ScalesPage::ButtonScalesFindClick()
 
 void ScalesPage::ButtonSaveToScalesClick()
 {
-    if (!ConfirmUnshownText(m_context, QStringLiteral("Выгрузить в весы")))
+    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales)
+        || !ConfirmUnshownText(m_context, QStringLiteral("Выгрузить в весы")))
         return;
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);

@@ -5,6 +5,7 @@
 #include "terminal/KeypadTable.h"
 #include "terminal/PluEntry.h"
 #include "ui/TKeyFrameNameCombo.h"
+#include "ui/TypedCharacter.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -122,14 +123,12 @@ void TKeyFrame::EditPLUChange()
 
 bool TKeyFrame::EditPLUKeyPress(QKeyEvent *event)
 {
-    // Only typed characters are filtered; caret movement and Delete stay.
-    const QString typed = event->text();
-    if (typed.isEmpty() || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Tab
-        || event->key() == Qt::Key_Backtab)
+    // Only typed characters are filtered; caret movement, Delete and
+    // shortcuts (Ctrl+A types "\x01", which is no digit) stay.
+    const std::optional<QChar> typed = TypedCharacter(event);
+    if (!typed || *typed == QLatin1Char('\b'))
         return false;
-    if (event->key() == Qt::Key_Backspace)
-        return false;
-    return !(typed.size() == 1 && IsPluCharAccepted(typed.at(0)));
+    return event->text().size() != 1 || !IsPluCharAccepted(*typed);
 }
 
 void TKeyFrame::ComboNameChange(int row)

@@ -7,7 +7,7 @@
 #include "labels/LabelValueSources.h"
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
-#include "project/ProjectIntegrity.h"
+#include "project/ProjectOpening.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyAnimation.h"
@@ -76,10 +76,6 @@ private:
 };
 
 namespace {
-
-// Caption of the plain message boxes the program shows for errors it did not
-// word itself (the application title).
-const QString kApplicationTitle = QStringLiteral("LumoraDesignConnect");
 
 int ConnectionCounter = 0;
 
@@ -282,7 +278,20 @@ void TMainForm::BuildWindow()
     // Sheet's order is that of PageContext::Sheet.
     // The page control's initial page; a project without goods switches to the labels.
     m_pages->setCurrentWidget(m_scalesPage);
-    connect(m_pages, &QTabWidget::currentChanged, this, [this] { PagesPageChange(); });
+    m_shownPage = m_scalesPage;
+    connect(m_pages, &QTabWidget::currentChanged, this, [this] {
+        QWidget *page = m_pages->currentWidget();
+        // Leaving a goods panel with typed changes asks first; staying puts
+        // the goods page back as if it had never been left.
+        if (m_shownPage == m_goodsPage && page != m_goodsPage
+            && !m_goodsPage->SettleAddPanel(false)) {
+            const QSignalBlocker unnoticed(m_pages);
+            m_pages->setCurrentWidget(m_goodsPage);
+            return;
+        }
+        m_shownPage = page;
+        PagesPageChange();
+    });
     layout->addWidget(m_pages, 1);
     setCentralWidget(central);
 
@@ -325,7 +334,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
 
     m_environment->Start(
         [this](const QString &text, const QString &caption, AppEnvironment::NoticeIcon icon) {
-            Dialogs::Message(this, text, caption.isNull() ? kApplicationTitle : caption,
+            Dialogs::Message(this, text, caption.isNull() ? Dialogs::ApplicationTitle() : caption,
                              icon == AppEnvironment::NoticeIcon::Error ? Dialogs::Icon::Error
                                                                        : Dialogs::Icon::None);
         });
@@ -337,7 +346,7 @@ void TMainForm::FormCreate(const QStringList &arguments)
         // The rest of the window creation needs an open project.
         const QString error =
             m_lastLoadError.isEmpty() ? ProjectDatabase().lastError().text() : m_lastLoadError;
-        Dialogs::Message(this, error, kApplicationTitle, Dialogs::Icon::Error);
+        Dialogs::Message(this, error, Dialogs::ApplicationTitle(), Dialogs::Icon::Error);
         return;
     }
 
@@ -355,15 +364,6 @@ void TMainForm::FormCreate(const QStringList &arguments)
     }
 
     m_scalesPage->HideScalesBusy();
-}
-
-bool TMainForm::OpenTable(const QString &table)
-{
-    QSqlQuery query(ProjectDatabase());
-    if (query.exec(QStringLiteral("select * from ") + table))
-        return true;
-    m_lastLoadError = query.lastError().text();
-    return false;
 }
 
 void TMainForm::ReleaseProject()
@@ -387,31 +387,19 @@ int TMainForm::LoadProjectIntoWindow()
         m_lastLoadError = QStringLiteral("Не найден файл базы данных: ") + path;
         return CannotConnect;
     }
-    db.setDatabaseName(path);
-    if (!db.open()) {
-        m_lastLoadError = db.lastError().text();
-        return CannotConnect;
-    }
-    {
-        // The file is only read when first used; a file that is not a database fails here.
-        QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            m_lastLoadError = probe.lastError().text();
-            db.close();
-            return CannotConnect;
-        }
-    }
-    // A file cut short or with a damaged page still opens and answers its
-    // first queries, then shows and uploads wrong rows. The check reads the
-    // whole file (about a third of a second for 100,000 goods), so it runs off
-    // the window's thread; the window paints meanwhile but takes no input and
-    // defers its preview refresh and a close until the load is over.
+    // The file is checked by the project rule before the window touches it:
+    // a whole database (a file cut short, a damaged page or a stale index
+    // still opens and answers its first queries, then shows and uploads wrong
+    // rows), every table and column the pages read, the running edition. The
+    // check reads the whole file (about a second for 100,000 goods), so it
+    // runs off the window's thread; the window paints meanwhile but takes no
+    // input and defers its preview refresh and a close until the load is over.
     m_loadingProject = true;
-    QString problem;
-    RunOffWindowThread([&problem, path] { problem = CheckProjectFileIntegrity(path); },
+    ProjectOpenResult checked;
+    const int edition = EditionNumber(m_edition);
+    RunOffWindowThread([&checked, path, edition] { checked = OpenProject(path, edition); },
                        QEventLoop::ExcludeUserInputEvents);
     m_loadingProject = false;
-    m_lastLoadError = problem;
     if (m_refreshDeferredByLoad) {
         m_refreshDeferredByLoad = false;
         m_startupTimer->Start(0);
@@ -420,39 +408,36 @@ int TMainForm::LoadProjectIntoWindow()
         m_closeDeferredByLoad = false;
         QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
     }
-    if (!m_lastLoadError.isEmpty()) {
-        db.close();
+    if (checked.status == ProjectOpenResult::CannotConnect) {
+        m_lastLoadError = checked.message;
         return CannotConnect;
     }
-
-    if (!OpenTable(QStringLiteral("System")))
+    // The refusals below keep the connection open: the start stamps the
+    // file's "Software" row through it, or reports the engine's error.
+    db.setDatabaseName(path);
+    if (!db.open()) {
+        m_lastLoadError = db.lastError().text();
+        return CannotConnect;
+    }
+    switch (checked.status) {
+    case ProjectOpenResult::NoSystemTable:
+        m_lastLoadError = checked.message;
         return NoSystemTable;
-    if (ReadSoftwareEdition(db) != EditionNumber(m_edition)) {
-        Dialogs::Error(this,
-                       QStringLiteral("Формат базы данных несовместим с этой программой. "
-                                      "Выберите другой файл."),
-                       QString());
+    case ProjectOpenResult::ForeignEdition:
+        Dialogs::Error(this, checked.message, QString());
         return ForeignEdition;
+    case ProjectOpenResult::MissingTable:
+        m_lastLoadError = checked.message;
+        return NoMainTemplates;
+    default:
+        break;
     }
 
-    if (!OpenTable(QStringLiteral("MainTemplates")))
-        return NoMainTemplates;
-    // The other tables are as necessary to the window; a file without one of
-    // them is as unusable as one without MainTemplates.
-    for (const char *table : {"TotalTemplates", "Fields", "Keypad", "Settings", "Barcodes"}) {
-        if (!OpenTable(QString::fromLatin1(table)))
-            return NoMainTemplates;
-    }
     if (!m_goodsPage->OpenGoods(db, &m_lastLoadError))
         return NoMainTemplates;
     m_labelsPage->SetBarcodeLayouts({});
-    QString scalesError;
-    if (!OpenTable(QStringLiteral("SampleGoods")) || !EnsureScalesTable(db, &scalesError)
-        || !OpenTable(QStringLiteral("Scales"))) {
-        if (!scalesError.isEmpty())
-            m_lastLoadError = scalesError;
+    if (!EnsureScalesTable(db, &m_lastLoadError))
         return NoMainTemplates;
-    }
 
     QString indexError;
     if (!EnsureGoodsPluIndex(db, &indexError))
@@ -628,12 +613,16 @@ void TMainForm::ButtonNewClick()
 {
     if (m_busy->IsBusy())
         return;
+    if (!m_goodsPage->SettleAddPanel(true))
+        return;
     ProjectActions(*this).New();
 }
 
 void TMainForm::ButtonOpenClick()
 {
     if (m_busy->IsBusy())
+        return;
+    if (!m_goodsPage->SettleAddPanel(true))
         return;
     ProjectActions(*this).Open();
 }
@@ -648,6 +637,8 @@ void TMainForm::ButtonSaveClick()
 void TMainForm::ButtonDemoClick()
 {
     if (m_busy->IsBusy())
+        return;
+    if (!m_goodsPage->SettleAddPanel(true))
         return;
     ProjectActions(*this).Demo();
 }
@@ -697,6 +688,10 @@ void TMainForm::closeEvent(QCloseEvent *event)
     if (m_busy->IsBusy()) {
         if (m_scalesPage->EndSearchForClose())
             QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
+        event->ignore();
+        return;
+    }
+    if (!m_goodsPage->SettleAddPanel(false)) {
         event->ignore();
         return;
     }

@@ -146,8 +146,6 @@ private:
     // Tabs and "Записать на USB-Flash" after the busy state or the size panel changed.
     void ApplyPageLocks();
 
-    bool OpenTable(const QString &table);
-
     Edition m_edition = Edition::DesignIntegration;
     std::unique_ptr<AppEnvironment> m_environment;
     QString m_connectionName;
@@ -168,6 +166,7 @@ private:
     KeysPage *m_keysPage = nullptr;
     SettingsPage *m_settingsPage = nullptr;
     ScalesPage *m_scalesPage = nullptr;
+    QWidget *m_shownPage = nullptr; // the page shown before the last page change
 
     ClockTimer *m_startupTimer = nullptr;
     ClockTimer *m_testTimer = nullptr;

@@ -58,6 +58,9 @@ private slots:
     void writesKeepSearchAndOrder_data();
     void writesKeepSearchAndOrder();
     void unreadableTable();
+    void russianAndNumericOrder_data();
+    void russianAndNumericOrder();
+    void firstGoodOfAnOrderedEmptyList();
 
 private:
     std::unique_ptr<ProjectTestDb> m_project;
@@ -148,9 +151,9 @@ void TestGoodsView::searchAndOrder_data()
     QTest::newRow("plu descending") << "" << Name << ""
                                     << "0,0"
                                     << "1200,120,12,7,5,-";
-    QTest::newRow("names ignoring case") << "" << Name << ""
-                                         << "1"
-                                         << "-,7,120,1200,5,12";
+    QTest::newRow("names in Russian order, Latin after Cyrillic") << "" << Name << ""
+                                                                  << "1"
+                                                                  << "-,120,1200,5,12,7";
     QTest::newRow("ingredients ignoring case") << "" << Name << ""
                                                << "2"
                                                << "5,7,-,12,120,1200";
@@ -257,6 +260,10 @@ void TestGoodsView::writesKeepSearchAndOrder_data()
                                        << "2";
     QTest::newRow("plu order") << GoodsField::Price << "9"
                                << "0";
+    QTest::newRow("shelf life order") << GoodsField::VisibleName << ""
+                                      << "4";
+    QTest::newRow("names descending, searched") << GoodsField::VisibleIngredients << "о"
+                                                << "1,1";
 }
 
 // After each write the list told of it equals a list read afresh.
@@ -323,6 +330,73 @@ void TestGoodsView::unreadableTable()
     QVERIFY(!view.Load(m_project->db(), &error));
     QVERIFY(error.contains(QStringLiteral("Goods")));
     QCOMPARE(view.TotalCount(), 0);
+}
+
+void TestGoodsView::russianAndNumericOrder_data()
+{
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<QString>("plus");
+    // "ё" and "Ё" sort with "е", Cyrillic before Latin, letter case only
+    // breaks ties, equal names by ID (in both directions).
+    QTest::newRow("names ascending") << "1"
+                                     << "8,3,5,7,2,4,1,6";
+    QTest::newRow("names descending") << "1,1"
+                                      << "6,1,4,2,5,7,3,8";
+    QTest::newRow("ingredients ascending") << "2"
+                                           << "6,8,2,5,3,4,1,7";
+    // No value first, then numbers by value whatever their separator or
+    // decimals, then text that is no number.
+    QTest::newRow("prices ascending") << "3"
+                                      << "6,8,5,2,3,1,7,4";
+    QTest::newRow("prices descending") << "3,3"
+                                       << "4,7,1,2,3,5,6,8";
+    QTest::newRow("shelf life ascending") << "4"
+                                          << "3,5,6,2,8,7,1,4";
+}
+
+void TestGoodsView::russianAndNumericOrder()
+{
+    QFETCH(QString, clicks);
+    QFETCH(QString, plus);
+    ProjectTestDb project(QStringLiteral("Base"));
+    QVERIFY(project.ok());
+    QVERIFY(InsertGoods(project.db(), {
+                                          {1, 1, "яблоко", "сахар", "10,00", "30"},
+                                          {2, 2, "Ёлочка", "ель", "9,5", "7"},
+                                          {3, 3, "ежевика", "ёрш", "9,50", ""},
+                                          {4, 4, "Жук", "Есть", "abc", "120"},
+                                          {5, 5, "елка", "ЕЛЬ", "1.5", QVariant()},
+                                          {6, 6, "apple", QVariant(), QVariant(), "5"},
+                                          {7, 7, "елка", "сахар", "100", "15"},
+                                          {8, 8, "ёж", "Ёж", "", "007"},
+                                      }));
+    GoodsView view;
+    QString error;
+    QVERIFY2(view.Load(project.db(), &error), qPrintable(error));
+    Click(view, clicks);
+    QCOMPARE(ShownPlus(view), plus);
+    // The walkers follow the same order.
+    QSqlQuery rows = view.Select(project.db());
+    QCOMPARE(PluList(rows), plus);
+}
+
+void TestGoodsView::firstGoodOfAnOrderedEmptyList()
+{
+    // Ordered while empty, then the first good is written and told.
+    ProjectTestDb project(QStringLiteral("Base"));
+    QVERIFY(project.ok());
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(project.db(), &error));
+    for (const QString &clicks : {QStringLiteral("1"), QStringLiteral("3")}) {
+        view.SetOrder(GoodsField::Plu, GoodsOrder::None);
+        Click(view, clicks);
+        const int id = view.TotalCount() + 1;
+        QVERIFY(InsertGoods(project.db(), {{id, id, "ёж", "", "5,00", "3"}}));
+        QVERIFY(view.Reread(project.db(), id, &error));
+        QCOMPARE(view.Count(), id);
+        QCOMPARE(view.IndexOf(id), id == 1 ? 0 : 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGoodsView)

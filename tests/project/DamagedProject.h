@@ -14,6 +14,10 @@ enum class ProjectDamage {
     CutShort3000,
     GoodsPageOverwritten, // the root page of Goods filled with other bytes
     IndexPointsNowhere,   // an index whose root page lies past the file's end
+    // An index that no longer matches its table, as a write cut off between
+    // the table and its index leaves it: every page is well formed.
+    SettingsIndexStale,      // two Settings names exchanged behind their unique index
+    MainTemplatesIndexStale, // a MainTemplates row moved to another ID behind MainTemplatesID
 };
 
 namespace DamagedProject {
@@ -37,6 +41,39 @@ inline bool Sql(const QString &path, const QStringList &statements, QVariant *fi
     }
     QSqlDatabase::removeDatabase(name);
     return done;
+}
+
+inline QByteArray Page(const QByteArray &file, qint64 pageSize, qint64 page)
+{
+    return file.mid((page - 1) * pageSize, pageSize);
+}
+
+// Runs statements on path and then puts back the pages the index had before,
+// so the index describes the table as it was. False when the index is not a
+// single leaf page (its pages would move) or a step failed.
+inline bool WriteBehindIndex(const QString &path, const QString &index,
+                             const QStringList &statements)
+{
+    QVariant pageSize, rootPage;
+    if (!Sql(path, {QStringLiteral("PRAGMA page_size")}, &pageSize)
+        || !Sql(path,
+                {QStringLiteral("select rootpage from sqlite_master where name = '%1'").arg(index)},
+                &rootPage))
+        return false;
+    const qint64 size = pageSize.toLongLong();
+    const qint64 root = rootPage.toLongLong();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray before = Page(file.readAll(), size, root);
+    file.close();
+    const quint8 leafIndexPage = 0x0A;
+    if (before.size() != size || quint8(before.at(0)) != leafIndexPage)
+        return false;
+    if (!Sql(path, QStringList{QStringLiteral("PRAGMA journal_mode = DELETE")} + statements))
+        return false;
+    return file.open(QIODevice::ReadWrite) && file.seek((root - 1) * size)
+           && file.write(before) == size;
 }
 
 // Copies source to target and damages the copy; false when that failed.
@@ -72,6 +109,16 @@ inline bool Make(const QString &source, const QString &target, ProjectDamage dam
         return Sql(target, {QStringLiteral("PRAGMA writable_schema = ON"),
                             QStringLiteral("update sqlite_master set rootpage = 9999 "
                                            "where type = 'index' and name = 'MainTemplatesID'")});
+    case ProjectDamage::SettingsIndexStale:
+        return WriteBehindIndex(
+            target, QStringLiteral("sqlite_autoindex_Settings_1"),
+            {QStringLiteral("update Settings set Name = 'Swapping' where Name = 'Lock1'"),
+             QStringLiteral("update Settings set Name = 'Lock1' where Name = 'Lock3'"),
+             QStringLiteral("update Settings set Name = 'Lock3' where Name = 'Swapping'")});
+    case ProjectDamage::MainTemplatesIndexStale:
+        return WriteBehindIndex(target, QStringLiteral("MainTemplatesID"),
+                                {QStringLiteral("update MainTemplates set ID = ID + 100000 "
+                                                "where ID = (select max(ID) from MainTemplates)")});
     }
     return false;
 }

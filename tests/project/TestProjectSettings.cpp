@@ -303,6 +303,8 @@ void TestProjectSettings::damagedProjectIsNotCompacted_data()
     QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
     QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
     QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+    QTest::newRow("Settings index stale") << ProjectDamage::SettingsIndexStale;
+    QTest::newRow("MainTemplates index stale") << ProjectDamage::MainTemplatesIndexStale;
 }
 
 void TestProjectSettings::damagedProjectIsNotCompacted()

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
+
 namespace {
 
 struct CliRun
@@ -25,6 +27,12 @@ struct CliRun
     QString out;
     QString err;
 };
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 } // namespace
 
@@ -51,6 +59,8 @@ private slots:
     void wrongArgumentsExitTwo();
     void damagedProjectIsRefused_data();
     void damagedProjectIsRefused();
+    void incompleteProjectIsRefused_data();
+    void incompleteProjectIsRefused();
     void floodingScaleEndsTheUpload_data();
     void floodingScaleEndsTheUpload();
     void unwrittenLastDateFailsTheUpload_data();
@@ -449,6 +459,32 @@ void TestScalesCli::wrongArgumentsExitTwo()
     QCOMPARE(Cli(args).exitCode, 2);
 }
 
+// The arguments of a command that opens project and writes into out (or
+// sends to scale); nothing else of it is needed, since the project is refused first.
+static QStringList ProjectCommandArgs(const QString &command, const QString &project,
+                                      const QString &out, const QString &scale)
+{
+    QStringList args{command, project};
+    if (command == QLatin1String("images"))
+        args << out;
+    else if (command == QLatin1String("upload"))
+        args << "--scale" << scale;
+    else if (command == QLatin1String("export-usb"))
+        args << "--to" << out;
+    else if (command == QLatin1String("export"))
+        args << "--xlsx" << out + QStringLiteral("/goods.xlsx");
+    else if (command == QLatin1String("preview"))
+        args << out + QStringLiteral("/label.png") << "--format"
+             << "1"
+             << "--sample";
+    else if (command == QLatin1String("import"))
+        args << out + QStringLiteral("/never-read.xlsx");
+    return args;
+}
+
+static const QStringList kProjectCommands{"images", "upload",  "export-usb",
+                                          "export", "preview", "import"};
+
 void TestScalesCli::damagedProjectIsRefused_data()
 {
     QTest::addColumn<ProjectDamage>("damage");
@@ -459,8 +495,10 @@ void TestScalesCli::damagedProjectIsRefused_data()
         {"cut short by 3000 bytes", ProjectDamage::CutShort3000},
         {"Goods page overwritten", ProjectDamage::GoodsPageOverwritten},
         {"index pointing nowhere", ProjectDamage::IndexPointsNowhere},
+        {"Settings index stale", ProjectDamage::SettingsIndexStale},
+        {"MainTemplates index stale", ProjectDamage::MainTemplatesIndexStale},
     };
-    for (const QString command : {"images", "upload", "export-usb"})
+    for (const QString &command : kProjectCommands)
         for (const auto &[name, damage] : damages)
             QTest::addRow("%s, %s", qPrintable(command), name) << damage << command;
 }
@@ -471,21 +509,15 @@ void TestScalesCli::damagedProjectIsRefused()
     QFETCH(QString, command);
     const QString damaged = m_home->filePath(QStringLiteral("damaged.mdb"));
     QVERIFY(DamagedProject::Make(m_project, damaged, damage));
+    const QByteArray before = FileBytes(damaged);
     const QString out = m_home->filePath(QStringLiteral("out"));
     QVERIFY(QDir().mkpath(out));
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
 
-    QStringList args{command, damaged};
-    if (command == QLatin1String("images"))
-        args << out;
-    else if (command == QLatin1String("upload"))
-        args << "--scale" << scale.TcpEndpoint();
-    else
-        args << "--to" << out;
-    const CliRun run = Cli(args);
+    const CliRun run = Cli(ProjectCommandArgs(command, damaged, out, scale.TcpEndpoint()));
     QCOMPARE(run.exitCode, 1);
-    // The engine's own words, and nothing built or sent.
+    // The engine's own words, and nothing built, written or sent.
     QVERIFY2(run.err.contains(QStringLiteral("malformed")), qPrintable(run.err));
     QVERIFY(!run.out.contains(QStringLiteral("успешно")));
     QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
@@ -493,6 +525,46 @@ void TestScalesCli::damagedProjectIsRefused()
     QCOMPARE(data.entryList({QStringLiteral("*.dat")}, QDir::Files), QStringList());
     QVERIFY(scale.ReceivedFrames().isEmpty());
     QVERIFY(scale.Stop());
+    QCOMPARE(FileBytes(damaged), before);
+}
+
+void TestScalesCli::incompleteProjectIsRefused_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("words");
+    const QList<std::array<const char *, 3>> gaps{
+        {"no Barcodes", "drop table Barcodes", "Barcodes"},
+        {"no SampleGoods", "drop table SampleGoods", "SampleGoods"},
+        {"no Fields", "drop table Fields", "Fields"},
+        {"Goods without ShelfLife", "alter table Goods drop column ShelfLife", "Goods.ShelfLife"},
+    };
+    for (const QString &command : kProjectCommands)
+        for (const auto &[name, sql, words] : gaps)
+            QTest::addRow("%s, %s", qPrintable(command), name) << sql << command << words;
+}
+
+void TestScalesCli::incompleteProjectIsRefused()
+{
+    // The window refuses these files; the command line must not build scale
+    // data from them either.
+    QFETCH(QString, sql);
+    QFETCH(QString, command);
+    QFETCH(QString, words);
+    QVERIFY(Exec(sql));
+    const QByteArray before = FileBytes(m_project);
+    const QString out = m_home->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(out));
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+
+    const CliRun run = Cli(ProjectCommandArgs(command, m_project, out, scale.TcpEndpoint()));
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(words), qPrintable(run.err));
+    QCOMPARE(QDir(out).entryList(QDir::Files), QStringList());
+    QVERIFY(scale.ReceivedFrames().isEmpty());
+    QVERIFY(scale.Stop());
+    QCOMPARE(FileBytes(m_project), before);
 }
 
 void TestScalesCli::floodingScaleEndsTheUpload_data()

@@ -59,6 +59,8 @@ private slots:
     void textsTheLanguageCannotShowAskFirst();
     void uploadProgressMovesWithinFilesAndStaysLive();
     void timerSetDuringUploadFiresBeforeItEnds();
+    void searchedGoodsAskFirst_data();
+    void searchedGoodsAskFirst();
 
 private:
     QString Db() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
@@ -797,6 +799,88 @@ void TestScalesPage::timerSetDuringUploadFiresBeforeItEnds()
     QVERIFY2(firedAt > 100 && firedAt < end, qPrintable(QString::number(firedAt)));
     QVERIFY(lockedWhenFired);
     QCOMPARE(messagesWhenFired, 0);
+    QVERIFY(scale.Stop());
+}
+
+void TestScalesPage::searchedGoodsAskFirst_data()
+{
+    QTest::addColumn<bool>("flash");
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("upload, Нет") << false << false;
+    QTest::newRow("upload, Да") << false << true;
+    QTest::newRow("USB, Нет") << true << false;
+    QTest::newRow("USB, Да") << true << true;
+}
+
+void TestScalesPage::searchedGoodsAskFirst()
+{
+    // The list sends what it shows: with a search that is part of the
+    // catalogue, which would replace the scale's whole catalogue.
+    QFETCH(bool, flash);
+    QFETCH(bool, yes);
+    QTemporaryDir media;
+    const QString sys = media.filePath("sys/block");
+    const QString stick = media.filePath("media/A");
+    for (const QString &path : {sys + "/sdb", stick})
+        QVERIFY(QDir().mkpath(path));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(sys + "/sdb/removable", "1\n") && write(sys + "/sdb/dev", "8:16\n"));
+    QVERIFY(write(media.filePath("mountinfo"),
+                  QStringLiteral("40 22 8:16 / %1 rw - vfat /dev/sdb rw\n").arg(stick).toUtf8()));
+    FlashExport::SetMediaSource(media.filePath("mountinfo"), sys);
+    const auto restore = qScopeGuard([] {
+        FlashExport::SetMediaSource(QStringLiteral("/proc/self/mountinfo"),
+                                    QStringLiteral("/sys/block"));
+    });
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1]);
+    TakeMessages();
+    const qsizetype framesBefore = scale.ReceivedFrames().size(); // the add asked its number
+
+    Form()->Pages()->setCurrentWidget(Form()->SheetGoods());
+    Find<QLineEdit>("EditSearch")->setText(QStringLiteral("Сыр"));
+    const int shown = Find<QTableView>("GridGoods")->model()->rowCount();
+    const int total = Scalar("select count(*) from Goods").toInt();
+    QVERIFY(shown > 0 && shown < total);
+    Form()->Pages()->setCurrentWidget(Form()->SheetScales());
+
+    Dialogs::QueueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+    Click(flash ? "ButtonSaveToFlash" : "ButtonSaveToScales");
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QVERIFY(!messages.isEmpty());
+    const Dialogs::MessageRecord &question = messages.first();
+    QVERIFY2(question.text.contains(QStringLiteral("%1 из %2").arg(shown).arg(total)),
+             qPrintable(question.text));
+    QVERIFY2(question.text.contains(flash ? QStringLiteral("USB-Flash") : QStringLiteral("весы")),
+             qPrintable(question.text));
+    QCOMPARE(question.icon, Dialogs::Icon::Question);
+    QCOMPARE(question.buttons, Dialogs::Buttons::YesNo);
+    const QString dataFile = DataFolder(kEdition) + QStringLiteral("01PC0000000000.dat");
+    if (!yes) {
+        // Nothing built, written or sent.
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(scale.ReceivedFrames().size(), framesBefore);
+        QVERIFY(QDir(stick).entryList(QDir::Files).isEmpty());
+        QVERIFY(!QFileInfo::exists(dataFile));
+        QCOMPARE(Scalar("select LastDate from Scales"), QString());
+    } else if (flash) {
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages.at(1).text.startsWith(
+            QStringLiteral("Запись на USB-Flash произведена успешно.")));
+        QCOMPARE(QDir(stick).entryList(QDir::Files).size(), 11);
+    } else {
+        QCOMPARE(messages.size(), 2);
+        QCOMPARE(messages.at(1).text, QStringLiteral("Выгрузка данных произведена успешно"));
+        QVERIFY(!scale.StoredFile(1).isEmpty());
+    }
+    // The search stays as the user left it.
+    QCOMPARE(Find<QLineEdit>("EditSearch")->text(), QStringLiteral("Сыр"));
     QVERIFY(scale.Stop());
 }
 

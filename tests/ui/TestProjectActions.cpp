@@ -12,7 +12,11 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QToolButton>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -28,6 +32,35 @@ QByteArray Bytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+bool Execute(const QString &path, const QStringList &statements)
+{
+    return DamagedProject::Sql(path, statements);
+}
+
+// While it lives, no file of this process may grow past bytes: a write past
+// it fails as on a full disk (whoever runs the test).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    sighandler_t m_oldHandler = nullptr;
+};
 
 } // namespace
 
@@ -53,6 +86,8 @@ private slots:
     void openUnusableFile();
     void openDamagedProject_data();
     void openDamagedProject();
+    void failedCreateKeepsProject_data();
+    void failedCreateKeepsProject();
     void openReadOnlyProject();
     void openVanishedFileKeepsProject();
     void dialogsStartInDocumentsThenTheLastFolder();
@@ -60,6 +95,7 @@ private slots:
 private:
     void Click(const char *button) { Find<QToolButton>(button)->click(); }
     QString CurrentPage() const { return Form()->Pages()->currentWidget()->objectName(); }
+    void ExpectOpenRefused(TMainForm *form, const QString &chosen, const QString &message);
     // A demonstration project as the working copy of the running edition.
     TMainForm *StartWithDemo(const QString &argument, const QString &image, const QString &folder);
 };
@@ -287,22 +323,31 @@ void TestProjectActions::openUnusableFile_data()
 {
     QTest::addColumn<QString>("image"); // empty: a text file
     QTest::addColumn<int>("keepBytes"); // > 0: the image cut after that many bytes
+    QTest::addColumn<QString>("sql");   // run on the chosen file
     QTest::addColumn<QString>("message");
     const QString badFormat =
         QStringLiteral("Неверный формат файла базы данных. Выберите другой файл.");
     QTest::newRow("another edition")
-        << "DemoBase" << 0
+        << "DemoBase" << 0 << ""
         << "Формат базы данных несовместим с этой программой. Выберите другой файл.";
-    QTest::newRow("not a database") << "" << 0 << badFormat;
-    QTest::newRow("truncated after its header page") << "DemoDevaDaruDudozev" << 4096 << badFormat;
-    QTest::newRow("truncated mid-header") << "DemoDevaDaruDudozev" << 50 << badFormat;
-    QTest::newRow("empty file") << "DemoDevaDaruDudozev" << -1 << badFormat;
+    QTest::newRow("not a database") << "" << 0 << "" << badFormat;
+    QTest::newRow("truncated after its header page")
+        << "DemoDevaDaruDudozev" << 4096 << "" << badFormat;
+    QTest::newRow("truncated mid-header") << "DemoDevaDaruDudozev" << 50 << "" << badFormat;
+    QTest::newRow("empty file") << "DemoDevaDaruDudozev" << -1 << "" << badFormat;
+    QTest::newRow("no Barcodes table")
+        << "DemoDevaDaruDudozev" << 0 << "drop table Barcodes" << badFormat;
+    QTest::newRow("no System table")
+        << "DemoDevaDaruDudozev" << 0 << "drop table System" << badFormat;
+    QTest::newRow("Goods without Price")
+        << "DemoDevaDaruDudozev" << 0 << "alter table Goods drop column Price" << badFormat;
 }
 
 void TestProjectActions::openUnusableFile()
 {
     QFETCH(QString, image);
     QFETCH(int, keepBytes);
+    QFETCH(QString, sql);
     QFETCH(QString, message);
     TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
     const QString chosen = Home() + QStringLiteral("/other.mdb");
@@ -312,9 +357,37 @@ void TestProjectActions::openUnusableFile()
         file.write("name;price\nmilk;1,00\n");
     } else {
         QVERIFY(WriteStoredImage(image, chosen));
+        if (!sql.isEmpty())
+            QVERIFY(DamagedProject::Sql(chosen, {sql}));
         if (keepBytes != 0)
             QVERIFY(QFile::resize(chosen, qMax(keepBytes, 0)));
     }
+    ExpectOpenRefused(form, chosen, message);
+}
+
+// Opens chosen (answering No to the save question) and checks that it is
+// refused with message while the working project stays exactly as it was.
+void TestProjectActions::ExpectOpenRefused(TMainForm *form, const QString &chosen,
+                                           const QString &message)
+{
+    const QString working = form->Paths().projectDatabasePath;
+    const QString dataFolder = form->Paths().dataFolder;
+    // Companions beside the chosen file, which must not replace the editor's files either.
+    const QString stem = chosen.left(chosen.size() - 3);
+    for (const QString &suffix : {QStringLiteral("sdb"), QStringLiteral("dat")}) {
+        QFile companion(stem + suffix);
+        QVERIFY(companion.open(QIODevice::WriteOnly));
+        companion.write("companion of an unusable file");
+    }
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(dataFolder).entryList(QDir::Files))
+        before.insert(name, Bytes(dataFolder + name));
+    QVERIFY(before.contains(QStringLiteral("Data.mdb")));
+    const int goods = GoodsIn(working);
+    QVERIFY(goods > 0);
+    form->Pages()->setCurrentWidget(form->SheetKeys());
+    const QByteArray chosenBytes = Bytes(chosen);
+
     Dialogs::QueueAnswer(Dialogs::Answer::No);
     Dialogs::QueueFileName(chosen);
     Click("ButtonOpen");
@@ -324,13 +397,17 @@ void TestProjectActions::openUnusableFile()
     QCOMPARE(messages.at(1).text, message);
     QCOMPARE(messages.at(1).caption, QString());
     QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
-    // A new empty project of the running edition.
-    const QString path = form->Paths().projectDatabasePath;
-    QCOMPARE(GoodsIn(path), 0);
-    QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"),
-             QStringLiteral("2"));
-    QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    // The working project and the editor's files byte for byte as they were,
+    // still shown; the chosen file untouched.
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QVERIFY2(Bytes(dataFolder + it.key()) == it.value(), qPrintable(it.key()));
+    QCOMPARE(QDir(dataFolder).entryList(QDir::Files), QStringList(before.keys()));
+    QVERIFY(form->ProjectDatabase().isOpen());
+    QVERIFY(form->ProjectHasGoods());
+    QCOMPARE(Find<QTableView>("GridGoods")->model()->rowCount(), goods);
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetKeys"));
+    QCOMPARE(Bytes(chosen), chosenBytes);
+    QVERIFY(Find<QToolButton>("ButtonOpen")->isEnabled());
 }
 
 void TestProjectActions::openDamagedProject_data()
@@ -341,6 +418,8 @@ void TestProjectActions::openDamagedProject_data()
     QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
     QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
     QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+    QTest::newRow("Settings index stale") << ProjectDamage::SettingsIndexStale;
+    QTest::newRow("MainTemplates index stale") << ProjectDamage::MainTemplatesIndexStale;
 }
 
 void TestProjectActions::openDamagedProject()
@@ -352,20 +431,49 @@ void TestProjectActions::openDamagedProject()
     const QString chosen = Home() + QStringLiteral("/damaged.mdb");
     QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), intact));
     QVERIFY(DamagedProject::Make(intact, chosen, damage));
-    const QByteArray chosenBytes = Bytes(chosen);
+    ExpectOpenRefused(form, chosen,
+                      QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
+}
+
+void TestProjectActions::failedCreateKeepsProject_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Создать") << "ButtonNew";
+    QTest::newRow("Демо-режим") << "ButtonDemo";
+}
+
+void TestProjectActions::failedCreateKeepsProject()
+{
+    // The working project holds the user's goods; the new image cannot be
+    // written (the file size limit stands for a full disk, which stops root too).
+    QFETCH(QString, button);
+    TMainForm *form = StartWithDemo("-2", "DemoDevaDaruDudozev", "LumoraDesignIntegration");
+    const QString working = form->Paths().projectDatabasePath;
+    QVERIFY(Execute(working, {QStringLiteral("insert into Goods (ID, PLU, Code, VisibleName) "
+                                             "values (777, 777, '777', 'Своя колбаса')")}));
+    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    TakeMessages();
+    form->Pages()->setCurrentWidget(form->SheetSettings());
+    const QByteArray before = Bytes(working);
+
     Dialogs::QueueAnswer(Dialogs::Answer::No);
-    Dialogs::QueueFileName(chosen);
-    Click("ButtonOpen");
+    {
+        const FileSizeLimit limit(1024);
+        Click(button.toLatin1().constData());
+    }
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
-    QCOMPARE(messages.size(), 2);
-    QCOMPARE(messages.at(1).text,
-             QStringLiteral("Неверный формат файла базы данных. Выберите другой файл."));
-    QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
-    // A new empty project in its place; the chosen file is left as it was.
-    const QString path = form->Paths().projectDatabasePath;
-    QCOMPARE(GoodsIn(path), 0);
-    QCOMPARE(CurrentPage(), QStringLiteral("SheetLabels"));
-    QCOMPARE(Bytes(chosen), chosenBytes);
+    QVERIFY(messages.size() >= 2);
+    QCOMPARE(messages.first().text, kSaveQuestion);
+    QCOMPARE(messages.last().text, QStringLiteral("Невозможно создать файл базы данных: ")
+                                       + form->Paths().dataFolder + QStringLiteral("Data.mdb"));
+    QCOMPARE(messages.last().icon, Dialogs::Icon::Error);
+    QCOMPARE(Bytes(working), before);
+    QVERIFY(form->ProjectHasGoods());
+    QCOMPARE(QueryProject(working, "select VisibleName from Goods where ID = 777"),
+             QStringLiteral("Своя колбаса"));
+    QCOMPARE(CurrentPage(), QStringLiteral("SheetSettings"));
+    QCOMPARE(QDir(form->Paths().dataFolder).entryList({QStringLiteral("Data.mdb*")}, QDir::Files),
+             QStringList{QStringLiteral("Data.mdb")});
 }
 
 void TestProjectActions::openReadOnlyProject()

@@ -133,6 +133,15 @@ void TestProjectLoad::failures_data()
     QTest::newRow("no MainTemplates table")
         << QByteArray("image") << QStringList{"drop table MainTemplates"} << -3;
     QTest::newRow("no Goods table") << QByteArray("image") << QStringList{"drop table Goods"} << -3;
+    for (const char *table :
+         {"TotalTemplates", "Fields", "Keypad", "Settings", "Barcodes", "SampleGoods"}) {
+        QTest::addRow("no %s table", table)
+            << QByteArray("image") << QStringList{QStringLiteral("drop table ") + table} << -3;
+    }
+    QTest::newRow("Goods without VisibleName")
+        << QByteArray("image") << QStringList{"alter table Goods drop column VisibleName"} << -3;
+    QTest::newRow("Keypad without GoodsID")
+        << QByteArray("image") << QStringList{"alter table Keypad drop column GoodsID"} << -3;
     QTest::newRow("no Scales table is made")
         << QByteArray("image") << QStringList{"drop table Scales"} << 0;
 }
@@ -194,6 +203,8 @@ void TestProjectLoad::damagedWorkingProjectAtStart_data()
     QTest::newRow("cut short by 3000 bytes") << ProjectDamage::CutShort3000;
     QTest::newRow("Goods page overwritten") << ProjectDamage::GoodsPageOverwritten;
     QTest::newRow("index pointing nowhere") << ProjectDamage::IndexPointsNowhere;
+    QTest::newRow("Settings index stale") << ProjectDamage::SettingsIndexStale;
+    QTest::newRow("MainTemplates index stale") << ProjectDamage::MainTemplatesIndexStale;
 }
 
 void TestProjectLoad::damagedWorkingProjectAtStart()

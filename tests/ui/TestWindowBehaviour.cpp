@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -18,8 +19,11 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTranslator>
 #include <QWheelEvent>
+
+#include <array>
 
 namespace {
 
@@ -61,6 +65,9 @@ private slots:
     void addGoodsPanelStaysInsideOnResize();
     void busyKeepsTheCurrentPage_data();
     void busyKeepsTheCurrentPage();
+    void ctrlASelectsAllInEveryBox_data();
+    void ctrlASelectsAllInEveryBox();
+    void uncaptionedBoxesShowTheProgramsName();
 
 private:
     TMainForm *ShownWindow(const QStringList &arguments = {});
@@ -361,6 +368,102 @@ void TestWindowBehaviour::standardButtonsAndFileDialogSpeakTheUsersLanguage()
     QVERIFY(fileName && lookIn);
     QCOMPARE(fileName->text().remove(QLatin1Char('&')), QStringLiteral("Имя файла:"));
     QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
+}
+
+void TestWindowBehaviour::ctrlASelectsAllInEveryBox_data()
+{
+    QTest::addColumn<QString>("page");   // object name of the page shown
+    QTest::addColumn<QString>("opener"); // button that shows the box first, or empty
+    QTest::addColumn<QString>("frame");  // parent to look in, or empty
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("text");         // what the box holds
+    QTest::addColumn<QString>("shortcutText"); // what the key event carries
+    const QList<std::array<const char *, 5>> boxes{
+        {"SheetKeys", "", "KeyFrame1", "EditPLU", "12"},
+        {"SheetKeys", "", "KeyFrame8", "EditPLU", "7"},
+        {"SheetGoods", "", "", "EditSearch", "Сыр"},
+        {"SheetGoods", "ButtonGoodsAdd", "", "PanelAddGoodsEditPlu", "123"},
+        {"SheetGoods", "ButtonGoodsAdd", "", "PanelAddGoodsEditPrice", "12,50"},
+        {"SheetGoods", "ButtonGoodsAdd", "", "PanelAddGoodsEditShelfLife", "30"},
+        {"SheetGoods", "ButtonGoodsAdd", "", "PanelAddGoodsEditName", "Сыр\nРоссийский"},
+        {"SheetGoods", "ButtonGoodsAdd", "", "PanelAddGoodsEditIngredients", "молоко"},
+        {"SheetScales", "ButtonScalesAdd", "", "EditScalesIp", "10.0.0.1"},
+        {"SheetScales", "ButtonScalesAdd", "", "EditScalesPort", "5001"},
+        {"SheetScales", "ButtonScalesAdd", "", "EditScalesName", "Весы 1"},
+    };
+    // A window system sends Ctrl+A as the control character; some input
+    // methods send the letter with the modifier held.
+    for (const auto &[page, opener, frame, box, text] : boxes) {
+        QTest::addRow("%s %s, control character", frame, box)
+            << page << opener << frame << box << text << QStringLiteral("\x01");
+        QTest::addRow("%s %s, letter", frame, box)
+            << page << opener << frame << box << text << QStringLiteral("a");
+    }
+}
+
+void TestWindowBehaviour::ctrlASelectsAllInEveryBox()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, opener);
+    QFETCH(QString, frame);
+    QFETCH(QString, box);
+    QFETCH(QString, text);
+    QFETCH(QString, shortcutText);
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    TMainForm *form = StartWindow();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    form->Pages()->setCurrentWidget(Find<QWidget>(qPrintable(page)));
+    if (!opener.isEmpty())
+        QTest::mouseClick(Find<QPushButton>(qPrintable(opener)), Qt::LeftButton);
+    QWidget *in = frame.isEmpty() ? form : Find<QWidget>(qPrintable(frame));
+    QVERIFY(in);
+    QWidget *edit = in->findChild<QWidget *>(box);
+    QVERIFY(edit);
+    auto *line = qobject_cast<QLineEdit *>(edit);
+    auto *plain = qobject_cast<QPlainTextEdit *>(edit);
+    QVERIFY(line || plain);
+    if (line)
+        line->setText(text);
+    else
+        plain->setPlainText(text);
+    edit->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, shortcutText);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier, shortcutText);
+    QApplication::sendEvent(edit, &release);
+    if (line) {
+        QCOMPARE(line->selectedText(), text);
+        QCOMPARE(line->text(), text);
+    } else {
+        QCOMPARE(plain->textCursor().selectedText(),
+                 QString(text).replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
+        QCOMPARE(plain->toPlainText(), text);
+    }
+    TakeMessages();
+}
+
+void TestWindowBehaviour::uncaptionedBoxesShowTheProgramsName()
+{
+    // A real box, not the test seam: its title bar shows the program's name,
+    // a box with a caption keeps it.
+    StartWindow();
+    TakeMessages();
+    Dialogs::SetTestMode(false);
+    QStringList titles;
+    for (const QString &caption : {QString(), QStringLiteral("Запрос на сохранение проекта")}) {
+        QTimer::singleShot(0, this, [&titles] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            titles << (box ? box->windowTitle() : QStringLiteral("<no box>"));
+            if (box)
+                box->done(QMessageBox::Ok);
+        });
+        Dialogs::Message(Form(), QStringLiteral("Неверный формат файла базы данных."), caption,
+                         Dialogs::Icon::Error);
+    }
+    Dialogs::SetTestMode(true);
+    QCOMPARE(titles, QStringList({QStringLiteral("Lumora"),
+                                  QStringLiteral("Запрос на сохранение проекта")}));
 }
 
 QTEST_MAIN(TestWindowBehaviour)

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -73,11 +74,21 @@ private slots:
     void panelDrag_data();
     void panelDrag();
     void toolbarFits();
+    void savedGoodBecomesCurrent_data();
+    void savedGoodBecomesCurrent();
+    void rowButtonsNeedCurrentGood();
+    void changedPanelAsksBeforeItIsLost_data();
+    void changedPanelAsksBeforeItIsLost();
+    void columnsShowWhole_data();
+    void columnsShowWhole();
 
 private:
     void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
     QString GridPlus();
     void SelectGood(qint64 plu);
+    // Opens the current good in the panel by its edit button.
+    void EditCurrentGood();
+    qint64 CurrentPlu();
     QString Stored(const QString &sql) { return QueryProject(m_projectPath, sql); }
 
     std::unique_ptr<ManualClock> m_clock;
@@ -138,6 +149,20 @@ void TestGoodsPage::SelectGood(qint64 plu)
         }
     }
     QFAIL("good not in the grid");
+}
+
+void TestGoodsPage::EditCurrentGood()
+{
+    auto *grid = Find<QTableView>("GridGoods");
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->currentIndex().siblingAtColumn(5)).center());
+    QVERIFY(Find<QWidget>("PanelAddGoods")->isVisible());
+}
+
+qint64 TestGoodsPage::CurrentPlu()
+{
+    const QModelIndex current = Find<QTableView>("GridGoods")->currentIndex();
+    return current.isValid() ? current.siblingAtColumn(0).data().toLongLong() : -1;
 }
 
 void TestGoodsPage::typing_data()
@@ -636,10 +661,223 @@ void TestGoodsPage::toolbarFits()
     }
     QHeaderView *titles = Find<QTableView>("GridGoods")->horizontalHeader();
     for (int column = 0; column < GoodsFieldCount; ++column) {
-        const QString title = GoodsView::Title(GoodsField(column));
-        QVERIFY2(titles->sectionSize(column) >= titles->fontMetrics().horizontalAdvance(title) + 8,
-                 qPrintable(title));
+        // The title as the header shows it, a line at a time.
+        const QString title =
+            titles->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        QCOMPARE(QString(title).replace(QLatin1Char('\n'), QLatin1Char(' ')),
+                 GoodsView::Title(GoodsField(column)));
+        for (const QString &line : title.split(QLatin1Char('\n')))
+            QVERIFY2(titles->sectionSize(column)
+                         >= titles->fontMetrics().horizontalAdvance(line) + 8,
+                     qPrintable(QStringLiteral("%1: %2 < %3 + 8")
+                                    .arg(line)
+                                    .arg(titles->sectionSize(column))
+                                    .arg(titles->fontMetrics().horizontalAdvance(line))));
     }
+}
+
+void TestGoodsPage::savedGoodBecomesCurrent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("search"); // after the save
+    QTest::addColumn<QString>("plus");
+    // The save moves ID to the PLU, so the edited good ends the natural order.
+    QTest::newRow("still found") << "Сыр 96"
+                                 << "сыр"
+                                 << "5,1200,120";
+    QTest::newRow("no longer found") << "Кефир"
+                                     << ""
+                                     << "12,5,1200,7,120";
+}
+
+void TestGoodsPage::savedGoodBecomesCurrent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, search);
+    QFETCH(QString, plus);
+    StartWithGoods();
+    TypeText(Find<QLineEdit>("EditSearch"), QStringLiteral("сыр"));
+    SelectGood(120);
+    EditCurrentGood();
+    Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(name);
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(!Find<QWidget>("PanelAddGoods")->isVisible());
+    QCOMPARE(Stored("select VisibleName from Goods where ID = 120"), name);
+    QCOMPARE(Find<QLineEdit>("EditSearch")->text(), search);
+    QCOMPARE(GridPlus(), plus);
+    QCOMPARE(CurrentPlu(), qint64(120));
+    // The buttons act on the good just saved.
+    QVERIFY(Find<QPushButton>("ButtonGoodsCopy")->isEnabled());
+    QVERIFY(Find<QPushButton>("ButtonGoodsDelete")->isEnabled());
+    TakeMessages();
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    const QList<Dialogs::MessageRecord> asked = TakeMessages();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked.first().text,
+             QStringLiteral("Удалить товар?\r\n\r\nPLU: 120\r\nНаименование: ") + name);
+}
+
+void TestGoodsPage::rowButtonsNeedCurrentGood()
+{
+    StartWithGoods();
+    auto *grid = Find<QTableView>("GridGoods");
+    auto *copy = Find<QPushButton>("ButtonGoodsCopy");
+    auto *remove = Find<QPushButton>("ButtonGoodsDelete");
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    grid->selectionModel()->clearCurrentIndex();
+    QVERIFY(!copy->isEnabled());
+    QVERIFY(!remove->isEnabled());
+    SelectGood(5);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    // A search that finds nothing leaves no good current; its end brings one back.
+    TypeText(Find<QLineEdit>("EditSearch"), QStringLiteral("колбаса"));
+    QVERIFY(!copy->isEnabled() && !remove->isEnabled());
+    Find<QLineEdit>("EditSearch")->clear();
+    QVERIFY(CurrentPlu() > 0);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+    // The panel keeps them off whatever is current; closing it gives them back.
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    QVERIFY(!copy->isEnabled() && !remove->isEnabled());
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelCancel"), Qt::LeftButton);
+    QVERIFY(copy->isEnabled() && remove->isEnabled());
+}
+
+void TestGoodsPage::changedPanelAsksBeforeItIsLost_data()
+{
+    QTest::addColumn<QString>("leave"); // close, page or new
+    QTest::addColumn<QString>("price"); // typed into the new good; empty: nothing typed
+    QTest::addColumn<int>("answer"); // to "Сохранить изменения?"; -1: not asked
+    QTest::addColumn<bool>("saved"); // the new good is in the project
+    QTest::addColumn<bool>("left");  // the window closed, the page or project changed
+    const int yes = int(Dialogs::Answer::Yes), no = int(Dialogs::Answer::No),
+              cancel = int(Dialogs::Answer::Cancel);
+    QTest::newRow("close, Да") << "close"
+                               << "55" << yes << true << true;
+    QTest::newRow("close, Да, refused") << "close"
+                                        << "abc" << yes << false << false;
+    QTest::newRow("close, Нет") << "close"
+                                << "55" << no << false << true;
+    QTest::newRow("close, Отмена") << "close"
+                                   << "55" << cancel << false << false;
+    QTest::newRow("close, nothing typed") << "close"
+                                          << "" << -1 << false << true;
+    QTest::newRow("page, Да") << "page"
+                              << "55" << yes << true << true;
+    QTest::newRow("page, Да, refused") << "page"
+                                       << "abc" << yes << false << false;
+    QTest::newRow("page, Нет") << "page"
+                               << "55" << no << false << true;
+    QTest::newRow("page, Отмена") << "page"
+                                  << "55" << cancel << false << false;
+    QTest::newRow("page, nothing typed") << "page"
+                                         << "" << -1 << false << true;
+    QTest::newRow("new project, Да") << "new"
+                                     << "55" << yes << true << true;
+    QTest::newRow("new project, Отмена") << "new"
+                                         << "55" << cancel << false << false;
+}
+
+void TestGoodsPage::changedPanelAsksBeforeItIsLost()
+{
+    QFETCH(QString, leave);
+    QFETCH(QString, price);
+    QFETCH(int, answer);
+    QFETCH(bool, saved);
+    QFETCH(bool, left);
+    StartWithGoods();
+    QTest::mouseClick(Find<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+    if (!price.isEmpty()) {
+        Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(QStringLiteral("Кефир"));
+        Find<QLineEdit>("PanelAddGoodsEditPrice")->setText(price);
+    }
+    const QString kept = QStringLiteral("select count(*) from Goods where VisibleName = 'Кефир'");
+    if (answer >= 0)
+        Dialogs::QueueAnswer(Dialogs::Answer(answer));
+    // A new project asks to save the project too: No to that.
+    Dialogs::QueueAnswer(Dialogs::Answer::No);
+
+    bool wentOn = false;
+    if (leave == QLatin1String("close")) {
+        wentOn = Form()->close();
+    } else if (leave == QLatin1String("page")) {
+        Form()->Pages()->setCurrentWidget(Form()->SheetKeys());
+        wentOn = Form()->Pages()->currentWidget() == Form()->SheetKeys();
+    } else {
+        Form()->ButtonNewClick();
+        wentOn = Form()->ProjectDatabase().isOpen() && !Form()->ProjectHasGoods();
+    }
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    if (answer < 0) {
+        QVERIFY(messages.isEmpty());
+    } else {
+        QVERIFY(!messages.isEmpty());
+        QCOMPARE(messages.first().text, QStringLiteral("Сохранить изменения?"));
+        QCOMPARE(messages.first().caption, QStringLiteral("Добавить товар"));
+        QCOMPARE(messages.first().buttons, Dialogs::Buttons::YesNoCancel);
+        if (price == QLatin1String("abc"))
+            QCOMPARE(messages.at(1).text, QStringLiteral("Неверное значение цены товара"));
+    }
+    QCOMPARE(wentOn, left);
+    if (leave != QLatin1String("new"))
+        QCOMPARE(Stored(kept), saved ? QStringLiteral("1") : QStringLiteral("0"));
+    else if (saved) // saved into the old project, which the new one then replaced
+        QVERIFY(messages.size() >= 2);
+    // Staying keeps the panel with what was typed.
+    auto *panel = Find<QWidget>("PanelAddGoods");
+    if (!left) {
+        QVERIFY(panel->isVisible());
+        QCOMPARE(Find<QLineEdit>("PanelAddGoodsEditPrice")->text(), price);
+        QCOMPARE(Form()->Pages()->currentWidget(), Form()->SheetGoods());
+    } else if (answer == int(Dialogs::Answer::No)) {
+        QVERIFY(panel->isHidden());
+    }
+}
+
+void TestGoodsPage::columnsShowWhole_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest window") << QSize(900, 600);
+    QTest::newRow("large window") << QSize(1600, 1000);
+}
+
+void TestGoodsPage::columnsShowWhole()
+{
+    // Beside the label column the grid shows PLU, name, price, shelf life
+    // and the edit button without scrolling; "Состав" takes what is left.
+    QFETCH(QSize, size);
+    QList<FixtureGood> goods;
+    for (int i = 1; i <= 7; ++i)
+        goods.append({i, 100000 + i, QStringLiteral("Колбаса варёная %1").arg(i), "свинина",
+                      "1234,67", "120"});
+    StartWithGoods(goods);
+    Form()->resize(size);
+    QCoreApplication::processEvents();
+    auto *grid = Find<QTableView>("GridGoods");
+    QHeaderView *titles = grid->horizontalHeader();
+    const int visibleWidth = grid->viewport()->width();
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    int used = 0;
+    for (int column = 0; column <= 5; ++column) {
+        QVERIFY2(!grid->isColumnHidden(column), qPrintable(QString::number(column)));
+        used += titles->sectionSize(column);
+        // Every title whole, on as many lines as it has.
+        const QString title = grid->model()->headerData(column, Qt::Horizontal).toString();
+        for (const QString &line : title.split(QLatin1Char('\n')))
+            QVERIFY2(titles->fontMetrics().horizontalAdvance(line) < titles->sectionSize(column),
+                     qPrintable(line));
+    }
+    QVERIFY(used <= visibleWidth);
+    // The values fit their columns.
+    const QFontMetrics cells = grid->fontMetrics();
+    for (const auto &[column, value] :
+         {std::pair{0, QStringLiteral("100007")}, std::pair{3, QStringLiteral("1234,67")},
+          std::pair{4, QStringLiteral("120")}})
+        QVERIFY2(cells.horizontalAdvance(value) < titles->sectionSize(column), qPrintable(value));
+    // "Состав" has the room the others leave.
+    QCOMPARE(titles->sectionSize(2), visibleWidth - (used - titles->sectionSize(2)));
+    if (size.width() > 1000)
+        QVERIFY(titles->sectionSize(2) > 300);
 }
 
 QTEST_MAIN(TestGoodsPage)

@@ -50,10 +50,12 @@ public:
                 (sql + QStringLiteral(": ") + query.lastError().text()).toStdString());
     }
 
-    // The tables the images read, as the project schema defines them.
+    // The tables of a project (Scales apart), as the project schema defines
+    // them; the images read five of them, a project must hold them all.
     void CreateTables(bool withGoods = true) const
     {
-        QStringList tables = {"MainTemplates", "TotalTemplates", "Settings", "Keypad"};
+        QStringList tables = {"System", "MainTemplates", "TotalTemplates", "Settings",
+                              "Keypad", "Fields",        "Barcodes",       "SampleGoods"};
         if (withGoods)
             tables << "Goods";
         for (const QString &table : tables) {

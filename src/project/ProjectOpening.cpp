@@ -1,0 +1,128 @@
+#include "project/ProjectOpening.h"
+
+#include "project/ProjectIntegrity.h"
+#include "project/ProjectSchema.h"
+#include "project/ProjectSettings.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+ProjectOpenResult Refused(ProjectOpenResult::Status status, const QString &message)
+{
+    return {status, message};
+}
+
+// The column names of a table as the schema defines it, one per line.
+QStringList SchemaColumns(const QString &table)
+{
+    static const QRegularExpression column(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)\\s"));
+    const QString definition = TableDefinitionSql(table);
+    const qsizetype open = definition.indexOf(QLatin1Char('('));
+    QStringList columns;
+    if (open < 0)
+        return columns;
+    const QStringList lines = definition.mid(open + 1).split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = column.match(line);
+        if (match.hasMatch())
+            columns << match.captured(1);
+    }
+    return columns;
+}
+
+// Empty when the table exists with every column of the schema.
+QString TableProblem(const QSqlDatabase &db, const QString &table)
+{
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        // "select *" as every reader of the table does; its error is the engine's.
+        if (!query.exec(QStringLiteral("select * from ") + table + QStringLiteral(" limit 0")))
+            return query.lastError().text();
+    }
+    const QSqlRecord record = db.record(table);
+    for (const QString &column : SchemaColumns(table)) {
+        if (!record.contains(column))
+            return QStringLiteral("no such column: %1.%2").arg(table, column);
+    }
+    return {};
+}
+
+} // namespace
+
+QString ForeignEditionMessage()
+{
+    return QStringLiteral(
+        "Формат базы данных несовместим с этой программой. Выберите другой файл.");
+}
+
+QStringList RequiredProjectTables()
+{
+    return {QStringLiteral("MainTemplates"), QStringLiteral("TotalTemplates"),
+            QStringLiteral("Fields"),        QStringLiteral("Goods"),
+            QStringLiteral("Keypad"),        QStringLiteral("Settings"),
+            QStringLiteral("Barcodes"),      QStringLiteral("SampleGoods")};
+}
+
+ProjectOpenResult CheckProject(const QSqlDatabase &db, std::optional<int> edition)
+{
+    {
+        // SQLite opens any file lazily; the first read tells whether it is a database.
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("select count(*) from sqlite_master")))
+            return Refused(ProjectOpenResult::CannotConnect, probe.lastError().text());
+    }
+    // A damaged file must not turn into scale data or a window that looks right.
+    const QString damage = CheckProjectIntegrity(db);
+    if (!damage.isEmpty())
+        return Refused(ProjectOpenResult::CannotConnect, damage);
+
+    if (const QString problem = TableProblem(db, QStringLiteral("System")); !problem.isEmpty())
+        return Refused(ProjectOpenResult::NoSystemTable, problem);
+    if (edition && ReadSoftwareEdition(db) != *edition)
+        return Refused(ProjectOpenResult::ForeignEdition, ForeignEditionMessage());
+    for (const QString &table : RequiredProjectTables()) {
+        if (const QString problem = TableProblem(db, table); !problem.isEmpty())
+            return Refused(ProjectOpenResult::MissingTable, problem);
+    }
+    // Files of the editions without direct upload have no Scales table (the
+    // window makes it); one that is there is read whole.
+    if (db.tables().contains(QStringLiteral("Scales"), Qt::CaseInsensitive)) {
+        if (const QString problem = TableProblem(db, QStringLiteral("Scales")); !problem.isEmpty())
+            return Refused(ProjectOpenResult::MissingTable, problem);
+    }
+    return {};
+}
+
+ProjectOpenResult OpenProject(const QString &path, std::optional<int> edition)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile())
+        return Refused(ProjectOpenResult::CannotConnect, QStringLiteral("no such file"));
+    if (!info.isReadable())
+        return Refused(ProjectOpenResult::CannotConnect, QStringLiteral("file is not readable"));
+
+    static QAtomicInt counter;
+    const QString connection =
+        QStringLiteral("lumora_open_project_%1").arg(counter.fetchAndAddRelaxed(1));
+    ProjectOpenResult result;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        // Read-only: nothing about the file changes by looking at it.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            result = Refused(ProjectOpenResult::CannotConnect, db.lastError().text());
+        else
+            result = CheckProject(db, edition);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return result;
+}
