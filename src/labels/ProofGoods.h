@@ -66,6 +66,26 @@ private:
     QString m_error;
 };
 
+// Goods read beforehand, handed out in order (the window reads them on its
+// own thread and draws them on another).
+class ProofGoodsList : public ProofGoodsSource
+{
+public:
+    std::vector<ProofGood> goods;
+
+    bool Next(ProofGood *good) override
+    {
+        if (m_next >= goods.size())
+            return false;
+        *good = goods[m_next++];
+        return true;
+    }
+    QString Error() const override { return {}; }
+
+private:
+    size_t m_next = 0;
+};
+
 // Reads the columns ProofGoodsQuery selects; also the window's shown goods.
 ProofGood ProofGoodFromQuery(const QSqlQuery &query);
 QString ProofGoodColumns();

@@ -101,6 +101,7 @@ private:
     void Excel1Click();
     void ExportExcelClick();
     void ExportWordClick();
+    void ExportLabelProofsClick();
     // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".
     void SetOfficeControlsEnabled(bool enabled);
     void GoodsReplaced();
