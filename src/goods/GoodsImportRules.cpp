@@ -96,7 +96,8 @@ TemplateChoices TemplateChoices::Load(const QSqlDatabase &db, int labelHeight)
 }
 
 bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templates,
-                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message)
+                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message,
+                         ImportFaultCell *faultCell)
 {
     goods->clear();
     std::unordered_set<int> used;
@@ -119,6 +120,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
             good.plu = int(candidate);
         } else if (largest >= kHighestPlu) {
             *message = GoodsImportTexts::PluExhausted(sheetRow, sheet.firstColumn + PluColumn);
+            if (faultCell)
+                *faultCell = {sheetRow, sheet.firstColumn + PluColumn};
             return false;
         } else {
             good.plu = largest + 1;
@@ -135,6 +138,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
             == PriceReading::OutOfRange) {
             *message = GoodsImportTexts::PriceOutOfRange(sheetRow, sheet.firstColumn + PriceColumn,
                                                          cells[PriceColumn]);
+            if (faultCell)
+                *faultCell = {sheetRow, sheet.firstColumn + PriceColumn};
             return false;
         }
 
