@@ -9,6 +9,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include <cstring>
+
 namespace {
 // PDF units: 40 per mm, so one label dot (1/8 mm) is exactly 5 units.
 constexpr int kResolutionDpi = 1016;
@@ -57,6 +59,19 @@ private:
     int m_column = 0;
     int m_rowHeight = 0;
 };
+
+// The label with its caption strip underneath, as one picture: one image
+// object per label in the file, and one entry in the writer's image table.
+QImage WithCaption(const QImage &label, const QImage &caption)
+{
+    QImage both(label.width(), label.height() + caption.height(), QImage::Format_RGB32);
+    for (int y = 0; y < label.height(); ++y)
+        std::memcpy(both.scanLine(y), label.constScanLine(y), size_t(label.bytesPerLine()));
+    for (int y = 0; y < caption.height(); ++y)
+        std::memcpy(both.scanLine(label.height() + y), caption.constScanLine(y),
+                    size_t(caption.bytesPerLine()));
+    return both;
+}
 
 void PlacePicture(QPainter &painter, const QImage &picture, QPoint cornerUnits)
 {
@@ -113,8 +128,7 @@ bool WriteProofSheet(ProofGoodsSource &goods, const QHash<qint64, ProofTemplate>
         if (newPage)
             writer.newPage();
         const QPoint cornerUnits(Units(corner.x()), Units(corner.y()));
-        PlacePicture(painter, picture, cornerUnits);
-        PlacePicture(painter, caption, cornerUnits + QPoint(0, Units(found->labelHeight)));
+        PlacePicture(painter, WithCaption(picture, caption), cornerUnits);
         ++result->labels;
     }
     if (!goods.Error().isEmpty()) {
