@@ -1,11 +1,13 @@
 #include "cli/CheckCommand.h"
 
+#include "cli/CliJson.h"
 #include "cli/ScaleCliSettings.h"
 #include "link/ScaleLink.h"
 #include "scales/ScaleNumberProbe.h"
 #include "scales/ScaleTexts.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QTextStream>
 
 QString CheckCommand::Name() const
@@ -26,7 +28,12 @@ QString CheckCommand::Help() const
                "Asks the scale at CONNECTION (\"192.168.1.20:5001\" or \"COM3\") for its\n"
                "number, as \"Проверить связь\" does, and prints the number.\n"
                "\n"
-               "Options:\n")
+               "Options:\n"
+               "  --json               print one JSON document on standard output:\n"
+               "                       {\"command\": \"check\", \"ok\", \"scales\": [{\n"
+               "                       \"connection\", \"number\" (the scale's answer, null\n"
+               "                       when offline), \"result\" (0 answered), \"message\",\n"
+               "                       \"seconds\"}]}\n")
            + ScaleCliSettings::OptionsHelp()
            + QStringLiteral(
                "\nExit codes: 0 the scale answered, 1 it did not, 2 wrong arguments.\n");
@@ -34,7 +41,7 @@ QString CheckCommand::Help() const
 
 QList<QCommandLineOption> CheckCommand::Options() const
 {
-    return ScaleCliSettings::Options();
+    return QList<QCommandLineOption>{CliJson::Option()} + ScaleCliSettings::Options();
 }
 
 int CheckCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -46,12 +53,22 @@ int CheckCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextS
     const QStringList args = parser.positionalArguments();
     if (args.size() != 1)
         return UsageError(err, QStringLiteral("expected one CONNECTION"));
+    const bool json = CliJson::Wanted(parser);
     ScaleLink link(settings.link);
     qint64 number = 0;
-    if (CheckScaleOnline(link, args.first(), number) != 0) {
+    QElapsedTimer clock;
+    clock.start();
+    const int result = CheckScaleOnline(link, args.first(), number);
+    const double seconds = clock.elapsed() / 1000.0;
+    if (result != 0)
         err << args.first() << ": " << ScaleTexts::Offline() << "\n";
-        return kExitFailed;
-    }
-    out << number << "\n";
-    return kExitOk;
+    else
+        CliJson::HumanStream(json, out, err) << number << "\n";
+    if (json)
+        CliJson::Write(out, Name(), result == 0,
+                       {{QStringLiteral("scales"),
+                         QJsonArray{CliJson::ScaleResult(
+                             args.first(), result == 0 ? QJsonValue(number) : QJsonValue(), result,
+                             result == 0 ? QString() : ScaleTexts::Offline(), seconds)}}});
+    return result == 0 ? kExitOk : kExitFailed;
 }

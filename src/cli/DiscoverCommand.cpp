@@ -1,5 +1,6 @@
 #include "cli/DiscoverCommand.h"
 
+#include "cli/CliJson.h"
 #include "cli/ScaleCliSettings.h"
 #include "scales/ComPorts.h"
 #include "scales/LocalIp.h"
@@ -9,6 +10,16 @@
 #include <QCommandLineParser>
 #include <QEventLoop>
 #include <QTextStream>
+
+namespace {
+// The scale's number as JSON: a number when it reads as one, else its text.
+QJsonValue NumberValue(const QString &text)
+{
+    bool ok = false;
+    const qint64 number = text.toLongLong(&ok);
+    return ok ? QJsonValue(number) : QJsonValue(text);
+}
+} // namespace
 
 QString DiscoverCommand::Name() const
 {
@@ -36,7 +47,11 @@ QString DiscoverCommand::Help() const
                "scalesim, run both inside a network namespace (see README).\n"
                "\n"
                "Options:\n"
-               "  --no-serial          probe no COM port\n")
+               "  --no-serial          probe no COM port\n"
+               "  --json               print one JSON document on standard output instead\n"
+               "                       of the lines above: {\"command\": \"discover\", \"ok\",\n"
+               "                       \"scales\": [{\"connection\", \"number\"}, ...]} (and\n"
+               "                       \"error\" when the networks could not be searched)\n")
            + ScaleCliSettings::OptionsHelp()
            + QStringLiteral("\nExit codes: 0 the search ran, 1 the networks could not be searched\n"
                             "(for example UDP port 5001 is taken), 2 wrong arguments.\n");
@@ -44,7 +59,8 @@ QString DiscoverCommand::Help() const
 
 QList<QCommandLineOption> DiscoverCommand::Options() const
 {
-    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("no-serial"))}
+    return QList<QCommandLineOption>{QCommandLineOption(QStringLiteral("no-serial")),
+                                     CliJson::Option()}
            + ScaleCliSettings::Options();
 }
 
@@ -71,12 +87,23 @@ int DiscoverCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTe
     worker.RequestSearch(comPorts);
     loop.exec();
 
+    const bool json = CliJson::Wanted(parser);
+    QTextStream &human = CliJson::HumanStream(json, out, err);
     const QVector<FoundScale> found = worker.Results();
-    for (const FoundScale &scale : found)
-        out << scale.connection << '\t' << scale.number << '\n';
+    QJsonArray scales;
+    for (const FoundScale &scale : found) {
+        human << scale.connection << '\t' << scale.number << '\n';
+        scales.append(QJsonObject{{QStringLiteral("connection"), scale.connection},
+                                  {QStringLiteral("number"), NumberValue(scale.number)}});
+    }
     if (found.isEmpty())
-        out << ScaleTexts::NoScalesFound() << '\n';
-    if (!worker.NetworkError().isEmpty())
-        return kExitFailed;
-    return kExitOk;
+        human << ScaleTexts::NoScalesFound() << '\n';
+    const bool searched = worker.NetworkError().isEmpty();
+    if (json) {
+        QJsonObject fields{{QStringLiteral("scales"), scales}};
+        if (!searched)
+            fields.insert(QStringLiteral("error"), worker.NetworkError());
+        CliJson::Write(out, Name(), searched, fields);
+    }
+    return searched ? kExitOk : kExitFailed;
 }

@@ -1,5 +1,6 @@
 #include "cli/ExportUsbCommand.h"
 
+#include "cli/CliJson.h"
 #include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
 #include "cli/ScaleCliSettings.h"
@@ -36,7 +37,12 @@ QString ExportUsbCommand::Help() const
                "\n"
                "Options:\n"
                "  --to DIR             copy to this folder instead of the removable media\n"
-               "                       (repeatable)\n")
+               "                       (repeatable)\n"
+               "  --json               print one JSON document on standard output:\n"
+               "                       {\"command\": \"export-usb\", \"ok\", \"message\",\n"
+               "                       \"written\": [media that received every file],\n"
+               "                       \"failed\": [media where a copy failed]}, or \"error\"\n"
+               "                       when the project or its data could not be read\n")
            + UnshownTextCheck::StrictHelp(23) + ScaleCliSettings::OptionsHelp()
            + QStringLiteral(
                "\nExit codes: 0 every medium received the files, 1 no medium or a failure\n"
@@ -47,7 +53,7 @@ QList<QCommandLineOption> ExportUsbCommand::Options() const
 {
     return QList<QCommandLineOption>{
                QCommandLineOption(QStringLiteral("to"), QString(), QStringLiteral("DIR")),
-               UnshownTextCheck::StrictOption()}
+               UnshownTextCheck::StrictOption(), CliJson::Option()}
            + ScaleCliSettings::Options();
 }
 
@@ -62,25 +68,42 @@ int ExportUsbCommand::Run(const QCommandLineParser &parser, QTextStream &out, QT
     const QString projectPath = parser.positionalArguments().first();
     const QStringList targets = parser.values(QStringLiteral("to"));
 
+    const bool json = CliJson::Wanted(parser);
+    const auto failed = [&](const QString &text) {
+        if (json)
+            CliJson::Write(out, Name(), false, {{QStringLiteral("error"), text}});
+        return kExitFailed;
+    };
     ProjectConnection project(projectPath);
-    if (!project.Open(&error))
-        return Failure(err, error);
+    if (!project.Open(&error)) {
+        Failure(err, error);
+        return failed(error);
+    }
     UnshownText unshown;
-    if (!FindUnshownText(project.Database(), nullptr, settings.scaleTable, unshown, &error))
-        return Failure(err, error);
+    if (!FindUnshownText(project.Database(), nullptr, settings.scaleTable, unshown, &error)) {
+        Failure(err, error);
+        return failed(error);
+    }
     if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
                                   err))
-        return kExitFailed;
+        return failed(UnshownTextCheck::StrictRefusal());
     const ProjectScaleData::Choices choices =
         ChoicesAsPagesShow(project.Database(), settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     if (!ProjectScaleData::Build(project.Database(), choices, *images, nullptr, &error)) {
         err << error << "\n";
-        return kExitFailed;
+        return failed(error);
     }
     const QStringList media = targets.isEmpty() ? FindRemovableMountPoints() : targets;
     const UsbExportResult result = UsbExport::Run(settings.dataFolder, *images, media);
     const UserMessage message = UsbExport::Message(result);
-    (message.error ? err : out) << message.text << "\n";
-    return result.status == UsbExportResult::Written ? kExitOk : kExitFailed;
+    (message.error ? err : CliJson::HumanStream(json, out, err)) << message.text << "\n";
+    const bool written = result.status == UsbExportResult::Written;
+    if (json)
+        CliJson::Write(
+            out, Name(), written,
+            {{QStringLiteral("message"), message.text},
+             {QStringLiteral("written"), QJsonArray::fromStringList(result.writtenMedia)},
+             {QStringLiteral("failed"), QJsonArray::fromStringList(result.failedMedia)}});
+    return written ? kExitOk : kExitFailed;
 }

@@ -1,5 +1,6 @@
 #include "cli/ImportCommand.h"
 
+#include "cli/CliJson.h"
 #include "cli/ProjectConnection.h"
 #include "goods/GoodsImport.h"
 #include "project/ProjectSchema.h"
@@ -43,12 +44,20 @@ QString ImportCommand::Help() const
         "  --label-height H     label size whose templates the goods get (default: the\n"
         "                       project's \"MainLabelSize\", else 30)\n"
         "\n"
+        "  --json               print one JSON document on standard output:\n"
+        "                       {\"command\": \"import\", \"ok\": true, \"goods_read\": N,\n"
+        "                       \"goods_written\": N} or {\"command\": \"import\", \"ok\":\n"
+        "                       false, \"goods_written\": 0, \"error\": {\"message\",\n"
+        "                       \"row\", \"column\"}} (row and column as the spreadsheet\n"
+        "                       counts them, 1-based; null when the fault is not a cell's)\n"
+        "\n"
         "Exit codes: 0 imported, 1 nothing changed because of a fault, 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> ImportCommand::Options() const
 {
-    return {QCommandLineOption(QStringLiteral("label-height"), QString(), QStringLiteral("H"))};
+    return {QCommandLineOption(QStringLiteral("label-height"), QString(), QStringLiteral("H")),
+            CliJson::Option()};
 }
 
 int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -60,10 +69,25 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     if (parser.isSet(QStringLiteral("label-height")) && !IsLabelHeight(height))
         return UsageError(err, QStringLiteral("--label-height takes 30, 40 or 60"));
 
+    const bool json = CliJson::Wanted(parser);
+    const auto failed = [&](const QString &message, int row, int column) {
+        if (json)
+            CliJson::Write(
+                out, Name(), false,
+                {{QStringLiteral("goods_written"), 0},
+                 {QStringLiteral("error"),
+                  QJsonObject{{QStringLiteral("message"), message},
+                              {QStringLiteral("row"), row > 0 ? QJsonValue(row) : QJsonValue()},
+                              {QStringLiteral("column"),
+                               column > 0 ? QJsonValue(column) : QJsonValue()}}}});
+        return kExitFailed;
+    };
     ProjectConnection project(positional.at(0), false);
     QString error;
-    if (!project.Open(&error))
-        return Failure(err, positional.at(0) + QStringLiteral(": ") + error);
+    if (!project.Open(&error)) {
+        Failure(err, positional.at(0) + QStringLiteral(": ") + error);
+        return failed(positional.at(0) + QStringLiteral(": ") + error, 0, 0);
+    }
     if (height.isEmpty()) {
         height = ReadSetting(project.Database(), QStringLiteral("MainLabelSize"), QString());
         if (!IsLabelHeight(height))
@@ -75,7 +99,7 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         err << "lumora-cli import: " << result.note << "\n";
     if (!result.ok) {
         err << result.message << "\n";
-        return kExitFailed;
+        return failed(result.message, result.faultRow, result.faultColumn);
     }
     // The index the window adds at load: a large catalogue's PLU lookups and
     // the image build's count of the goods left out read it, not every page.
@@ -84,6 +108,10 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     if (!EnsureGoodsPluIndex(project.Database(), &indexError))
         err << "lumora-cli import: no index on Goods(PLU), lookups scan the table: " << indexError
             << "\n";
-    out << "Imported " << result.goodsCount << " goods.\n";
+    CliJson::HumanStream(json, out, err) << "Imported " << result.goodsCount << " goods.\n";
+    if (json)
+        CliJson::Write(out, Name(), true,
+                       {{QStringLiteral("goods_read"), result.goodsCount},
+                        {QStringLiteral("goods_written"), result.goodsCount}});
     return kExitOk;
 }

@@ -1,12 +1,9 @@
 #include "cli/PreviewCommand.h"
 
-#include "app/Clock.h"
-#include "app/InstalledData.h"
-#include "app/ScaleLanguage.h"
+#include "cli/LabelDrawingSetup.h"
 #include "cli/ProjectConnection.h"
 #include "cli/UnshownTextCheck.h"
 #include "labels/LabelGoodsReader.h"
-#include "labels/LabelRenderer.h"
 #include "labels/TemplateElements.h"
 #include "upload/GoodsRowSource.h"
 
@@ -23,8 +20,7 @@ struct PreviewOptions
     qint64 format = -1;
     bool sample = false;
     std::optional<qint64> plu;
-    uint32_t lcid = 0x419;
-    QDateTime time; // invalid: now
+    LabelDrawingChoice drawing;
     bool strict = false;
 };
 
@@ -46,7 +42,6 @@ bool ReadOptions(const QCommandLineParser &parser, PreviewOptions &options, QStr
         return false;
     }
     options.sample = parser.isSet(QStringLiteral("sample"));
-    options.strict = UnshownTextCheck::Strict(parser);
     if (parser.isSet(QStringLiteral("plu"))) {
         qint64 plu = 0;
         if (!ReadInteger(parser.value(QStringLiteral("plu")), plu)) {
@@ -59,23 +54,9 @@ bool ReadOptions(const QCommandLineParser &parser, PreviewOptions &options, QStr
         *error = QStringLiteral("--sample and --plu exclude each other");
         return false;
     }
-    if (parser.isSet(QStringLiteral("lcid"))) {
-        bool ok = false;
-        options.lcid = parser.value(QStringLiteral("lcid")).toUInt(&ok, 16);
-        if (!ok || options.lcid == 0 || options.lcid > 0xFFFF) {
-            *error = QStringLiteral(
-                "--lcid takes a language identifier in hexadecimal, for example 419");
-            return false;
-        }
-    }
-    if (parser.isSet(QStringLiteral("time"))) {
-        options.time = QDateTime::fromString(parser.value(QStringLiteral("time")),
-                                             QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        if (!options.time.isValid()) {
-            *error = QStringLiteral("--time takes a local time as YYYY-MM-DDTHH:MM:SS");
-            return false;
-        }
-    }
+    if (!ReadLabelDrawingOptions(parser, &options.drawing, error))
+        return false;
+    options.strict = UnshownTextCheck::Strict(parser);
     const QStringList positional = parser.positionalArguments();
     if (positional.size() != 2) {
         *error = QStringLiteral("expected PROJECT and OUT.png");
@@ -131,12 +112,12 @@ QString PreviewCommand::Help() const
 
 QList<QCommandLineOption> PreviewCommand::Options() const
 {
-    return {QCommandLineOption(QStringLiteral("format"), QString(), QStringLiteral("N")),
-            QCommandLineOption(QStringLiteral("sample")),
-            QCommandLineOption(QStringLiteral("plu"), QString(), QStringLiteral("N")),
-            QCommandLineOption(QStringLiteral("lcid"), QString(), QStringLiteral("HEX")),
-            QCommandLineOption(QStringLiteral("time"), QString(), QStringLiteral("T")),
-            UnshownTextCheck::StrictOption()};
+    return QList<QCommandLineOption>{
+               QCommandLineOption(QStringLiteral("format"), QString(), QStringLiteral("N")),
+               QCommandLineOption(QStringLiteral("sample")),
+               QCommandLineOption(QStringLiteral("plu"), QString(), QStringLiteral("N")),
+               UnshownTextCheck::StrictOption()}
+           + LabelDrawingOptions();
 }
 
 int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextStream &err)
@@ -146,16 +127,14 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
     if (!ReadOptions(parser, options, &error))
         return UsageError(err, error);
 
+    LabelDrawingSetup drawing(options.drawing);
     std::vector<TemplateRow> rows;
-    LabelValueSources sources;
+    LabelValueSources sources = drawing.BaseSources();
     int labelHeight = 0;
     {
         ProjectConnection connection(options.project);
-        if (!connection.Open(&error)) {
-            err << "lumora-cli preview: cannot read project \""
-                << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
+        if (!OpenLabelProject(connection, Name(), options.project, err))
             return kExitFailed;
-        }
         const QSqlDatabase db = connection.Database();
         TemplateTable table = TemplateTable::Main;
         int button = 0;
@@ -182,10 +161,6 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
             sources.sampleChecked = options.sample;
         }
     }
-    sources.now = options.time.isValid() ? options.time : Clock::CurrentDateTime();
-    sources.locale = QLocale();
-
-    const ScaleCharTable charTable = ScaleCharTable::ForLcid(options.lcid);
     const std::optional<GoodValues> &drawn =
         options.plu ? sources.currentGood : (options.sample ? sources.sampleGood : std::nullopt);
     if (drawn) {
@@ -196,15 +171,12 @@ int PreviewCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTex
         row.ingredients = drawn->ingredients;
         const std::vector<GoodsRow> drawnRows{row};
         GoodsVectorSource source(drawnRows);
-        if (!UnshownTextCheck::Report(FindUnshownText(source, charTable), options.lcid,
-                                      options.strict, Name(), err))
+        if (!UnshownTextCheck::Report(FindUnshownText(source, drawing.CharTable()),
+                                      options.drawing.lcid, options.strict, Name(), err))
             return kExitFailed;
     }
-    LabelRenderer renderer(
-        InstalledDataPath(QStringLiteral("Languages/%1/").arg(LanguageFolderName(options.lcid))),
-        charTable);
     QImage picture;
-    if (!renderer.DrawLabel(rows, labelHeight, sources, picture, &error)) {
+    if (!drawing.Renderer().DrawLabel(rows, labelHeight, sources, picture, &error)) {
         err << "lumora-cli preview: " << error << '\n';
         return kExitFailed;
     }

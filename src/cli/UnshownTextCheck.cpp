@@ -38,6 +38,11 @@ bool UnshownTextCheck::Report(const UnshownText &found, uint32_t lcid, bool stri
         return true;
     err << "lumora-cli " << command << ": " << UnshownTextWarning(found, lcid) << '\n';
     if (strict)
-        err << "lumora-cli " << command << ": --strict: nothing was written or sent\n";
+        err << "lumora-cli " << command << ": " << StrictRefusal() << '\n';
     return !strict;
+}
+
+QString UnshownTextCheck::StrictRefusal()
+{
+    return QStringLiteral("--strict: nothing was written or sent");
 }

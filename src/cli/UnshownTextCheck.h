@@ -24,5 +24,7 @@ QString StrictHelp(int column);
 // when the command may go on: nothing found, or not strict.
 bool Report(const UnshownText &found, uint32_t lcid, bool strict, const QString &command,
             QTextStream &err);
+// What a strict run that stopped says of itself.
+QString StrictRefusal();
 
 } // namespace UnshownTextCheck

@@ -1,6 +1,7 @@
 #include "cli/UploadCommand.h"
 
 #include "app/Clock.h"
+#include "cli/CliJson.h"
 #include "cli/CliProgress.h"
 #include "cli/PageChoices.h"
 #include "cli/ProjectConnection.h"
@@ -67,7 +68,16 @@ QString UploadCommand::Help() const
                "                       (default 1); scales on one serial device still take\n"
                "                       turns\n"
                "  --keep-going         go on past a failing scale; without it no further\n"
-               "                       scale starts after a failure\n")
+               "                       scale starts after a failure\n"
+               "  --json               print one JSON document on standard output instead\n"
+               "                       of the lines above (they go to standard error):\n"
+               "                       {\"command\": \"upload\", \"ok\": true|false,\n"
+               "                       \"message\": the final message, \"scales\": [{\n"
+               "                       \"connection\", \"number\" (null: not listed),\n"
+               "                       \"result\" (0 served), \"message\" (empty when\n"
+               "                       served), \"seconds\"}, ...]}; a run that fails\n"
+               "                       before any scale gives \"error\" instead of\n"
+               "                       \"message\"\n")
            + UnshownTextCheck::StrictHelp(23) + ScaleCliSettings::OptionsHelp()
            + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure (also "
                             "--strict\nfinding goods the language cannot show), 2 wrong "
@@ -79,7 +89,8 @@ QList<QCommandLineOption> UploadCommand::Options() const
     return QList<QCommandLineOption>{
                QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
                QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
-               QCommandLineOption(QStringLiteral("keep-going")), UnshownTextCheck::StrictOption()}
+               QCommandLineOption(QStringLiteral("keep-going")), UnshownTextCheck::StrictOption(),
+               CliJson::Option()}
            + ScaleCliSettings::Options();
 }
 
@@ -101,36 +112,53 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
             return UsageError(err, QStringLiteral("--jobs takes a whole number of 1 or more"));
     }
     parallel.keepGoing = parser.isSet(QStringLiteral("keep-going"));
+    const bool json = CliJson::Wanted(parser);
+    QTextStream &human = CliJson::HumanStream(json, out, err);
+    QJsonArray scaleResults;
+    // Under --json every run that got past its arguments ends with a document.
+    const auto failed = [&](const QString &text) {
+        if (json)
+            CliJson::Write(
+                out, Name(), false,
+                {{QStringLiteral("error"), text}, {QStringLiteral("scales"), scaleResults}});
+        return kExitFailed;
+    };
 
     ProjectConnection project(projectPath, false);
-    if (!project.Open(&error))
-        return Failure(err, error);
+    if (!project.Open(&error)) {
+        Failure(err, error);
+        return failed(error);
+    }
     const QSqlDatabase db = project.Database();
     UnshownText unshown;
-    if (!FindUnshownText(db, nullptr, settings.scaleTable, unshown, &error))
-        return Failure(err, error);
+    if (!FindUnshownText(db, nullptr, settings.scaleTable, unshown, &error)) {
+        Failure(err, error);
+        return failed(error);
+    }
     if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
                                   err))
-        return kExitFailed;
+        return failed(UnshownTextCheck::StrictRefusal());
     const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
     auto images = std::make_unique<ScaleImages>();
     UploadCommands commands;
     if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
         err << error << "\n";
-        return kExitFailed;
+        return failed(error);
     }
 
     ScalesTable table(db);
     QVector<UploadTarget> targets;
-    if (!UploadTargets::Choose(table, scales, targets))
-        return Failure(err, table.LastError());
+    if (!UploadTargets::Choose(table, scales, targets)) {
+        Failure(err, table.LastError());
+        return failed(table.LastError());
+    }
     if (targets.isEmpty()) {
         // The window reports success here; on the command line that would
         // hide a project that reaches no scale at all.
         err << "lumora-cli upload: no scale to upload to: the project has no scale marked "
                "\"Used\"; "
                "name one with --scale\n";
-        return kExitFailed;
+        return failed(QStringLiteral("no scale to upload to"));
     }
 
     QMap<qint64, QString> numbers;
@@ -163,8 +191,13 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         progress.Finish();
         if (outcome.result != 0)
             err << outcome.message << "\n";
-        out << ScaleLine(outcome, numbers.value(outcome.target.rowId)) << "\n";
-        out.flush();
+        const QString number = numbers.value(outcome.target.rowId);
+        human << ScaleLine(outcome, number) << "\n";
+        human.flush();
+        scaleResults.append(
+            CliJson::ScaleResult(outcome.target.connection,
+                                 number.isEmpty() ? QJsonValue() : QJsonValue(number.toLongLong()),
+                                 outcome.result, outcome.message, outcome.elapsedMs / 1000.0));
     };
     const LinkOptions linkOptions = settings.link;
     const bool allServed = ParallelUpload::Run(
@@ -173,6 +206,10 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     progress.Finish();
     const bool done = allServed && allStamped;
     const UserMessage final = UploadJob::FinalMessage(done ? 0 : -1);
-    (final.error ? err : out) << final.text << "\n";
+    (final.error ? err : human) << final.text << "\n";
+    if (json)
+        CliJson::Write(
+            out, Name(), done,
+            {{QStringLiteral("message"), final.text}, {QStringLiteral("scales"), scaleResults}});
     return done ? kExitOk : kExitFailed;
 }

@@ -6,6 +6,7 @@
 #include "cli/ImagesCommand.h"
 #include "cli/ImportCommand.h"
 #include "cli/PreviewCommand.h"
+#include "cli/ProofCommand.h"
 #include "cli/UploadCommand.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     dispatcher.Register(std::make_unique<ImportCommand>());
     dispatcher.Register(std::make_unique<ExportCommand>());
     dispatcher.Register(std::make_unique<PreviewCommand>());
+    dispatcher.Register(std::make_unique<ProofCommand>());
 
     QTextStream out(stdout);
     QTextStream err(stderr);

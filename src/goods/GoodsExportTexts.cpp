@@ -14,6 +14,11 @@ QString WordCaption()
     return QStringLiteral("Ошибка экспорта данных в Word");
 }
 
+QString LabelProofsCaption()
+{
+    return QStringLiteral("Ошибка экспорта образцов этикеток");
+}
+
 QString WriteFailed(const QString &path, const QString &reason)
 {
     return QStringLiteral("Не удалось записать файл \"%1\": %2")

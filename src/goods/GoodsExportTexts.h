@@ -7,6 +7,7 @@ namespace GoodsExportTexts {
 
 QString ExcelCaption();
 QString WordCaption();
+QString LabelProofsCaption();
 QString WriteFailed(const QString &path, const QString &reason);
 QString NoProgramToOpen(const QString &path);
 

@@ -126,9 +126,13 @@ PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoice
         result.message = GoodsImportTexts::TooFewColumns(path, read.sheet.columnCount);
         return prepared;
     }
+    ImportFaultCell faultCell;
     if (!ConvertSheetToGoods(read.sheet, templates, LocaleDecimalSeparator(), &prepared.goods,
-                             &result.message))
+                             &result.message, &faultCell)) {
+        result.faultRow = faultCell.row;
+        result.faultColumn = faultCell.column;
         return prepared;
+    }
     result.ok = true;
     result.goodsCount = int(prepared.goods.size());
     return prepared;

@@ -20,6 +20,9 @@ struct GoodsImportResult
     // How the sheet was chosen, when the file could not say (for the log).
     QString note;
     int goodsCount = 0;
+    // The first fault's cell (1-based row and column); 0 when the fault is not a cell's.
+    int faultRow = 0;
+    int faultColumn = 0;
 };
 
 // The first half, which touches no database and may run off the window's

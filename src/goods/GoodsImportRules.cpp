@@ -72,7 +72,8 @@ TemplateChoices TemplateChoices::Load(const QSqlDatabase &db, int labelHeight)
 }
 
 bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templates,
-                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message)
+                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message,
+                         ImportFaultCell *faultCell)
 {
     goods->clear();
     std::unordered_set<int> used;
@@ -116,6 +117,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
             good.plu = int(candidate);
         } else if (largest >= kHighestPlu) {
             *message = GoodsImportTexts::PluExhausted(sheetRow, sheet.firstColumn + PluColumn);
+            if (faultCell)
+                *faultCell = {sheetRow, sheet.firstColumn + PluColumn};
             return false;
         } else {
             good.plu = largest + 1;
@@ -131,6 +134,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
 
         const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
         const int priceColumn = sheet.firstColumn + PriceColumn;
+        if (price.kind != SheetPrice::Kind::Price && faultCell)
+            *faultCell = {sheetRow, priceColumn};
         if (price.kind == SheetPrice::Kind::OutOfRange) {
             *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn, cells[PriceColumn]);
             return false;

@@ -21,7 +21,13 @@ struct TemplateChoices
 
 // Turns the rows of a sheet (the first is the title row) into goods, with
 // PLUs allocated as if the rows were written one by one into an empty
-// catalogue. Checks everything: false with the message for the first fault.
+// catalogue. Checks everything: false with the message for the first fault
+// and, when given, its cell as the spreadsheet shows it (1-based row, column).
+struct ImportFaultCell
+{
+    int row = 0;
+    int column = 0;
+};
 bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templates,
-                         QChar decimalSeparator, std::vector<ImportedGood> *goods,
-                         QString *message);
+                         QChar decimalSeparator, std::vector<ImportedGood> *goods, QString *message,
+                         ImportFaultCell *faultCell = nullptr);

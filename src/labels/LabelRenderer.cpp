@@ -25,6 +25,9 @@ int Mm(qint64 value)
     return Bounded(value, -1000, 1000);
 }
 
+// The font scale of a caption: small, yet legible on paper.
+constexpr int kCaptionScale = 2;
+
 // An EAN-13 symbol taller than this is not drawn (it could not be on a label).
 constexpr int kMaxSymbolHeightMm = 500;
 
@@ -101,6 +104,20 @@ bool LabelRenderer::DrawLabel(const std::vector<TemplateRow> &rows, int labelHei
         DrawElement(canvas, row, prefix, sources);
     picture = canvas.Image();
     return true;
+}
+
+bool LabelRenderer::DrawCaption(const QString &text, int heightMm, QImage &picture, QString *error)
+{
+    LabelCanvas canvas;
+    const bool drawn =
+        InitLabelCanvas(canvas, LabelCanvas::kWidth, LabelCanvas::kPixelsPerMm * heightMm, m_sheets,
+                        m_languageFolder, *m_charTable, error);
+    if (drawn)
+        DrawTextBox(canvas,
+                    TextBox{0, 0, LabelCanvas::kWidth / LabelCanvas::kPixelsPerMm, heightMm}, text,
+                    TextStyle{kCaptionScale, false, 1, 0, false});
+    picture = canvas.Image();
+    return drawn;
 }
 
 QImage LabelRenderer::RenderLabel(const std::vector<TemplateRow> &rows, int labelHeight,

@@ -27,6 +27,10 @@ public:
     bool DrawLabel(const std::vector<TemplateRow> &rows, int labelHeight,
                    const LabelValueSources &sources, QImage &canvas, QString *error);
 
+    // One line of text centred in a strip as wide as a label and heightMm
+    // high, in the label's bitmap font (a caption beside a drawn label).
+    bool DrawCaption(const QString &text, int heightMm, QImage &picture, QString *error);
+
     // The picture a preview (scale 1, 4 pixels per mm) or the zoom window
     // (scale 2) shows: targetWidth wide, 4 * labelHeight * scale high, white
     // when the drawing fails.

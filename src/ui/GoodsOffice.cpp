@@ -1,7 +1,10 @@
 #include "ui/GoodsOffice.h"
 
+#include "app/AppPaths.h"
+#include "app/Clock.h"
 #include "app/Log.h"
 #include "app/ProgramSettings.h"
+#include "app/ScaleLanguage.h"
 #include "goods/ExportedGood.h"
 #include "goods/GoodsDocxExport.h"
 #include "goods/GoodsExportTexts.h"
@@ -9,6 +12,9 @@
 #include "goods/GoodsImportTexts.h"
 #include "goods/GoodsView.h"
 #include "goods/GoodsXlsxExport.h"
+#include "labels/LabelGoodsReader.h"
+#include "labels/LabelRenderer.h"
+#include "labels/ProofSheet.h"
 #include "project/ProjectSettings.h"
 #include "ui/BusyState.h"
 #include "ui/DesktopOpener.h"
@@ -20,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -184,4 +192,38 @@ void GoodsOffice::ExportToWord()
     };
     ExportAndOpen(m_context, QStringLiteral("Кнопки"), QStringLiteral("docx"),
                   GoodsExportTexts::WordCaption(), job);
+}
+
+void GoodsOffice::ExportLabelProofs()
+{
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const GoodsView &view = m_context.Goods();
+    const QString languageFolder = m_context.Paths().languageFolder;
+    QHash<qint64, ProofTemplate> templates;
+    LabelValueSources base;
+    ProofGoodsList goods;
+    ExportJob job;
+    job.read = [&](QString *error) {
+        if (!ReadMainTemplates(db, &templates, error))
+            return false;
+        base.shortNames = ReadFieldShortNames(db);
+        base.sampleGood = ReadSampleGood(db);
+        base.now = Clock::CurrentDateTime();
+        base.locale = QLocale();
+        QSqlQuery query = view.Select(db, ProofGoodColumns());
+        while (query.isActive() && query.next())
+            goods.goods.push_back(ProofGoodFromQuery(query));
+        if (!query.isActive() || query.lastError().isValid()) {
+            *error = query.lastError().text();
+            return false;
+        }
+        return true;
+    };
+    job.write = [&](const QString &path, QString *error) {
+        LabelRenderer renderer(languageFolder, ActiveScaleCharTable());
+        ProofSheetResult result;
+        return WriteProofSheet(goods, templates, base, renderer, path, &result, error);
+    };
+    ExportAndOpen(m_context, QStringLiteral("Этикетки"), QStringLiteral("pdf"),
+                  GoodsExportTexts::LabelProofsCaption(), job);
 }

@@ -7,7 +7,7 @@ class PageContext;
 class TGoodsFormatForm;
 
 // The goods page's office files: the import "из Excel" and the exports "в
-// Excel" and "в Word". The page locks and unlocks its own controls around
+// Excel", "в Word" and "Образцы этикеток (PDF)". The page locks and unlocks its own controls around
 // these; this class does the talking to the user and the files.
 class GoodsOffice : public QObject
 {
@@ -30,6 +30,8 @@ public:
     // folder and opens it with the desktop's program.
     void ExportToExcel();
     void ExportToWord();
+    // The shown goods' labels, drawn at true size, as a PDF.
+    void ExportLabelProofs();
 
 private:
     TGoodsFormatForm *FormatForm();

@@ -124,10 +124,13 @@ void GoodsPage::BuildOfficeMenus()
     exportExcel->setObjectName(QStringLiteral("ExportExcel"));
     QAction *exportWord = exportMenu->addAction(QStringLiteral("в Word"));
     exportWord->setObjectName(QStringLiteral("ExportWord"));
+    QAction *exportProofs = exportMenu->addAction(QStringLiteral("Образцы этикеток (PDF)"));
+    exportProofs->setObjectName(QStringLiteral("ExportLabelProofs"));
     buttonGoodsExportExcel->setMenu(exportMenu);
     buttonGoodsExportExcel->setToolTip(QStringLiteral("Экспортировать товары в Excel"));
     connect(exportExcel, &QAction::triggered, this, &GoodsPage::ExportExcelClick);
     connect(exportWord, &QAction::triggered, this, &GoodsPage::ExportWordClick);
+    connect(exportProofs, &QAction::triggered, this, &GoodsPage::ExportLabelProofsClick);
 }
 
 void GoodsPage::BuildToolbar(QWidget *parent)
@@ -717,6 +720,13 @@ void GoodsPage::ExportWordClick()
 {
     SetOfficeControlsEnabled(false);
     m_office->ExportToWord();
+    SetOfficeControlsEnabled(true);
+}
+
+void GoodsPage::ExportLabelProofsClick()
+{
+    SetOfficeControlsEnabled(false);
+    m_office->ExportLabelProofs();
     SetOfficeControlsEnabled(true);
 }
 

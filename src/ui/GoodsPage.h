@@ -109,6 +109,7 @@ private:
     void Excel1Click();
     void ExportExcelClick();
     void ExportWordClick();
+    void ExportLabelProofsClick();
     // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".
     void SetOfficeControlsEnabled(bool enabled);
     // "Удалить" and "Копировать": on when the goods controls are and a good is current.

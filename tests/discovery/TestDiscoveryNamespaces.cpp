@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -54,6 +57,7 @@ private slots:
     void sameScaleThroughTwoInterfacesMergesToOneRow();
     void noNetworkMeansNoBroadcastButSerialScan();
     void takenPortIsReportedAndSerialStillScanned();
+    void jsonListsTheFoundScales();
 
 private:
     // A near namespace with a bridge 10.77.1.1/24 and one far namespace per
@@ -220,6 +224,34 @@ void TestDiscoveryNamespaces::reachesScalesWhateverTheMaskLength()
     const QString scaleIp = scale.section(QLatin1Char('/'), 0, 0);
     QCOMPARE(run.lines, QStringList{scaleIp + QStringLiteral(":5001\t23")});
     QCOMPARE(run.progress, QStringLiteral("Сканирование подсети %1\n").arg(broadcast));
+}
+
+// Under --json standard output is one document with every answer; the
+// tab-separated lines and the progress go to standard error.
+void TestDiscoveryNamespaces::jsonListsTheFoundScales()
+{
+    const QString near = BridgedScales({
+        {"10.77.1.2/24", {"--number", "2"}},
+        {"10.77.1.3/24", {"--number", "3"}},
+    });
+    QVERIFY2(!near.isEmpty(), qPrintable(m_network->Error()));
+    const DiscoverRun run = Discover(near, {"--no-serial", "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.lines.size(), 1);
+    QJsonParseError error;
+    const QJsonObject document =
+        QJsonDocument::fromJson(run.lines.first().toUtf8(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.lines.first()));
+    QCOMPARE(document.value("command").toString(), QStringLiteral("discover"));
+    QCOMPARE(document.value("ok").toBool(false), true);
+    QStringList found;
+    for (const QJsonValue scale : document.value("scales").toArray())
+        found << QStringLiteral("%1 %2")
+                     .arg(scale.toObject().value("connection").toString())
+                     .arg(scale.toObject().value("number").toInteger(-1));
+    QCOMPARE(Sorted(found), (QStringList{"10.77.1.2:5001 2", "10.77.1.3:5001 3"}));
+    QVERIFY2(run.progress.contains(QStringLiteral("10.77.1.2:5001\t2\n")),
+             qPrintable(run.progress));
 }
 
 void TestDiscoveryNamespaces::sameScaleThroughTwoInterfacesMergesToOneRow()

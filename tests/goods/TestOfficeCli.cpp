@@ -25,6 +25,8 @@ private slots:
     void usage_data();
     void usage();
     void failedImportLeavesFileAsItWas();
+    void importJson_data();
+    void importJson();
     void importLabelHeight_data();
     void importLabelHeight();
     void exportBoth();
@@ -160,6 +162,52 @@ void TestOfficeCli::failedImportLeavesFileAsItWas()
                                     Path(QStringLiteral("good.xlsx"))});
     QCOMPARE(missingProject.code, 1);
     QVERIFY(!QFile::exists(Path(QStringLiteral("none.mdb"))));
+}
+
+void TestOfficeCli::importJson_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // the document, compact, keys sorted
+    QTest::newRow("imported")
+        << "good.xlsx" << 0 << R"({"command":"import","goods_read":3,"goods_written":3,"ok":true})";
+    // The data starts at B3; the twelfth good's price sits in E15.
+    QTest::newRow("price out of range: its cell")
+        << "negative_price.xlsx" << 1
+        << R"({"command":"import","error":{"column":5,"message":"%1","row":15},"goods_written":0,"ok":false})";
+    QTest::newRow("too few columns: no cell")
+        << "few_columns.xlsx" << 1
+        << R"({"command":"import","error":{"column":null,"message":"%1","row":null},"goods_written":0,"ok":false})";
+}
+
+// Standard output holds the one document and nothing else; the message in
+// it is the one the human line on standard error gives.
+void TestOfficeCli::importJson()
+{
+    QFETCH(QString, sheet);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const Run run =
+        Cli({QStringLiteral("import"), m_project, Path(sheet), QStringLiteral("--json")});
+    QCOMPARE(run.code, exitCode);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(run.out));
+    const QString message = document.object()
+                                .value(QStringLiteral("error"))
+                                .toObject()
+                                .value(QStringLiteral("message"))
+                                .toString();
+    if (exitCode != 0) {
+        QVERIFY(message.contains(QStringLiteral("Справочник товаров не изменён.")));
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.contains(QStringLiteral("Imported 3 goods.")), qPrintable(run.err));
+    }
+    QJsonObject escaped{{QStringLiteral("m"), message}};
+    const QString quoted =
+        QString::fromUtf8(QJsonDocument(escaped).toJson(QJsonDocument::Compact)).mid(6).chopped(2);
+    QCOMPARE(QString::fromUtf8(document.toJson(QJsonDocument::Compact)), expected.arg(quoted));
 }
 
 void TestOfficeCli::importLabelHeight_data()

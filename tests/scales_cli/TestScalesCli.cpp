@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSet>
 #include <QSettings>
@@ -43,6 +46,9 @@ class TestScalesCli : public QObject
 private slots:
     void init();
     void checkPrintsTheNumber();
+    void checkJson();
+    void uploadJson_data();
+    void uploadJson();
     void uploadServesListedScalesThroughTheIniPortMap();
     void uploadToGivenScaleWithPortMapOption();
     void uploadStopsAtTheFirstUnreachableScale();
@@ -146,6 +152,119 @@ void TestScalesCli::checkPrintsTheNumber()
     run = Cli({"check", scale.TcpEndpoint()});
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.err.contains(QStringLiteral("Не в сети")));
+}
+
+namespace {
+// Standard output as the one JSON document it must be; empty when it is not.
+QJsonObject Document(const CliRun &run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qWarning("not one JSON document: %s", qPrintable(run.out));
+        return {};
+    }
+    return document.object();
+}
+} // namespace
+
+void TestScalesCli::checkJson()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0", "--number", "987654"}),
+             qPrintable(scale.Error()));
+    CliRun run = Cli({"check", scale.TcpEndpoint(), "--json"});
+    QCOMPARE(run.exitCode, 0);
+    QJsonObject document = Document(run);
+    QCOMPARE(document.value("command").toString(), QStringLiteral("check"));
+    QCOMPARE(document.value("ok").toBool(false), true);
+    QJsonObject answer = document.value("scales").toArray().at(0).toObject();
+    QCOMPARE(answer.value("connection").toString(), scale.TcpEndpoint());
+    QCOMPARE(answer.value("number").toInteger(), 987654);
+    QCOMPARE(answer.value("result").toInt(-1), 0);
+    QVERIFY(answer.value("seconds").toDouble(-1) >= 0);
+    QCOMPARE(run.err, QStringLiteral("987654\n"));
+    QVERIFY(scale.Stop());
+
+    run = Cli({"check", scale.TcpEndpoint(), "--json"});
+    QCOMPARE(run.exitCode, 1);
+    document = Document(run);
+    QCOMPARE(document.value("ok").toBool(true), false);
+    answer = document.value("scales").toArray().at(0).toObject();
+    QVERIFY(answer.value("number").isNull());
+    QVERIFY(answer.value("result").toInt(0) != 0);
+    QCOMPARE(answer.value("message").toString(), QStringLiteral("Не в сети"));
+}
+
+void TestScalesCli::uploadJson_data()
+{
+    QTest::addColumn<QStringList>("kinds"); // per listed scale: "healthy", "refusing", "missing"
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("served") << QStringList{"healthy", "healthy"} << 0;
+    QTest::newRow("a refused and a missing scale")
+        << QStringList{"healthy", "refusing", "missing"} << 1;
+}
+
+// One document per run with one entry per scale, in list order under
+// --jobs 1; the human lines go to standard error.
+void TestScalesCli::uploadJson()
+{
+    QFETCH(QStringList, kinds);
+    QFETCH(int, exitCode);
+    std::vector<std::unique_ptr<SimProcess>> sims;
+    QStringList connections;
+    for (int i = 0; i < kinds.size(); ++i) {
+        QString connection;
+        if (kinds.at(i) == QLatin1String("missing")) {
+            connection = ClosedEndpoint();
+        } else {
+            auto sim = std::make_unique<SimProcess>();
+            QStringList args{"--tcp", "127.0.0.1:0"};
+            if (kinds.at(i) == QLatin1String("refusing"))
+                args << "--refuse-file"
+                     << "6:0x43";
+            QVERIFY2(sim->Start(args), qPrintable(sim->Error()));
+            connection = sim->TcpEndpoint();
+            sims.push_back(std::move(sim));
+        }
+        connections << connection;
+        QVERIFY(
+            Exec("insert into Scales (ID, Name, Number, Connection, Used) values (?, ?, ?, ?, 1)",
+                 {i + 1, QStringLiteral("Весы %1").arg(i + 1), 201 + i, connection}));
+    }
+
+    const CliRun run = Cli({"upload", m_project, "--keep-going", "--json"});
+    QCOMPARE(run.exitCode, exitCode);
+    const QJsonObject document = Document(run);
+    QCOMPARE(document.value("command").toString(), QStringLiteral("upload"));
+    QCOMPARE(document.value("ok").toBool(exitCode != 0), exitCode == 0);
+    const QJsonArray scales = document.value("scales").toArray();
+    QCOMPARE(scales.size(), kinds.size());
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QJsonObject scale = scales.at(i).toObject();
+        QCOMPARE(scale.value("connection").toString(), connections.at(i));
+        QCOMPARE(scale.value("number").toInteger(), 201 + i);
+        QVERIFY(scale.value("seconds").toDouble(-1) >= 0);
+        const QString message = scale.value("message").toString();
+        if (kinds.at(i) == QLatin1String("healthy")) {
+            QCOMPARE(scale.value("result").toInt(-1), 0);
+            QCOMPARE(message, QString());
+        } else {
+            QVERIFY(scale.value("result").toInt(0) != 0);
+            const QString expected =
+                kinds.at(i) == QLatin1String("refusing")
+                    ? QStringLiteral("Ошибка выгрузки файла шаблонов печати")
+                    : QStringLiteral("Ошибка подключения к весам \"Весы %1 (%2)\"")
+                          .arg(i + 1)
+                          .arg(connections.at(i));
+            QCOMPARE(message, expected);
+        }
+        // The tab-separated line went to standard error.
+        QVERIFY2(run.err.contains(QStringLiteral("%1\t%2\t").arg(connections.at(i)).arg(201 + i)),
+                 qPrintable(run.err));
+    }
+    for (auto &sim : sims)
+        QVERIFY(sim->Stop());
 }
 
 void TestScalesCli::uploadServesListedScalesThroughTheIniPortMap()

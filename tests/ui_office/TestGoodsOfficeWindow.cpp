@@ -1,7 +1,7 @@
 // The goods page's "Импорт" → "из Excel" and "Экспорт" → "в Excel" / "в Word"
-// in the real window, with the dialogs, the layout window and the desktop's
-// opener answered by the test; written files are read back by openpyxl and
-// python-docx.
+// / "Образцы этикеток (PDF)" in the real window, with the dialogs, the layout
+// window and the desktop's opener answered by the test; written files are
+// read back by openpyxl, python-docx, and pdftoppm with zbarimg.
 #include "ManualClock.h"
 #include "WindowTestBase.h"
 
@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -28,6 +29,7 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -41,6 +43,31 @@ const QString kAllGoods = QStringLiteral(
     "quote(Price) || quote(ShelfLife) || quote(MainLabelFormatNumber) || "
     "quote(TotalLabelFormatNumber) || quote(NameTextAlignmentID) || quote(BarcodePrefix) as line "
     "from Goods order by ID)");
+
+// Every EAN-13 code a scanner finds on the pages of pdf.
+QStringList ScanBarcodes(const QString &pdf)
+{
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    const QString zbarimg = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
+    QTemporaryDir pictures;
+    if (pdftoppm.isEmpty() || zbarimg.isEmpty()
+        || QProcess::execute(pdftoppm, {QStringLiteral("-r"), QStringLiteral("203.2"),
+                                        QStringLiteral("-gray"), pdf,
+                                        pictures.filePath(QStringLiteral("page"))})
+               != 0)
+        return {};
+    QStringList codes;
+    for (const QString &file : QDir(pictures.path()).entryList({QStringLiteral("page-*.pgm")})) {
+        QProcess reader;
+        reader.start(zbarimg, {QStringLiteral("--quiet"), QStringLiteral("--raw"),
+                               QStringLiteral("-Sdisable"), QStringLiteral("-Sean13.enable"),
+                               pictures.filePath(file)});
+        reader.waitForFinished(60000);
+        codes += QString::fromLatin1(reader.readAllStandardOutput())
+                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return codes;
+}
 
 } // namespace
 
@@ -424,6 +451,7 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning_data()
     QTest::newRow("import") << "Excel1";
     QTest::newRow("export to Excel") << "ExportExcel";
     QTest::newRow("export to Word") << "ExportWord";
+    QTest::newRow("label proofs") << "ExportLabelProofs";
 }
 
 // While the work runs the goods controls, "Добавить" and "Импорт" are off
@@ -470,6 +498,7 @@ void TestGoodsOfficeWindow::exportFollowsList_data()
     QTest::newRow("Excel") << "ExportExcel" << false;
     QTest::newRow("Word, 8 keys") << "ExportWord" << false;
     QTest::newRow("Word, 64 keys") << "ExportWord" << true;
+    QTest::newRow("label proofs") << "ExportLabelProofs" << false;
 }
 
 // The export holds the goods the grid shows, in its order, written to a new
@@ -524,6 +553,16 @@ void TestGoodsOfficeWindow::exportFollowsList()
         }
         QCOMPARE(book.value(QStringLiteral("active")).toString(),
                  QStringLiteral("A%1").arg(shown.size() + 2));
+    } else if (written.suffix() == QLatin1String("pdf")) {
+        // The demonstration templates' codes carry the PLU in digits 3 to 7;
+        // the scanner's order is the page's, so both lists are compared sorted.
+        for (const QString &code : ScanBarcodes(written.filePath()))
+            exported << QString::number(code.mid(2, 5).toInt());
+        exported.sort();
+        QStringList sortedShown = shown;
+        sortedShown.sort();
+        QCOMPARE(exported, sortedShown);
+        exported = shown;
     } else {
         QCOMPARE(written.suffix(), QStringLiteral("docx"));
         const QJsonObject document = ReadOfficeFile(QStringLiteral("docx"), written.filePath());
@@ -561,9 +600,11 @@ void TestGoodsOfficeWindow::exportFailures_data()
 
     const QString excel = QStringLiteral("Ошибка экспорта данных в Excel");
     const QString word = QStringLiteral("Ошибка экспорта данных в Word");
+    const QString proofs = QStringLiteral("Ошибка экспорта образцов этикеток");
     for (const char *fault : {"no program", "no folder", "goods unreadable"}) {
         QTest::addRow("Excel, %s", fault) << "ExportExcel" << excel << fault;
         QTest::addRow("Word, %s", fault) << "ExportWord" << word << fault;
+        QTest::addRow("label proofs, %s", fault) << "ExportLabelProofs" << proofs << fault;
     }
 }
 
