@@ -150,10 +150,10 @@ std::string PackedImage(const QImage &picture)
             if (qGray(line[x]) >= 128)
                 bits[size_t(y * rowBytes + x / 8)] |= char(0x80 >> (x % 8));
     }
-    uLongf size = compressBound(uLong(bits.size()));
+    uLongf size = compressBound(bits.size());
     std::string packed(size, '\0');
     compress(reinterpret_cast<Bytef *>(packed.data()), &size,
-             reinterpret_cast<const Bytef *>(bits.data()), uLong(bits.size()));
+             reinterpret_cast<const Bytef *>(bits.data()), bits.size());
     packed.resize(size);
     return packed;
 }

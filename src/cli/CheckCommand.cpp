@@ -59,7 +59,7 @@ int CheckCommand::Run(const QCommandLineParser &parser, QTextStream &out, QTextS
     QElapsedTimer clock;
     clock.start();
     const int result = CheckScaleOnline(link, args.first(), number);
-    const double seconds = clock.elapsed() / 1000.0;
+    const double seconds = double(clock.elapsed()) / 1000.0;
     if (result != 0)
         err << args.first() << ": " << ScaleTexts::Offline() << "\n";
     else

@@ -194,10 +194,10 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         const QString number = numbers.value(outcome.target.rowId);
         human << ScaleLine(outcome, number) << "\n";
         human.flush();
-        scaleResults.append(
-            CliJson::ScaleResult(outcome.target.connection,
-                                 number.isEmpty() ? QJsonValue() : QJsonValue(number.toLongLong()),
-                                 outcome.result, outcome.message, outcome.elapsedMs / 1000.0));
+        scaleResults.append(CliJson::ScaleResult(
+            outcome.target.connection,
+            number.isEmpty() ? QJsonValue() : QJsonValue(number.toLongLong()), outcome.result,
+            outcome.message, double(outcome.elapsedMs) / 1000.0));
     };
     const LinkOptions linkOptions = settings.link;
     const bool allServed = ParallelUpload::Run(

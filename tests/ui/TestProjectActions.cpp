@@ -401,7 +401,7 @@ void TestProjectActions::ExpectOpenRefused(TMainForm *form, const QString &chose
     // still shown; the chosen file untouched.
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(Bytes(dataFolder + it.key()) == it.value(), qPrintable(it.key()));
-    QCOMPARE(QDir(dataFolder).entryList(QDir::Files), QStringList(before.keys()));
+    QCOMPARE(QDir(dataFolder).entryList(QDir::Files), before.keys());
     QVERIFY(form->ProjectDatabase().isOpen());
     QVERIFY(form->ProjectHasGoods());
     QCOMPARE(Find<QTableView>("GridGoods")->model()->rowCount(), goods);

@@ -436,8 +436,9 @@ void TestWindowBehaviour::ctrlASelectsAllInEveryBox()
         QCOMPARE(line->selectedText(), text);
         QCOMPARE(line->text(), text);
     } else {
+        QString shown = text;
         QCOMPARE(plain->textCursor().selectedText(),
-                 QString(text).replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
+                 shown.replace(QLatin1Char('\n'), QChar::ParagraphSeparator));
         QCOMPARE(plain->toPlainText(), text);
     }
     TakeMessages();
