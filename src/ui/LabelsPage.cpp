@@ -16,6 +16,7 @@
 #include "ui/Named.h"
 #include "ui/PageContext.h"
 #include "ui/TZoomForm.h"
+#include "ui/TypedCharacter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -807,11 +808,12 @@ void LabelsPage::EditTotalBarcodePrefixChange()
 
 bool LabelsPage::EditMainBarcodePrefixKeyPress(QKeyEvent *event)
 {
-    // Only digits and backspace; keys without text (arrows, Delete) move or edit.
-    const QString text = event->text();
-    if (text.isEmpty() || event->key() == Qt::Key_Backspace)
+    // Only digits are typed; Backspace, keys without text (arrows, Delete) and
+    // shortcuts (Ctrl+A, Ctrl+V) move or edit as usual.
+    const std::optional<QChar> typed = TypedCharacter(event);
+    if (!typed || *typed == QLatin1Char('\b'))
         return false;
-    for (const QChar c : text) {
+    for (const QChar c : event->text()) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             return true;
     }

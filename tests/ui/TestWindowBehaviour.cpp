@@ -390,6 +390,9 @@ void TestWindowBehaviour::ctrlASelectsAllInEveryBox_data()
         {"SheetScales", "ButtonScalesAdd", "", "EditScalesIp", "10.0.0.1"},
         {"SheetScales", "ButtonScalesAdd", "", "EditScalesPort", "5001"},
         {"SheetScales", "ButtonScalesAdd", "", "EditScalesName", "Весы 1"},
+        // The barcode prefix boxes belong to the plain edition.
+        {"SheetLabels", "", "", "EditMainBarcodePrefix", "21"},
+        {"SheetLabels", "", "", "EditTotalBarcodePrefix", "22"},
     };
     // A window system sends Ctrl+A as the control character; some input
     // methods send the letter with the modifier held.
@@ -409,8 +412,13 @@ void TestWindowBehaviour::ctrlASelectsAllInEveryBox()
     QFETCH(QString, box);
     QFETCH(QString, text);
     QFETCH(QString, shortcutText);
-    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
-    TMainForm *form = StartWindow();
+    const bool plainEdition = box.contains(QStringLiteral("BarcodePrefix"));
+    if (plainEdition)
+        PutProject(QStringLiteral("DemoBase"), QStringLiteral("Vagora"));
+    else
+        PutProject(QStringLiteral("DemoDevaDaruDudozev"),
+                   QStringLiteral("LumoraDesignIntegration"));
+    TMainForm *form = StartWindow(plainEdition ? QStringList{QStringLiteral("-0")} : QStringList{});
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->Pages()->setCurrentWidget(Find<QWidget>(qPrintable(page)));
