@@ -2,7 +2,7 @@
 
 #include "project/ProjectFiles.h"
 
-class TMainForm;
+class ProjectHost;
 
 // The window side of the four project actions of the main toolbar: the save
 // question, the file dialogs and the messages around the file operations,
@@ -10,7 +10,7 @@ class TMainForm;
 class ProjectActions
 {
 public:
-    explicit ProjectActions(TMainForm &form);
+    explicit ProjectActions(ProjectHost &window);
 
     void New();
     void Open();
@@ -30,5 +30,5 @@ private:
     void CreateEmptyProject();
     void Show(const QList<ProjectMessage> &messages);
 
-    TMainForm &m_form;
+    ProjectHost &m_window;
 };

@@ -3,7 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/Edition.h"
 #include "goods/GoodsView.h"
-#include "ui/PageContext.h"
+#include "ui/ProjectHost.h"
 
 #include <QMainWindow>
 #include <QSqlDatabase>
@@ -29,20 +29,12 @@ class ScalesPage;
 class SettingsPage;
 
 // The main window: toolbar, the five pages, the start-up and the project load.
-// The pages see it only through PageContext.
-class TMainForm : public QMainWindow, public PageContext
+// The pages see it only through PageContext, the project actions through
+// ProjectHost.
+class TMainForm : public QMainWindow, public ProjectHost
 {
     Q_OBJECT
 public:
-    // Results of LoadProjectIntoWindow.
-    enum LoadResult {
-        Loaded = 0,
-        CannotConnect = -1,
-        NoSystemTable = -2,
-        NoMainTemplates = -3,
-        ForeignEdition = -255
-    };
-
     // arguments as the process got them (program name first); the first
     // argument chooses the edition.
     explicit TMainForm(const QStringList &arguments, QWidget *parent = nullptr);
@@ -93,11 +85,10 @@ public:
     QWidget *SheetKeys() const;
     QWidget *SheetSettings() const;
     QWidget *SheetScales() const;
-    void ClearGoodsSearch();
-
-    int LoadProjectIntoWindow();
-    // Closes the project connection before a file replaces or copies it.
-    void ReleaseProject();
+    // ProjectHost
+    void ClearGoodsSearch() override;
+    int LoadProjectIntoWindow() override;
+    void ReleaseProject() override;
 
     bool SearchFocusPending() const { return m_searchFocusPending; }
     bool FirstShowDone() const { return m_firstShowDone; }

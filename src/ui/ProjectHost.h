@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/PageContext.h"
+
+// What the project actions of the toolbar see of the window: what every page
+// sees, plus letting the project go before a file replaces it and loading it
+// again afterwards.
+class ProjectHost : public PageContext
+{
+public:
+    // Results of LoadProjectIntoWindow.
+    enum LoadResult {
+        Loaded = 0,
+        CannotConnect = -1,
+        NoSystemTable = -2,
+        NoMainTemplates = -3,
+        ForeignEdition = -255
+    };
+
+    // Closes the project connection before a file replaces or copies it.
+    virtual void ReleaseProject() = 0;
+    // One of LoadResult.
+    virtual int LoadProjectIntoWindow() = 0;
+    virtual void ClearGoodsSearch() = 0;
+
+protected:
+    ~ProjectHost() = default;
+};
