@@ -184,6 +184,9 @@ void TestSheetReader::uncalculated_data()
         << "xls_formulas.xls" << QStringList{"D2", "E2", "A3", "B3", "C3"} << QStringList{"1"};
     QTest::newRow(".xls with saved results, one to calculate on load")
         << "xls_cached.xls" << QStringList{"E2"} << QStringList{"1", "", "", "5", ""};
+    QTest::newRow(".xls text result carried on in a CONTINUE record")
+        << "xls_continued.xls" << QStringList{"A3", "B3", "C3"}
+        << QStringList{"1", "", "", "Сы0123456789abcdefg"};
 }
 
 // A formula saved without its result is marked, not read as an empty cell;

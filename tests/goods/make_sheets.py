@@ -160,16 +160,16 @@ def xlwt_formula_book(path):
     book.save(path)
 
 
+def formula_record(data, row, col):
+    """Where the FORMULA record of a cell starts."""
+    place = bytes([row & 0xFF, row >> 8, col & 0xFF, col >> 8])
+    return next(i for i in range(len(data) - 8)
+                if data[i:i + 2] == b"\x06\x00" and data[i + 4:i + 8] == place)
+
+
 def patch_formula(data, row, col, result, flags=0):
     """Writes a saved result and option flags into the FORMULA record of a cell."""
-    header = None
-    for i in range(len(data) - 10):
-        if data[i:i + 2] == b"\x06\x00" and data[i + 4:i + 8] == bytes(
-                [row & 0xFF, row >> 8, col & 0xFF, col >> 8]):
-            header = i
-            break
-    assert header is not None, (row, col)
-    body = header + 4
+    body = formula_record(data, row, col) + 4
     data[body + 6:body + 14] = result
     data[body + 14:body + 16] = flags.to_bytes(2, "little")
 
@@ -191,6 +191,20 @@ def patched_formula_books(folder):
     data = bytearray(original)
     patch_formula(data, 1, 3, bytes([0, 0, 0, 0, 0, 0, 0xFF, 0xFF]))
     with open(os.path.join(folder, "xls_no_string.xls"), "wb") as f:
+        f.write(data)
+    # A text result whose STRING record goes on in a CONTINUE record (of
+    # 8-bit characters), written over E2's formula, as long as it.
+    at = formula_record(data, 1, 3)
+    after = at + 4 + int.from_bytes(data[at + 2:at + 4], "little")
+    assert formula_record(data, 1, 4) == after
+    wide = "Сы".encode("utf-16-le")
+    length = int.from_bytes(data[after + 2:after + 4], "little")
+    narrow = b"0123456789abcdefghijklmnopqrstuvwxyz"[:length - 12]
+    records = (struct.pack("<HHHB", 0x0207, 3 + len(wide), 2 + len(narrow), 1) + wide
+               + struct.pack("<HHB", 0x003C, 1 + len(narrow), 0) + narrow)
+    assert int.from_bytes(data[after + 2:after + 4], "little") + 4 == len(records)
+    data[after:after + len(records)] = records
+    with open(os.path.join(folder, "xls_continued.xls"), "wb") as f:
         f.write(data)
 
 
