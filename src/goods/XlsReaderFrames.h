@@ -19,6 +19,9 @@ enum Tag : uint8_t {
     // Int 4 bytes signed, Double the 8 bytes of an IEEE 754 double, the others
     // UTF-8 text (dates as "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS").
     Cell = 'C',
+    // Row (4 bytes) and column (2 bytes) from 0 of a formula cell saved
+    // without a result that can be trusted.
+    Uncalculated = 'U',
     // A FailureKind byte, then the reader's own words in UTF-8. Last frame.
     Failure = 'F',
     // Empty. Last frame of a sheet read whole.

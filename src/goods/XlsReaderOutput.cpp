@@ -140,6 +140,20 @@ void XlsReaderOutputDecoder::TakeFrame(quint8 tag, const char *payload, int size
         m_builder.Add(int(row) + 1, int(column) + 1, text);
         return;
     }
+    case F::Uncalculated: {
+        if (!m_workbookSeen || size != 6) {
+            m_fault = "a misplaced or short formula frame";
+            return;
+        }
+        const quint32 row = quint32(Number(payload, 4));
+        const quint32 column = quint32(Number(payload + 4, 2));
+        if (row >= kMaxRows || column >= kMaxColumns) {
+            m_fault = "a cell outside any sheet";
+            return;
+        }
+        m_builder.AddUncalculated(int(row) + 1, int(column) + 1);
+        return;
+    }
     case F::Failure: {
         const SheetReadError error =
             size >= 1 ? FailureError(quint8(payload[0])) : SheetReadError::None;

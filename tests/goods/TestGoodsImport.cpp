@@ -427,6 +427,8 @@ void TestGoodsImport::allOrNothing_data()
                                     << "Строка 2, столбец D: ";
     QTest::newRow("formula without its value") << "formula_price.xlsx"
                                                << "Строка 3, столбец D: ";
+    QTest::newRow(".xls formulas without values") << "formulas.xls"
+                                                  << "Строка 2, столбец D: ";
     QTest::newRow("price is text") << "price_text.xlsx"
                                    << "Строка 3, столбец D: цена \"318 руб.\"";
     QTest::newRow("write fails after the first good") << "write_fails.xlsx"

@@ -180,6 +180,13 @@ void TestSheetReader::uncalculated_data()
     QTest::newRow("with and without values, shared")
         << "formulas.xlsx" << QStringList{"A2", "C2", "F2", "C3"}
         << QStringList{"", "a", "", "5", "", ""};
+    QTest::newRow(".xls written by a script")
+        << "xls_formulas.xls" << QStringList{"D2", "E2", "A3", "B3", "C3"} << QStringList{"1"};
+    QTest::newRow(".xls with saved results, one to calculate on load")
+        << "xls_cached.xls" << QStringList{"E2"} << QStringList{"1", "", "", "5", ""};
+    QTest::newRow(".xls text result carried on in a CONTINUE record")
+        << "xls_continued.xls" << QStringList{"A3", "B3", "C3"}
+        << QStringList{"1", "", "", "Сы0123456789abcdefg"};
 }
 
 // A formula saved without its result is marked, not read as an empty cell;
@@ -199,6 +206,11 @@ void TestSheetReader::uncalculated()
         QCOMPARE(result.sheet.At(1, int(c)), values.at(c));
     if (file == QLatin1String("formulas.xlsx"))
         QCOMPARE(result.sheet.rowCount, 3);
+    if (file == QLatin1String("xls_cached.xls")) {
+        QCOMPARE(result.sheet.At(2, 0), QStringLiteral("2"));
+        QCOMPARE(result.sheet.At(2, 1), QStringLiteral("1"));
+        QCOMPARE(result.sheet.At(2, 2), QStringLiteral("#DIV/0!"));
+    }
 }
 
 void TestSheetReader::failures_data()
@@ -215,6 +227,7 @@ void TestSheetReader::failures_data()
     QTest::newRow("cut sheet xml") << "cut_sheet.xlsx" << damaged;
     QTest::newRow("missing shared string") << "bad_string.xlsx" << damaged;
     QTest::newRow("compound file, not a workbook") << "garbage.xls" << damaged;
+    QTest::newRow(".xls text result without its text") << "xls_no_string.xls" << damaged;
     QTest::newRow("password protected") << "locked.xlsx" << int(SheetReadError::Encrypted);
 }
 

@@ -25,6 +25,8 @@ private slots:
     void damaged();
     void readerIndex_data();
     void readerIndex();
+    void formulaRecords_data();
+    void formulaRecords();
 
 private:
     QTemporaryDir m_dir;
@@ -176,6 +178,65 @@ void TestWorkbookWindow::readerIndex()
         window.sheets.push_back({uint8_t(type)});
     const std::optional<unsigned> index = SelectedWorksheet(window, readerSheets);
     QCOMPARE(index ? int(*index) : -1, expected);
+}
+
+void TestWorkbookWindow::formulaRecords_data()
+{
+    QTest::addColumn<Damage>("damage"); // nothing: the file as written
+    QTest::addColumn<int>("cells");     // -1: refused as damaged
+    // The FORMULA record of D2 and the BOUNDSHEET record of the only sheet.
+    const auto formula = [](const QByteArray &b) {
+        const QByteArray place("\x01\x00\x03\x00", 4);
+        for (qsizetype at = b.indexOf(place); at >= 4; at = b.indexOf(place, at + 1)) {
+            if (b.at(at - 4) == 6 && b.at(at - 3) == 0)
+                return at - 4;
+        }
+        return qsizetype(-1);
+    };
+    const auto sheet = [](const QByteArray &b) { return b.indexOf(QByteArray("\x85\x00", 2)); };
+    QTest::newRow("as written") << Damage() << 5;
+    QTest::newRow("FORMULA shorter than its result") << Damage([formula](QByteArray &b) {
+        const qsizetype at = formula(b);
+        QVERIFY(at > 512);
+        b[at + 2] = 8;
+        b[at + 3] = 0;
+    }) << -1;
+    QTest::newRow("FORMULA longer than the stream") << Damage([formula](QByteArray &b) {
+        const qsizetype at = formula(b);
+        QVERIFY(at > 512);
+        b[at + 2] = char(0xFF);
+        b[at + 3] = char(0x7F);
+    }) << -1;
+    QTest::newRow("text result without its STRING record") << Damage([formula](QByteArray &b) {
+        const qsizetype at = formula(b);
+        QVERIFY(at > 512);
+        b[at + 4 + 6] = 0;
+    }) << -1;
+    QTest::newRow("sheet past the stream")
+        << Damage([sheet](QByteArray &b) { Put32(b, sheet(b) + 4, 0x7FFFFFF0); }) << -1;
+}
+
+// Formula cells are found in the sheet's own records; a record cut or out
+// of place makes the file damaged, never a read past the stream.
+void TestWorkbookWindow::formulaRecords()
+{
+    QFETCH(Damage, damage);
+    QFETCH(int, cells);
+    QFile file(m_dir.filePath(QStringLiteral("xls_formulas.xls")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    if (damage)
+        damage(bytes);
+    const std::optional<std::vector<FormulaCell>> found =
+        ReadSheetFormulas(MemoryByteSource(bytes), 0, 1);
+    QCOMPARE(found.has_value(), cells >= 0);
+    if (!found)
+        return;
+    QCOMPARE(int(found->size()), cells);
+    QCOMPARE(found->front().row, 1);
+    QCOMPARE(found->front().column, 3);
+    for (const FormulaCell &cell : *found)
+        QCOMPARE(int(cell.kind), int(FormulaCell::Uncalculated));
 }
 
 QTEST_GUILESS_MAIN(TestWorkbookWindow)

@@ -202,6 +202,15 @@ void TestXlsReaderProcess::answers_data()
         << Workbook() + Frame('C', QByteArray(6, '\0')) + kEnd << damaged << "";
     QTest::newRow("row past any sheet")
         << Workbook() + IntCell(1048576, 0, 1) + kEnd << damaged << "";
+    const QByteArray place = Number(2, 4) + Number(1, 2);
+    QTest::newRow("formula cell beside a value")
+        << Workbook() + b3 + Frame('U', Number(3, 4) + Number(1, 2)) + kEnd << ok << "Сыр";
+    QTest::newRow("formula cell before workbook")
+        << Frame('U', place) + Workbook() + kEnd << damaged << "";
+    QTest::newRow("formula cell with a value")
+        << Workbook() + Frame('U', place + 'x') + kEnd << damaged << "";
+    QTest::newRow("formula cell past any sheet")
+        << Workbook() + Frame('U', Number(0, 4) + Number(16384, 2)) + kEnd << damaged << "";
     QTest::newRow("failure then more") << Failure(2, "x") + kEnd << damaged << "";
     QTest::newRow("failure of no kind") << Failure(7, "x") << damaged << "";
     QTest::newRow("end with a payload") << Workbook() + Frame('E', "x") << damaged << "";

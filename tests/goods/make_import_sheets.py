@@ -4,6 +4,7 @@ import sys
 import zipfile
 
 import openpyxl
+import xlwt
 
 TITLE = ["PLU", "Наименование", "Состав", "Цена", "Срок годности",
          "Шаблон основной этикетки", "Шаблон итоговой этикетки"]
@@ -110,6 +111,16 @@ def main():
                 if value is not None:
                     sheet.cell(row=top + r, column=left + c, value=value)
         book.save(os.path.join(folder, name))
+    # Formulas in the PLU, price and shelf-life columns, results not calculated.
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("goods")
+    for c, title in enumerate(TITLE):
+        sheet.write(0, c, title)
+    for c, value in enumerate([1, "a", "", xlwt.Formula("2+3"), xlwt.Formula("5*6"), 1, 1]):
+        sheet.write(1, c, value)
+    for c, value in enumerate([xlwt.Formula("1+1"), "b", "", 1, 1, 1, 1]):
+        sheet.write(2, c, value)
+    book.save(os.path.join(folder, "formulas.xls"))
     for name, sheet_data in FAR_SHEETS.items():
         write_hand_book(os.path.join(folder, name), sheet_data)
 

@@ -1,6 +1,7 @@
 """Writes the workbooks the sheet reader tests read, into the folder given."""
 import datetime
 import os
+import struct
 import sys
 import zipfile
 
@@ -145,8 +146,72 @@ def hand_built_book(path, sheet=SHEET, workbook=True):
         z.writestr("xl/sheets/data.xml", sheet)
 
 
+def xlwt_formula_book(path):
+    """Formulas as a script writes them: a placeholder for each result."""
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Formulas")
+    sheet.write(0, 0, "title")
+    sheet.write(1, 0, 1)
+    sheet.write(1, 3, xlwt.Formula("2+3"))
+    sheet.write(1, 4, xlwt.Formula("10*3"))
+    sheet.write(2, 0, xlwt.Formula("1+1"))
+    sheet.write(2, 1, xlwt.Formula("TRUE"))
+    sheet.write(2, 2, xlwt.Formula("1/0"))
+    book.save(path)
+
+
+def formula_record(data, row, col):
+    """Where the FORMULA record of a cell starts."""
+    place = bytes([row & 0xFF, row >> 8, col & 0xFF, col >> 8])
+    return next(i for i in range(len(data) - 8)
+                if data[i:i + 2] == b"\x06\x00" and data[i + 4:i + 8] == place)
+
+
+def patch_formula(data, row, col, result, flags=0):
+    """Writes a saved result and option flags into the FORMULA record of a cell."""
+    body = formula_record(data, row, col) + 4
+    data[body + 6:body + 14] = result
+    data[body + 14:body + 16] = flags.to_bytes(2, "little")
+
+
+def patched_formula_books(folder):
+    source = os.path.join(folder, "xls_formulas.xls")
+    with open(source, "rb") as f:
+        original = f.read()
+    # As a calculating program saves them: results, no calculate-on-load.
+    data = bytearray(original)
+    patch_formula(data, 1, 3, struct.pack("<d", 5.0))
+    patch_formula(data, 1, 4, struct.pack("<d", 30.0), flags=0x0002)
+    patch_formula(data, 2, 0, struct.pack("<d", 2.0))
+    patch_formula(data, 2, 1, bytes([1, 0, 1, 0, 0, 0, 0xFF, 0xFF]))
+    patch_formula(data, 2, 2, bytes([2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF]))
+    with open(os.path.join(folder, "xls_cached.xls"), "wb") as f:
+        f.write(data)
+    # A text result with no STRING record after it.
+    data = bytearray(original)
+    patch_formula(data, 1, 3, bytes([0, 0, 0, 0, 0, 0, 0xFF, 0xFF]))
+    with open(os.path.join(folder, "xls_no_string.xls"), "wb") as f:
+        f.write(data)
+    # A text result whose STRING record goes on in a CONTINUE record (of
+    # 8-bit characters), written over E2's formula, as long as it.
+    at = formula_record(data, 1, 3)
+    after = at + 4 + int.from_bytes(data[at + 2:at + 4], "little")
+    assert formula_record(data, 1, 4) == after
+    wide = "Сы".encode("utf-16-le")
+    length = int.from_bytes(data[after + 2:after + 4], "little")
+    narrow = b"0123456789abcdefghijklmnopqrstuvwxyz"[:length - 12]
+    records = (struct.pack("<HHHB", 0x0207, 3 + len(wide), 2 + len(narrow), 1) + wide
+               + struct.pack("<HHB", 0x003C, 1 + len(narrow), 0) + narrow)
+    assert int.from_bytes(data[after + 2:after + 4], "little") + 4 == len(records)
+    data[after:after + len(records)] = records
+    with open(os.path.join(folder, "xls_continued.xls"), "wb") as f:
+        f.write(data)
+
+
 def main():
     folder = sys.argv[1]
+    xlwt_formula_book(os.path.join(folder, "xls_formulas.xls"))
+    patched_formula_books(folder)
     openpyxl_book(os.path.join(folder, "openpyxl.xlsx"))
     xlwt_book(os.path.join(folder, "xlwt.xls"))
     hand_built_book(os.path.join(folder, "hand.xlsx"))

@@ -239,7 +239,7 @@ std::optional<WorkbookWindow> ReadWorkbookWindow(const ByteSource &file)
             window.selectedTab = U16(data + 10);
             windowSeen = true;
         } else if (type == kBoundSheet && length >= 6) {
-            window.sheets.push_back({data[5]});
+            window.sheets.push_back({data[5], U32(data)});
         } else if (windowSeen && !window.sheets.empty()) {
             break; // the sheet list is over
         }
@@ -266,4 +266,249 @@ std::optional<unsigned> SelectedWorksheet(const WorkbookWindow &window, unsigned
     if (readerSheets != worksheets)
         return std::nullopt;
     return before;
+}
+
+namespace {
+
+constexpr uint16_t kBofRecord = 0x0809, kEofRecord = 0x000A, kFilePassRecord = 0x002F;
+constexpr uint16_t kFormulaRecord = 0x0006, kStringRecord = 0x0207, kContinueRecord = 0x003C;
+constexpr uint16_t kShrFmlaRecord = 0x04BC, kArrayRecord = 0x0221, kTableRecord = 0x0236;
+
+void AppendUtf8(std::string &out, uint32_t code)
+{
+    if (code < 0x80) {
+        out.push_back(char(code));
+    } else if (code < 0x800) {
+        out.push_back(char(0xC0 | (code >> 6)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(char(0xE0 | (code >> 12)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (code >> 18)));
+        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (code & 0x3F)));
+    }
+}
+
+std::string Utf16ToUtf8(const std::vector<uint16_t> &units)
+{
+    std::string out;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const uint32_t unit = units[i];
+        if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00
+            && units[i + 1] < 0xE000) {
+            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+            ++i;
+        } else if (unit >= 0xD800 && unit < 0xE000) {
+            AppendUtf8(out, 0xFFFD);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+std::string ErrorName(uint8_t code)
+{
+    switch (code) {
+    case 0x00:
+        return "#NULL!";
+    case 0x07:
+        return "#DIV/0!";
+    case 0x0F:
+        return "#VALUE!";
+    case 0x17:
+        return "#REF!";
+    case 0x1D:
+        return "#NAME?";
+    case 0x24:
+        return "#NUM!";
+    case 0x2A:
+        return "#N/A";
+    }
+    return "#ERROR";
+}
+
+// The workbook stream seen as records; every step is checked against its end.
+class RecordCursor
+{
+public:
+    explicit RecordCursor(const std::vector<uint8_t> &stream, size_t at)
+        : m_stream(stream), m_next(at)
+    {
+    }
+    // False at the end of the stream or when the record there is cut.
+    bool Next()
+    {
+        if (m_next > m_stream.size() || m_stream.size() - m_next < 4)
+            return false;
+        const size_t length = U16(m_stream.data() + m_next + 2);
+        if (length > m_stream.size() - m_next - 4)
+            return false;
+        type = U16(m_stream.data() + m_next);
+        data = m_stream.data() + m_next + 4;
+        size = length;
+        m_next += 4 + length;
+        return true;
+    }
+    uint16_t type = 0;
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+
+private:
+    const std::vector<uint8_t> &m_stream;
+    size_t m_next;
+};
+
+// The text of a STRING record, which CONTINUE records may carry on (each
+// continuation starts with its own flags byte). False when it is cut.
+bool ReadStringRecord(RecordCursor &records, std::string *text)
+{
+    if (records.size < 3)
+        return false;
+    const size_t count = U16(records.data);
+    uint8_t flags = records.data[2];
+    size_t at = 3;
+    if (flags & 0x08) // rich text: a count of runs before the characters
+        at += 2;
+    if (flags & 0x04) // extended: a size before the characters
+        at += 4;
+    std::vector<uint16_t> units;
+    units.reserve(count);
+    while (units.size() < count) {
+        const size_t width = (flags & 0x01) ? 2 : 1;
+        while (units.size() < count && at + width <= records.size) {
+            units.push_back(width == 2 ? U16(records.data + at) : records.data[at]);
+            at += width;
+        }
+        if (units.size() == count)
+            break;
+        if (!records.Next() || records.type != kContinueRecord || records.size < 1)
+            return false;
+        flags = records.data[0];
+        at = 1;
+    }
+    *text = Utf16ToUtf8(units);
+    return true;
+}
+
+} // namespace
+
+std::optional<std::vector<FormulaCell>>
+ReadSheetFormulas(const ByteSource &file, unsigned readerSheet, unsigned readerSheets)
+{
+    CompoundFile compound(file);
+    static const char *const names[] = {"Workbook", "Book"};
+    std::vector<uint8_t> stream;
+    if (!compound.Open()
+        || !compound.ReadStream(names, 2, size_t(std::min<uint64_t>(file.Size(), SIZE_MAX)),
+                                &stream))
+        return std::nullopt;
+
+    // The sheet list of the workbook globals.
+    std::vector<WorkbookSheet> sheets;
+    RecordCursor globals(stream, 0);
+    if (!globals.Next() || globals.type != kBofRecord || globals.size < 2)
+        return std::nullopt;
+    const bool biff8 = U16(globals.data) == 0x0600;
+    for (;;) {
+        if (!globals.Next())
+            return std::nullopt;
+        if (globals.type == kEofRecord)
+            break;
+        if (globals.type == kFilePassRecord)
+            return std::vector<FormulaCell>(); // encrypted: refused before this
+        if (globals.type == 0x0085 && globals.size >= 6)
+            sheets.push_back({globals.data[5], U32(globals.data)});
+    }
+    const WorkbookSheet *sheet = nullptr;
+    if (readerSheets == sheets.size() && readerSheet < sheets.size()) {
+        sheet = &sheets[readerSheet];
+    } else {
+        unsigned worksheets = 0;
+        for (const WorkbookSheet &each : sheets) {
+            if (each.type == 0 && worksheets++ == readerSheet)
+                sheet = &each;
+        }
+        if (worksheets != readerSheets)
+            sheet = nullptr;
+    }
+    if (!sheet)
+        return std::nullopt;
+
+    std::vector<FormulaCell> cells;
+    RecordCursor records(stream, sheet->bofOffset);
+    if (!records.Next() || records.type != kBofRecord)
+        return std::nullopt;
+    bool textPending = false; // a text result waits for its STRING record
+    for (unsigned depth = 1; depth > 0;) {
+        if (!records.Next())
+            return std::nullopt; // the sheet runs past the stream
+        if (textPending && records.type != kStringRecord && records.type != kShrFmlaRecord
+            && records.type != kArrayRecord && records.type != kTableRecord)
+            return std::nullopt;
+        switch (records.type) {
+        case kBofRecord: // an embedded chart's own substream
+            ++depth;
+            break;
+        case kEofRecord:
+            --depth;
+            break;
+        case kFormulaRecord: {
+            if (depth != 1)
+                break;
+            if (records.size < 20)
+                return std::nullopt;
+            const uint8_t *d = records.data;
+            FormulaCell cell;
+            cell.row = U16(d);
+            cell.column = U16(d + 2);
+            const uint8_t *result = d + 6;
+            const uint16_t options = U16(d + 14);
+            const bool special = result[6] == 0xFF && result[7] == 0xFF;
+            if (!special) {
+                cell.kind = FormulaCell::Number;
+                memcpy(&cell.number, result, sizeof cell.number);
+            } else if (result[0] == 0) {
+                cell.kind = FormulaCell::Text;
+                textPending = true;
+            } else if (result[0] == 1) {
+                cell.kind = FormulaCell::Boolean;
+                cell.number = result[2] ? 1 : 0;
+            } else if (result[0] == 2) {
+                cell.kind = FormulaCell::Error;
+                cell.text = ErrorName(result[2]);
+            } else {
+                // An empty text is what a writer that does not calculate
+                // leaves in place of a result: no value to trust.
+                cell.kind = FormulaCell::Uncalculated;
+            }
+            // Always-calculate or calculate-on-load: the saved result is stale.
+            if (options & 0x0003)
+                cell.kind = FormulaCell::Uncalculated;
+            // Older files store text results in their code page, not read here.
+            if (textPending && !biff8)
+                cell.kind = FormulaCell::Uncalculated;
+            cells.push_back(cell);
+            break;
+        }
+        case kStringRecord:
+            if (!textPending)
+                break;
+            textPending = false;
+            if (!biff8)
+                break;
+            if (!ReadStringRecord(records, &cells.back().text))
+                return std::nullopt;
+            break;
+        default:
+            break;
+        }
+    }
+    if (textPending)
+        return std::nullopt;
+    return cells;
 }

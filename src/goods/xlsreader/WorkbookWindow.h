@@ -40,7 +40,8 @@ private:
 // One sheet of the workbook's list (BOUNDSHEET), in tab order.
 struct WorkbookSheet
 {
-    uint8_t type = 0; // 0 worksheet, 1 macro sheet, 2 chart, 6 module
+    uint8_t type = 0;       // 0 worksheet, 1 macro sheet, 2 chart, 6 module
+    uint32_t bofOffset = 0; // of its substream in the workbook stream
 };
 
 struct WorkbookWindow
@@ -57,3 +58,22 @@ std::optional<WorkbookWindow> ReadWorkbookWindow(const ByteSource &file);
 // lists: all tabs, or only the worksheets. Nothing when the selected tab is
 // not a worksheet or the counts do not match.
 std::optional<unsigned> SelectedWorksheet(const WorkbookWindow &window, unsigned readerSheets);
+
+// A formula cell of a worksheet as saved: its result when the file holds one
+// the reader can trust, Uncalculated when it does not (a writer that does not
+// calculate leaves a placeholder and asks for a calculation on load).
+struct FormulaCell
+{
+    enum Kind : uint8_t { Number, Text, Boolean, Error, Uncalculated };
+    uint16_t row = 0; // from 0
+    uint16_t column = 0;
+    Kind kind = Uncalculated;
+    double number = 0; // Number; 0 or 1 for Boolean
+    std::string text;  // Text in UTF-8; Error as its "#..." name
+};
+
+// The formula cells of the sheet the reader lists as `readerSheet` of
+// `readerSheets` (all tabs, or only the worksheets). Nothing when the file's
+// records are cut or out of place, which makes the file damaged.
+std::optional<std::vector<FormulaCell>>
+ReadSheetFormulas(const ByteSource &file, unsigned readerSheet, unsigned readerSheets);

@@ -114,6 +114,32 @@ bool CellPayload(unsigned int row, unsigned short column, const FreeXL_CellValue
     return true;
 }
 
+// The payload of a formula cell's frame, or nothing for an empty result.
+bool FormulaPayload(const FormulaCell &formula, std::string &payload)
+{
+    payload.clear();
+    FrameWriter::AppendNumber(payload, formula.row, 4);
+    FrameWriter::AppendNumber(payload, formula.column, 2);
+    switch (formula.kind) {
+    case FormulaCell::Uncalculated:
+        return true;
+    case FormulaCell::Number:
+    case FormulaCell::Boolean: {
+        payload.push_back(char(F::Double));
+        uint64_t bits = 0;
+        memcpy(&bits, &formula.number, sizeof bits);
+        FrameWriter::AppendNumber(payload, bits, 8);
+        return true;
+    }
+    case FormulaCell::Text:
+    case FormulaCell::Error:
+        payload.push_back(char(F::Text));
+        payload += formula.text;
+        return !formula.text.empty();
+    }
+    return false;
+}
+
 class FreeXlHandle
 {
 public:
@@ -201,6 +227,17 @@ int Run(int argc, char **argv)
             if (CellPayload(row, column, cell, payload))
                 out.Frame(F::Cell, payload);
         }
+    }
+    // FreeXL gives formula cells no value: their saved results are read here.
+    const FileByteSource file(argv[1]);
+    const std::optional<std::vector<FormulaCell>> formulas =
+        ReadSheetFormulas(file, sheet, sheetCount);
+    if (!formulas)
+        return Fail(out, F::Damaged, "the formula records are cut or out of place");
+    for (const FormulaCell &formula : *formulas) {
+        if (formula.row < rows && formula.column < columns && FormulaPayload(formula, payload))
+            out.Frame(formula.kind == FormulaCell::Uncalculated ? F::Uncalculated : F::Cell,
+                      payload);
     }
     out.Frame(F::End, std::string());
     return out.Finish() ? 0 : 1;
