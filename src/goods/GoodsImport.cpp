@@ -1,5 +1,6 @@
 #include "goods/GoodsImport.h"
 
+#include "goods/CsvReader.h"
 #include "goods/GoodsImportTexts.h"
 #include "goods/PriceText.h"
 #include "goods/SheetReader.h"
@@ -108,13 +109,24 @@ bool ReplaceGoods(QSqlDatabase db, const std::vector<ImportedGood> &goods, QStri
 
 } // namespace
 
-PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates)
+PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates,
+                                       CsvEncoding csvEncoding)
 {
     PreparedGoodsImport prepared;
     GoodsImportResult &result = prepared.result;
-    const SheetReadResult read = ReadSheet(path);
+    const SheetReadResult read =
+        IsCsvPath(path) ? ReadCsvSheet(path, csvEncoding) : ReadSheet(path);
     if (read.error == SheetReadError::OutsideSheet) {
         result.message = GoodsImportTexts::CellOutsideSheet(read.placeRow, read.placeColumn);
+        return prepared;
+    }
+    if (read.error == SheetReadError::StrayQuote || read.error == SheetReadError::BadCharacter) {
+        result.message = read.error == SheetReadError::StrayQuote
+                             ? GoodsImportTexts::StrayQuote(read.faultRow, read.faultColumn)
+                             : GoodsImportTexts::BadCharacter(read.faultRow, read.faultColumn,
+                                                              read.textEncoding);
+        result.faultRow = read.faultRow;
+        result.faultColumn = read.faultColumn;
         return prepared;
     }
     if (!read.Ok()) {
@@ -153,7 +165,8 @@ GoodsImportResult ApplyGoodsImport(const QSqlDatabase &db, const PreparedGoodsIm
 }
 
 GoodsImportResult ImportGoodsFromSpreadsheet(const QSqlDatabase &db, const QString &path,
-                                             int labelHeight)
+                                             int labelHeight, CsvEncoding csvEncoding)
 {
-    return ApplyGoodsImport(db, PrepareGoodsImport(path, TemplateChoices::Load(db, labelHeight)));
+    return ApplyGoodsImport(
+        db, PrepareGoodsImport(path, TemplateChoices::Load(db, labelHeight), csvEncoding));
 }
