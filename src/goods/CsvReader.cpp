@@ -1,13 +1,14 @@
 #include "goods/CsvReader.h"
 
 #include "goods/CsvText.h"
-#include "goods/SheetCellsBuilder.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -58,6 +59,8 @@ public:
     SheetReadResult Parse(qsizetype begin)
     {
         const char delimiter = FindDelimiter(m_data, begin, m_size);
+        // About one field in 16 bytes for a catalogue: a few reallocations at most.
+        m_fields.reserve(std::size_t(m_size / 16 + 16));
         qsizetype i = begin;
         while (i < m_size) {
             if (!Field(&i, delimiter))
@@ -74,7 +77,7 @@ public:
             ++m_row;
             m_column = 1;
         }
-        m_result.sheet = m_builder.Build();
+        m_result.sheet = Cells();
         return m_result;
     }
 
@@ -125,24 +128,63 @@ private:
             m_result.placeColumn = ColumnLetters(m_column);
             return false;
         }
-        // Cells seven or more columns right of the leftmost so far are never
-        // read: they widen the range, their text is not needed.
-        if (m_column >= m_leftmost + SheetCells::kKeptColumns) {
-            static const QString unread(QStringLiteral(" "));
-            m_builder.Add(m_row, m_column, unread);
-            return true;
-        }
-        m_leftmost = std::min(m_leftmost, m_column);
-        if (!doubled) {
-            m_builder.Add(m_row, m_column,
-                          CsvText::Decode(m_data + begin, end - begin, m_encoding));
-            return true;
-        }
-        QByteArray bytes(m_data + begin, end - begin);
-        bytes.replace("\"\"", "\"");
-        m_builder.Add(m_row, m_column,
-                      CsvText::Decode(bytes.constData(), bytes.size(), m_encoding));
+        // A field seven or more columns right of the leftmost so far is never
+        // read: it only widens the range.
+        if (m_column < m_left + SheetCells::kKeptColumns)
+            m_fields.push_back({m_row, m_column, begin, end, doubled});
+        m_top = std::min(m_top, m_row);
+        m_left = std::min(m_left, m_column);
+        m_bottom = std::max(m_bottom, m_row);
+        m_right = std::max(m_right, m_column);
         return true;
+    }
+
+    // The used range, and the texts of its first kKeptColumns columns. The
+    // fields came in row order, left to right, so the rows need no sorting;
+    // only the texts the import reads are decoded.
+    SheetCells Cells() const
+    {
+        SheetCells sheet;
+        if (m_fields.empty())
+            return sheet;
+        sheet.firstRow = m_top;
+        sheet.firstColumn = m_left;
+        sheet.rowCount = m_bottom - m_top + 1;
+        sheet.columnCount = m_right - m_left + 1;
+        sheet.rows.reserve(std::min(qsizetype(sheet.rowCount), qsizetype(m_fields.size())));
+        for (const FieldSpan &field : m_fields) {
+            const int column = field.column - m_left;
+            if (column >= SheetCells::kKeptColumns)
+                continue;
+            if (sheet.rows.isEmpty() || sheet.rows.last().index != field.row - m_top) {
+                sheet.rows.append(SheetCells::Row{field.row - m_top, {}});
+                sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
+            }
+            QVector<QString> &cells = sheet.rows.last().cells;
+            if (cells.size() <= column)
+                cells.resize(column + 1);
+            cells[column] = Text(field);
+        }
+        return sheet;
+    }
+
+private:
+    struct FieldSpan
+    {
+        int row;
+        int column;
+        qsizetype begin;
+        qsizetype end;
+        bool doubled; // holds "" for a quote
+    };
+
+    QString Text(const FieldSpan &field) const
+    {
+        if (!field.doubled)
+            return CsvText::Decode(m_data + field.begin, field.end - field.begin, m_encoding);
+        QByteArray bytes(m_data + field.begin, field.end - field.begin);
+        bytes.replace("\"\"", "\"");
+        return CsvText::Decode(bytes.constData(), bytes.size(), m_encoding);
     }
 
     bool Fail(SheetReadError error)
@@ -159,8 +201,12 @@ private:
     qsizetype m_badByte;
     int m_row = 1;
     int m_column = 1;
-    int m_leftmost = kSheetColumns + 1;
-    SheetCellsBuilder m_builder;
+    // The non-empty fields, and the rectangle holding them.
+    std::vector<FieldSpan> m_fields;
+    int m_top = kSheetRows + 1;
+    int m_left = kSheetColumns + 1;
+    int m_bottom = 0;
+    int m_right = 0;
     SheetReadResult m_result;
 };
 

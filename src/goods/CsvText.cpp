@@ -2,6 +2,8 @@
 
 #include "app/CodePageTables.h"
 
+#include <QByteArrayView>
+
 #include <array>
 #include <cstdint>
 
@@ -67,6 +69,9 @@ qsizetype FirstBadByte(const char *data, qsizetype size, CsvEncoding encoding)
         }
         return -1;
     }
+    // Qt's check is the fast one; the walk below only finds where it fails.
+    if (QByteArrayView(data, size).isValidUtf8())
+        return -1;
     for (qsizetype i = 0; i < size;) {
         if (bytes[i] < 0x80) {
             ++i;
