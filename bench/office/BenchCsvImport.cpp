@@ -2,15 +2,12 @@
 // importer must do: read the same file, and insert the same 50,000 rows, made
 // ready beforehand, with the plain SQLite C API in one transaction.
 #include "BenchMain.h"
-#include "goods/GoodsImport.h"
-#include "project/ProjectImages.h"
+#include "ImportBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -97,70 +94,24 @@ int BindBytes(sqlite3_stmt *insert, int index, const QByteArray &bytes)
 }
 
 // Its second half: the same rows inserted in one transaction.
-void InsertPlain()
+void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(g_baselineProject).constData(), &db) != SQLITE_OK)
-        std::abort();
-    sqlite3_exec(db, "begin; delete from Goods;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, "
-                       "VisibleIngredients, Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, "
-                       "MainLabelFormatNumber, TotalLabelFormatNumber) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)",
-                       -1, &insert, nullptr);
-    int plu = 0;
-    for (const PlainGood &good : g_rows) {
-        ++plu;
-        sqlite3_bind_int(insert, 1, plu);
-        sqlite3_bind_int(insert, 2, plu);
-        BindBytes(insert, 3, good.code);
-        BindBytes(insert, 4, good.name);
-        BindBytes(insert, 5, good.visibleName);
-        BindBytes(insert, 6, good.ingredients);
-        BindBytes(insert, 7, good.visibleIngredients);
-        BindBytes(insert, 8, good.price);
-        BindBytes(insert, 9, good.shelfLife);
-        sqlite3_bind_int(insert, 10, 9);
-        sqlite3_bind_int(insert, 11, 24);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_close(db);
+    const PlainGood &good = g_rows[std::size_t(plu - 1)];
+    BindBytes(insert, 3, good.code);
+    BindBytes(insert, 4, good.name);
+    BindBytes(insert, 5, good.visibleName);
+    BindBytes(insert, 6, good.ingredients);
+    BindBytes(insert, 7, good.visibleIngredients);
+    BindBytes(insert, 8, good.price);
+    BindBytes(insert, 9, good.shelfLife);
 }
 
 void BM_ImportCsv(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(g_project);
-    if (!db.open())
-        std::abort();
-    double importMs = 0, baselineMs = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
+    ImportBench::TimeImport(state, g_project, g_csv, kGoods, [] {
         benchmark::DoNotOptimize(ReadPlain());
-        InsertPlain();
-        baselineMs += double(timer.nsecsElapsed()) / 1e6;
-
-        timer.start();
-        const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, g_csv, 40);
-        importMs += double(timer.nsecsElapsed()) / 1e6;
-        if (!result.ok || result.goodsCount != kGoods) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-            std::abort();
-        }
-    }
-    const double n = double(state.iterations());
-    state.counters["import_ms"] = importMs / n;
-    state.counters["baseline_ms"] = baselineMs / n;
-    state.counters["ratio_import_to_baseline"] = importMs / baselineMs;
-    db.close();
+        ImportBench::InsertPlain(g_baselineProject, kGoods, BindPlain);
+    });
 }
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -173,14 +124,8 @@ int main(int argc, char **argv)
     g_csv = dir.filePath(QStringLiteral("goods.csv"));
     g_project = dir.filePath(QStringLiteral("project.mdb"));
     g_baselineProject = dir.filePath(QStringLiteral("baseline.mdb"));
-    QString error;
-    if (!WriteStoredImage(EmptyProjectImageName(2), g_project, &error)
-        || !WriteStoredImage(EmptyProjectImageName(2), g_baselineProject, &error)) {
-        std::fprintf(stderr, "cannot write the projects: %s\n", qPrintable(error));
+    if (!ImportBench::WriteProjects(g_project, g_baselineProject))
         return 1;
-    }
-    QFile::setPermissions(g_project, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(g_baselineProject, QFile::ReadOwner | QFile::WriteOwner);
     MakeFile();
     return RunBenchmarks(argc, argv);
 }

@@ -2,12 +2,15 @@
 // all-or-nothing, and the round trip export -> import byte for byte.
 #include "goods/CsvEncoding.h"
 #include "goods/CsvText.h"
+
+#include "CsvFixture.h"
 #include "goods/GoodsCsvExport.h"
 #include "goods/GoodsImport.h"
 #include "goods/GoodsImportRules.h"
 #include "goods/GoodsView.h"
 #include "project/ProjectImages.h"
 
+#include "GoodsFixture.h"
 #include "OfficePython.h"
 
 #include <QDir>
@@ -43,22 +46,6 @@ QSqlDatabase OpenProject(const QString &path, const QString &connection, const Q
     return db;
 }
 
-// Every column of every good in ID order, NULL told apart from empty text.
-QStringList GoodsRows(const QSqlDatabase &db)
-{
-    QStringList rows;
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("select * from Goods order by ID")))
-        return {query.lastError().text()};
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
-        rows << values.join(QLatin1Char('\t'));
-    }
-    return rows;
-}
-
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -70,15 +57,6 @@ QByteArray ReadFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray Cp1251(const QString &text)
-{
-    QByteArray bytes;
-    qsizetype bad = -1;
-    if (!CsvText::Encode(text, CsvEncoding::Windows1251, &bytes, &bad))
-        qFatal("no Windows-1251 form");
-    return bytes;
 }
 
 QString Price(const QString &whole, const QString &cents)
@@ -117,7 +95,7 @@ void TestCsvExchange::init()
     // The demonstration project: seven goods.
     m_db = OpenProject(Path(QStringLiteral("project.mdb")), QStringLiteral("csv-a"),
                        DemoProjectImageName(2));
-    QCOMPARE(GoodsRows(m_db).size(), 7);
+    QCOMPARE(AllGoodsRows(m_db).size(), 7);
 }
 
 void TestCsvExchange::cleanup()
@@ -187,7 +165,7 @@ void TestCsvExchange::import()
     QFETCH(int, column);
     if (name != QLatin1String("gone.csv"))
         QVERIFY(WriteFile(Path(name), bytes));
-    const QStringList before = GoodsRows(m_db);
+    const QStringList before = AllGoodsRows(m_db);
     const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(name), 30);
     QCOMPARE(result.ok, message.isEmpty());
     QCOMPARE(result.faultRow, row);
@@ -195,7 +173,7 @@ void TestCsvExchange::import()
     if (!result.ok) {
         QVERIFY2(result.message.contains(message), qPrintable(result.message));
         QVERIFY(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")));
-        QCOMPARE(GoodsRows(m_db), before);
+        QCOMPARE(AllGoodsRows(m_db), before);
         return;
     }
     QCOMPARE(result.goodsCount, goods.size());
@@ -219,7 +197,7 @@ void TestCsvExchange::tooLarge()
         ImportGoodsFromSpreadsheet(m_db, Path(QStringLiteral("huge.csv")), 30);
     QVERIFY(!result.ok);
     QVERIFY2(result.message.contains(QStringLiteral("слишком велик")), qPrintable(result.message));
-    QCOMPARE(GoodsRows(m_db).size(), 7);
+    QCOMPARE(AllGoodsRows(m_db).size(), 7);
 }
 
 void TestCsvExchange::AddGood(int plu, const QString &name, const QString &ingredients,
@@ -281,7 +259,7 @@ void TestCsvExchange::roundTrip()
             templates.main[5], templates.total[3]);
     AddGood(40, QStringLiteral("x"), QStringLiteral(";"), Price("1", "05"), QStringLiteral("12"),
             templates.main[4], templates.total[2]);
-    const QStringList catalogue = GoodsRows(m_db);
+    const QStringList catalogue = AllGoodsRows(m_db);
     QCOMPARE(catalogue.size(), 4);
 
     const QString first = Path(QStringLiteral("first.csv"));
@@ -296,7 +274,7 @@ void TestCsvExchange::roundTrip()
                                      EmptyProjectImageName(2));
     const GoodsImportResult imported = ImportGoodsFromSpreadsheet(other, first, height);
     QVERIFY2(imported.ok, qPrintable(imported.message));
-    QCOMPARE(GoodsRows(other), catalogue);
+    QCOMPARE(AllGoodsRows(other), catalogue);
     const QString second = Path(QStringLiteral("second.csv"));
     QVERIFY2(WriteGoodsCsv(other, GoodsView(), second, encoding, &error), qPrintable(error));
     QCOMPARE(ReadFile(second), bytes);

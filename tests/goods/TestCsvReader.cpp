@@ -3,6 +3,8 @@
 #include "goods/CsvReader.h"
 #include "goods/CsvText.h"
 
+#include "CsvFixture.h"
+
 #include <QTest>
 
 Q_DECLARE_METATYPE(CsvEncoding)
@@ -23,15 +25,6 @@ QStringList Render(const SheetCells &sheet)
         lines << QString::number(sheet.firstRow + row.index) + QLatin1Char(':')
                      + QStringList(row.cells.begin(), row.cells.end()).join(QLatin1Char('|'));
     return lines;
-}
-
-QByteArray Cp1251(const QString &text)
-{
-    QByteArray bytes;
-    qsizetype bad = -1;
-    if (!CsvText::Encode(text, CsvEncoding::Windows1251, &bytes, &bad))
-        qFatal("no Windows-1251 form");
-    return bytes;
 }
 
 } // namespace

@@ -109,6 +109,7 @@ private:
     QStringList GridPlus() const;
     void Trigger(const QString &action);
     void VerifyControlsBack();
+    void VerifyGoodFileImported();
 
     QTemporaryDir m_sheets;
     std::unique_ptr<ManualClock> m_clock;
@@ -219,6 +220,19 @@ void TestGoodsOfficeWindow::VerifyControlsBack()
     QVERIFY(!Form()->Busy().IsBusy());
 }
 
+// The goods of "good.xlsx" (and "good.csv") replaced the catalogue; the
+// search was cleared and the list shows them all.
+void TestGoodsOfficeWindow::VerifyGoodFileImported()
+{
+    QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
+    QCOMPARE(QueryProject(Project(), QStringLiteral("select Name || '/' || VisibleName || '/' || "
+                                                    "Price from Goods where PLU = 25")),
+             QStringLiteral("Сыр|российский/Сыр российский/318") + QLocale().decimalPoint()
+                 + QStringLiteral("50"));
+    QVERIFY(Find<QLineEdit>("EditSearch")->text().isEmpty());
+    QCOMPARE(GridPlus(), (QStringList{"7", "25", "26"}));
+}
+
 void TestGoodsOfficeWindow::importReplacesWholeCatalogue()
 {
     Start();
@@ -229,13 +243,7 @@ void TestGoodsOfficeWindow::importReplacesWholeCatalogue()
     Trigger(QStringLiteral("Excel1"));
     QCOMPARE(TakeMessages().size(), 0);
 
-    QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
-    QCOMPARE(QueryProject(Project(), QStringLiteral("select Name || '/' || VisibleName || '/' || "
-                                                    "Price from Goods where PLU = 25")),
-             QStringLiteral("Сыр|российский/Сыр российский/318") + QLocale().decimalPoint()
-                 + QStringLiteral("50"));
-    QVERIFY(Find<QLineEdit>("EditSearch")->text().isEmpty());
-    QCOMPARE(GridPlus(), (QStringList{"7", "25", "26"}));
+    VerifyGoodFileImported();
     // The first good is current.
     QCOMPARE(Find<QTableView>("GridGoods")->currentIndex().row(), 0);
     VerifyControlsBack();
@@ -708,13 +716,7 @@ void TestGoodsOfficeWindow::csvImport()
     QCOMPARE(dialog.title, QStringLiteral("Открыть файл CSV"));
     QVERIFY(!dialog.save);
     QCOMPARE(dialog.filter, QStringLiteral("Файлы CSV (*.csv)"));
-    QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
-    QCOMPARE(QueryProject(Project(), QStringLiteral("select Name || '/' || VisibleName || '/' || "
-                                                    "Price from Goods where PLU = 25")),
-             QStringLiteral("Сыр|российский/Сыр российский/318") + QLocale().decimalPoint()
-                 + QStringLiteral("50"));
-    QVERIFY(Find<QLineEdit>("EditSearch")->text().isEmpty());
-    QCOMPARE(GridPlus(), (QStringList{"7", "25", "26"}));
+    VerifyGoodFileImported();
     VerifyControlsBack();
 
     const QString before = QueryProject(Project(), kAllGoods);
