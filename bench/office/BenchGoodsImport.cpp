@@ -2,15 +2,12 @@
 // any importer must do: inflate the same sheet, walk its XML, and insert as
 // many rows with the plain SQLite C API in one transaction.
 #include "BenchMain.h"
-#include "goods/GoodsImport.h"
-#include "project/ProjectImages.h"
+#include "ImportBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -88,73 +85,28 @@ qint64 WalkSheetXml()
 }
 
 // Its second half: 50,000 goods inserted in one transaction.
-void InsertPlain()
+void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(g_baselineProject).constData(), &db) != SQLITE_OK)
-        std::abort();
-    sqlite3_exec(db, "begin; delete from Goods;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, "
-                       "VisibleIngredients, Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, "
-                       "MainLabelFormatNumber, TotalLabelFormatNumber) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)",
-                       -1, &insert, nullptr);
-    for (int plu = 1; plu <= kGoods; ++plu) {
-        const QByteArray name = Name(plu).toUtf8();
-        const QByteArray ingredients = Ingredients(plu).toUtf8();
-        const QByteArray code = QByteArray::number(plu);
-        sqlite3_bind_int(insert, 1, plu);
-        sqlite3_bind_int(insert, 2, plu);
-        sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 10, 9);
-        sqlite3_bind_int(insert, 11, 24);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_close(db);
+    const QByteArray name = Name(plu).toUtf8();
+    const QByteArray ingredients = Ingredients(plu).toUtf8();
+    const QByteArray code = QByteArray::number(plu);
+    sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
 }
 
 void BM_ImportSpreadsheet(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(g_project);
-    if (!db.open())
-        std::abort();
-    double importMs = 0, baselineMs = 0;
-    QElapsedTimer timer;
-    for (auto _ : state) {
-        timer.start();
+    ImportBench::TimeImport(state, g_project, g_sheet, kGoods, [] {
         benchmark::DoNotOptimize(WalkSheetXml());
-        InsertPlain();
-        baselineMs += double(timer.nsecsElapsed()) / 1e6;
-
-        timer.start();
-        const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, g_sheet, 40);
-        importMs += double(timer.nsecsElapsed()) / 1e6;
-        if (!result.ok || result.goodsCount != kGoods) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-            std::abort();
-        }
-    }
-    const double n = double(state.iterations());
-    state.counters["import_ms"] = importMs / n;
-    state.counters["baseline_ms"] = baselineMs / n;
-    state.counters["ratio_import_to_baseline"] = importMs / baselineMs;
-    db.close();
+        ImportBench::InsertPlain(g_baselineProject, kGoods, BindPlain);
+    });
 }
 BENCHMARK(BM_ImportSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -168,14 +120,8 @@ int main(int argc, char **argv)
     g_sheet = dir.filePath(QStringLiteral("goods.xlsx"));
     g_project = dir.filePath(QStringLiteral("project.mdb"));
     g_baselineProject = dir.filePath(QStringLiteral("baseline.mdb"));
-    QString error;
-    if (!WriteStoredImage(EmptyProjectImageName(2), g_project, &error)
-        || !WriteStoredImage(EmptyProjectImageName(2), g_baselineProject, &error)) {
-        std::fprintf(stderr, "cannot write the projects: %s\n", qPrintable(error));
+    if (!ImportBench::WriteProjects(g_project, g_baselineProject))
         return 1;
-    }
-    QFile::setPermissions(g_project, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(g_baselineProject, QFile::ReadOwner | QFile::WriteOwner);
     MakeSheet();
     return RunBenchmarks(argc, argv);
 }
