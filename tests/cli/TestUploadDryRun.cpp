@@ -92,6 +92,8 @@ CliRun TestUploadDryRun::Cli(const QStringList &args)
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    // The scales' language follows the system's at the first run: Russian here.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     process.setProcessEnvironment(env);
     process.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"), args);
     CliRun run;
@@ -160,14 +162,20 @@ void TestUploadDryRun::againstTheLastUpload_data()
     QTest::addColumn<QString>("line"); // expected in the report; %1 the good's name
     QTest::addColumn<QString>("changedFields");
     QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("keys");
 
     QTest::newRow("no change") << QString() << QStringLiteral("    Изменений нет") << QString()
-                               << false;
+                               << false << false;
     QTest::newRow("price changed")
         << QStringLiteral("update Goods set Price = '999,99' where ID = %1")
-        << QStringLiteral("\"%1\": цена ") << QStringLiteral("price") << false;
+        << QStringLiteral("\"%1\": цена ") << QStringLiteral("price") << false << false;
+    // The demonstration's goods are all on keys: the key's code goes too.
     QTest::newRow("deleted") << QStringLiteral("delete from Goods where ID = %1")
-                             << QStringLiteral("    Удален товар PLU ") << QString() << true;
+                             << QStringLiteral("    Удален товар PLU %2 \"%1\"\n") << QString()
+                             << true << true;
+    QTest::newRow("put on the first key")
+        << QStringLiteral("update Keypad set GoodsID = %1 where Key = 8")
+        << QStringLiteral("    Изменены кнопки быстрого вызова\n") << QString() << false << true;
 }
 
 // Upload, edit the project, dry run: the report tells the edit and nothing
@@ -178,6 +186,7 @@ void TestUploadDryRun::againstTheLastUpload()
     QFETCH(QString, line);
     QFETCH(QString, changedFields);
     QFETCH(bool, removed);
+    QFETCH(bool, keys);
     SimProcess scale;
     QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
     AddScale(1, scale.TcpEndpoint());
@@ -187,6 +196,8 @@ void TestUploadDryRun::againstTheLastUpload()
     QCOMPARE(KeptGoodsImage(), scale.StoredFile(1));
     const QString price =
         Scalar(QStringLiteral("select Price from Goods where ID = %1").arg(m_goodId)).toString();
+    const QString plu =
+        Scalar(QStringLiteral("select PLU from Goods where ID = %1").arg(m_goodId)).toString();
     if (!edit.isEmpty())
         QVERIFY(Exec(edit.arg(m_goodId)));
     const QVariant lastDate = Scalar("select LastDate from Scales");
@@ -197,7 +208,10 @@ void TestUploadDryRun::againstTheLastUpload()
     QVERIFY2(
         human.out.startsWith(QStringLiteral("Весы \"Весы 1 (%1)\"\n").arg(scale.TcpEndpoint())),
         qPrintable(human.out));
-    QVERIFY2(human.out.contains(line.arg(m_goodName)), qPrintable(human.out));
+    const QString expected = line.contains(QLatin1String("%2"))   ? line.arg(m_goodName, plu)
+                             : line.contains(QLatin1String("%1")) ? line.arg(m_goodName)
+                                                                  : line;
+    QVERIFY2(human.out.contains(expected), qPrintable(human.out));
 
     const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
     QCOMPARE(json.exitCode, 0);
@@ -227,7 +241,8 @@ void TestUploadDryRun::againstTheLastUpload()
         QCOMPARE(good.value("after").toObject().value("price").toInteger(), 99999);
         QCOMPARE(good.value("after").toObject().value("name").toString(), m_goodName);
     }
-    for (const char *part : {"keysChanged", "optionsChanged", "templatesChanged"})
+    QCOMPARE(report.value("keysChanged").toBool(!keys), keys);
+    for (const char *part : {"optionsChanged", "templatesChanged"})
         QCOMPARE(report.value(part).toBool(true), false);
 
     // Nothing was sent and nothing noted.
