@@ -1,6 +1,7 @@
 #include "cli/UploadCommand.h"
 
 #include "app/Clock.h"
+#include "cli/ChangeReportJson.h"
 #include "cli/CliJson.h"
 #include "cli/CliProgress.h"
 #include "cli/PageChoices.h"
@@ -8,6 +9,7 @@
 #include "cli/ScaleCliSettings.h"
 #include "cli/UnshownTextCheck.h"
 #include "scales/ScalesTable.h"
+#include "upload/ChangeReport.h"
 #include "upload/ParallelUpload.h"
 #include "upload/ProjectScaleData.h"
 #include "upload/ScaleImages.h"
@@ -49,7 +51,8 @@ QString UploadCommand::Help() const
     return QStringLiteral(
                "Usage: lumora-cli upload PROJECT [--scale CONNECTION]... [--jobs N] "
                "[--keep-going]\n"
-               "                         [--strict] [--edition N] [--port-map COMn=DEV]...\n"
+               "                         [--dry-run] [--json] [--strict] [--edition N]\n"
+               "                         [--port-map COMn=DEV]...\n"
                "\n"
                "Builds the scale data of the project file PROJECT and sends it, with the\n"
                "operating mode, options, key locks and quick-call keys, to every scale of the\n"
@@ -77,11 +80,34 @@ QString UploadCommand::Help() const
                "                       \"result\" (0 served), \"message\" (empty when\n"
                "                       served), \"seconds\"}, ...]}; a run that fails\n"
                "                       before any scale gives \"error\" instead of\n"
-               "                       \"message\"\n")
+               "                       \"message\"\n"
+               "  --dry-run            send nothing and connect to nothing: print per scale\n"
+               "                       what an upload would change against the copy of what\n"
+               "                       it last received (kept in the data folder after each\n"
+               "                       upload it accepted): goods added, removed and changed\n"
+               "                       (PLU, name, price, shelf life, template), and one line\n"
+               "                       each for changed quick-call keys, options (with the\n"
+               "                       operating mode and key locks) and label templates.\n"
+               "                       With --json: {\"command\": \"upload\", \"dryRun\":\n"
+               "                       true, \"ok\", \"scales\": [{\"connection\", \"number\",\n"
+               "                       \"name\", \"uploaded\" (false: never received an\n"
+               "                       upload), \"error\" (only when the copy cannot be\n"
+               "                       read), \"added\", \"removed\": [good, ...], \"changed\":\n"
+               "                       [{\"id\", \"fields\" (of \"plu\", \"name\", \"price\",\n"
+               "                       \"shelfLife\", \"template\"), \"before\": good,\n"
+               "                       \"after\": good}], \"keysChanged\", \"optionsChanged\",\n"
+               "                       \"templatesChanged\"}, ...]}; a good is {\"id\",\n"
+               "                       \"plu\" (the barcode number for goods sold by barcode;\n"
+               "                       null: neither), \"goodsType\", \"name\", \"price\" (its\n"
+               "                       digits as one number: 31800 for 318,00; null: none),\n"
+               "                       \"shelfLifeDays\", \"mainTemplate\", \"totalTemplate\"\n"
+               "                       (255: no label chosen; null: none)}\n")
            + UnshownTextCheck::StrictHelp(23) + ScaleCliSettings::OptionsHelp()
            + QStringLiteral("\nExit codes: 0 every scale received everything, 1 a failure (also "
                             "--strict\nfinding goods the language cannot show), 2 wrong "
-                            "arguments.\n");
+                            "arguments. With --dry-run:\n0 the report was made for every scale "
+                            "(changes or not), 1 the project or a\nscale's copy could not be "
+                            "read, 2 wrong arguments.\n");
 }
 
 QList<QCommandLineOption> UploadCommand::Options() const
@@ -89,7 +115,9 @@ QList<QCommandLineOption> UploadCommand::Options() const
     return QList<QCommandLineOption>{
                QCommandLineOption(QStringLiteral("scale"), QString(), QStringLiteral("CONNECTION")),
                QCommandLineOption(QStringLiteral("jobs"), QString(), QStringLiteral("N")),
-               QCommandLineOption(QStringLiteral("keep-going")), UnshownTextCheck::StrictOption(),
+               QCommandLineOption(QStringLiteral("keep-going")),
+               QCommandLineOption(QStringLiteral("dry-run")),
+               UnshownTextCheck::StrictOption(),
                CliJson::Option()}
            + ScaleCliSettings::Options();
 }
@@ -139,13 +167,6 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
                                   err))
         return failed(UnshownTextCheck::StrictRefusal());
     const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
-    auto images = std::make_unique<ScaleImages>();
-    UploadCommands commands;
-    if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
-        err << error << "\n";
-        return failed(error);
-    }
-
     ScalesTable table(db);
     QVector<UploadTarget> targets;
     if (!UploadTargets::Choose(table, scales, targets)) {
@@ -160,10 +181,18 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
                "name one with --scale\n";
         return failed(QStringLiteral("no scale to upload to"));
     }
-
     QMap<qint64, QString> numbers;
     for (const ScaleRow &row : table.Rows())
         numbers.insert(row.rowId, QString::number(row.number));
+    if (parser.isSet(QStringLiteral("dry-run")))
+        return DryRun(db, choices, targets, numbers, json, out, err);
+
+    auto images = std::make_unique<ScaleImages>();
+    UploadCommands commands;
+    if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
+        err << error << "\n";
+        return failed(error);
+    }
     bool allStamped = true;
 
     CliProgress progress(err, int(targets.size()) * UploadJob::PartsPerScale(choices.keys64));
@@ -212,4 +241,38 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
             out, Name(), done,
             {{QStringLiteral("message"), final.text}, {QStringLiteral("scales"), scaleResults}});
     return done ? kExitOk : kExitFailed;
+}
+
+int UploadCommand::DryRun(const QSqlDatabase &db, const ProjectScaleData::Choices &choices,
+                          const QVector<UploadTarget> &targets,
+                          const QMap<qint64, QString> &numbers, bool json, QTextStream &out,
+                          QTextStream &err) const
+{
+    QTextStream &human = CliJson::HumanStream(json, out, err);
+    QVector<ScaleChanges> report;
+    QString error;
+    if (!ChangeReport::ForTargets(db, choices, targets, report, &error)) {
+        err << error << "\n";
+        if (json)
+            CliJson::Write(out, Name(), false,
+                           {{QStringLiteral("dryRun"), true},
+                            {QStringLiteral("error"), error},
+                            {QStringLiteral("scales"), QJsonArray()}});
+        return kExitFailed;
+    }
+    bool allRead = true;
+    QJsonArray scaleReports;
+    for (const ScaleChanges &changes : report) {
+        allRead = allRead && changes.error.isEmpty();
+        human << ChangeReport::Lines(changes).join(QLatin1Char('\n')) << "\n";
+        const QString number = numbers.value(changes.target.rowId);
+        scaleReports.append(ChangeReportJson::Scale(
+            changes, number.isEmpty() ? QJsonValue() : QJsonValue(number.toLongLong())));
+    }
+    human.flush();
+    if (json)
+        CliJson::Write(
+            out, Name(), allRead,
+            {{QStringLiteral("dryRun"), true}, {QStringLiteral("scales"), scaleReports}});
+    return allRead ? kExitOk : kExitFailed;
 }

@@ -1,7 +1,10 @@
 #include "scales/ScalesTable.h"
 
+#include "app/Log.h"
+#include "app/SentCopyFolders.h"
 #include "scales/ScaleTexts.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -134,10 +137,31 @@ qint64 ScalesTable::SavePanel(qint64 editRowId, const QString &nameField, const 
 
 bool ScalesTable::Delete(const QVector<qint64> &rowIds)
 {
+    QVector<ScaleRow> before;
+    ReadRows(before);
+    bool deleted = true;
     for (qint64 rowId : rowIds)
-        if (!Exec(QStringLiteral("delete from Scales where rowid = ?"), {rowId}))
-            return false;
-    return true;
+        if (!Exec(QStringLiteral("delete from Scales where rowid = ?"), {rowId})) {
+            deleted = false;
+            break;
+        }
+    RemoveSentCopiesOfGone(before);
+    return deleted;
+}
+
+void ScalesTable::RemoveSentCopiesOfGone(const QVector<ScaleRow> &before) const
+{
+    QVector<ScaleRow> after;
+    if (!ReadRows(after))
+        return; // which rows went is unknown: every copy stays
+    QSet<QString> left;
+    for (const ScaleRow &row : after)
+        left.insert(row.connection);
+    for (const ScaleRow &row : before) {
+        QString error;
+        if (!left.contains(row.connection) && !SentCopyFolders::Remove(row.connection, &error))
+            WriteLog(error);
+    }
 }
 
 bool ScalesTable::SetUsed(qint64 rowId, bool used)

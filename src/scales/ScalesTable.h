@@ -47,6 +47,9 @@ public:
 
 private:
     bool Exec(const QString &sql, const QVariantList &values) const;
+    // A scale gone from the list takes the copy of its last upload with it,
+    // unless another row still names the same connection.
+    void RemoveSentCopiesOfGone(const QVector<ScaleRow> &before) const;
 
     QSqlDatabase m_db;
     mutable QString m_lastError;

@@ -15,6 +15,7 @@
 #include "scales/TScalesThread.h"
 #include "ui/BusyAnimation.h"
 #include "ui/BusyState.h"
+#include "ui/ChangeReportWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Named.h"
 #include "ui/OffWindowThread.h"
@@ -51,6 +52,7 @@
 #include <QUuid>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -86,12 +88,15 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
         Named<QPushButton>(toolbarScales, "ButtonScalesFind", QStringLiteral("Найти"));
     buttonScalesCheck =
         Named<QPushButton>(toolbarScales, "ButtonScalesCheck", QStringLiteral("Проверить связь"));
+    buttonChanges = Named<QPushButton>(toolbarScales, "ButtonChanges", QStringLiteral("Изменения"));
+    buttonChanges->setToolTip(
+        QStringLiteral("Что изменится в отмеченных весах при выгрузке в весы"));
     buttonHelpScales =
         Named<QPushButton>(toolbarScales, "ButtonHelpScales", QStringLiteral("Справка"));
     connect(buttonHelpScales, &QPushButton::clicked, this,
             [this] { m_context.ShowHelpPage(QStringLiteral("Scales")); });
     for (QPushButton *button :
-         {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck})
+         {buttonScalesAdd, buttonScalesDelete, buttonScalesFind, buttonScalesCheck, buttonChanges})
         toolbar->addWidget(button);
     toolbar->addStretch();
     toolbar->addWidget(buttonHelpScales);
@@ -142,6 +147,16 @@ ScalesPage::ScalesPage(PageContext &context, QWidget *parent) : QWidget(parent),
     connect(buttonScalesFind, &QPushButton::clicked, this, &ScalesPage::ButtonScalesFindClick);
     connect(buttonScalesCheck, &QPushButton::clicked, this, &ScalesPage::ButtonScalesCheckClick);
     connect(buttonSaveToScales, &QPushButton::clicked, this, &ScalesPage::ButtonSaveToScalesClick);
+    connect(buttonChanges, &QPushButton::clicked, this, &ScalesPage::ButtonChangesClick);
+    // "Изменения" is for the checked scales: it follows every tick and reload.
+    const auto followChecks = [this] {
+        const QVector<ScaleRow> &rows = m_model->Rows();
+        buttonChanges->setEnabled(
+            std::any_of(rows.cbegin(), rows.cend(), [](const ScaleRow &row) { return row.used; }));
+    };
+    connect(m_model, &QAbstractItemModel::dataChanged, this, followChecks);
+    connect(m_model, &QAbstractItemModel::modelReset, this, followChecks);
+    followChecks();
     connect(gridScales, &QTableView::clicked, this, &ScalesPage::GridScalesCellClick);
     connect(gridScales, &QTableView::doubleClicked, this, &ScalesPage::GridScalesDblClick);
     RefreshScalesButtons();
@@ -653,6 +668,19 @@ void ScalesPage::ButtonScalesFindClick()
     // Shown last, so the check's own texts do not hide it.
     if (!networkError.isEmpty())
         m_context.SetStatusText(networkError);
+}
+
+// --- change report ---------------------------------------------------------
+
+void ScalesPage::ButtonChangesClick()
+{
+    QVector<UploadTarget> targets;
+    ScalesTable table(m_context.ProjectDatabase());
+    if (!UploadTargets::Choose(table, {}, targets)) {
+        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+        return;
+    }
+    ChangeReportWindow::Open(m_context, targets);
 }
 
 // --- upload ----------------------------------------------------------------

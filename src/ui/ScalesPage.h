@@ -69,6 +69,8 @@ public slots:
     void ButtonScalesFindClick();
     void ButtonScalesCheckClick();
     void ButtonSaveToScalesClick();
+    // "Изменения": what an upload would change on the checked scales.
+    void ButtonChangesClick();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -96,6 +98,7 @@ private:
     QPushButton *buttonScalesDelete = nullptr;
     QPushButton *buttonScalesFind = nullptr;
     QPushButton *buttonScalesCheck = nullptr;
+    QPushButton *buttonChanges = nullptr;
     QPushButton *buttonHelpScales = nullptr;
     QTableView *gridScales = nullptr;
     QPushButton *buttonSaveToScales = nullptr;

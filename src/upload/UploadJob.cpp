@@ -1,5 +1,7 @@
 #include "upload/UploadJob.h"
 
+#include "app/Log.h"
+#include "upload/SentCopy.h"
 #include "upload/UploadLink.h"
 
 #include <QLocale>
@@ -49,7 +51,14 @@ public:
         }
         const int result = SendAll(images, commands);
         m_link.Disconnect();
-        if (result != 0 || !m_callbacks.scaleServed)
+        if (result != 0)
+            return result;
+        // The scale holds what it was sent; the upload itself went well even
+        // when the copy for a later comparison could not be kept.
+        QString notKept;
+        if (!SentCopy::Keep(target.connection, images, commands, &notKept))
+            WriteLog(notKept);
+        if (!m_callbacks.scaleServed)
             return result;
         const QString notWritten = m_callbacks.scaleServed(target.rowId);
         if (notWritten.isEmpty())

@@ -199,6 +199,29 @@ int main(int argc, char **argv)
         Save(&form, out + QStringLiteral("scales-add.png"));
         press("ButtonPanelAddScalesCancel");
     }
+    // A listed scale that never got an upload, and its change report.
+    if (press("ButtonScalesAdd")) {
+        auto *ip = form.findChild<QLineEdit *>(QStringLiteral("EditScalesIp"));
+        auto *port = form.findChild<QLineEdit *>(QStringLiteral("EditScalesPort"));
+        if (ip && port) {
+            ip->setText(QStringLiteral("127.0.0.1"));
+            port->setText(QStringLiteral("1"));
+            press("ButtonPanelAddScalesOk");
+        } else {
+            press("ButtonPanelAddScalesCancel");
+        }
+        Wait(300);
+        Save(&form, out + QStringLiteral("scales-listed.png"));
+        if (press("ButtonChanges")) {
+            Wait(1000);
+            if (auto *changes = form.findChild<QWidget *>(QStringLiteral("ChangeReportWindow"))) {
+                Save(changes, out + QStringLiteral("scales-changes.png"));
+                changes->resize(size);
+                Save(changes, out + QStringLiteral("scales-changes-large.png"));
+                changes->close();
+            }
+        }
+    }
 
     // The goods page's "Импорт" and "Экспорт" menus, opened under their buttons.
     for (const char *name : {"MenuImport", "MenuExport"}) {

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "app/QtStateFile.h"
 #include "app/ScaleLanguage.h"
+#include "app/SentCopyFolders.h"
 #include "project/ProjectCompaction.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectImages.h"
@@ -14,6 +15,8 @@
 AppEnvironment::AppEnvironment(Edition edition, const QString &programFolder)
     : m_edition(edition), m_paths(AppPaths::For(edition, programFolder))
 {
+    // The copies of what each scale last received belong to the edition in use.
+    SentCopyFolders::SetRoot(SentCopyFolders::RootIn(m_paths.dataFolder));
 }
 
 AppEnvironment::~AppEnvironment() = default;

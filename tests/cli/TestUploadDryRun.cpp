@@ -1,0 +1,339 @@
+// lumora-cli upload --dry-run: what an upload would change on each scale,
+// against the copy kept after its last upload, with simulators on 127.0.0.1
+// and on pseudo-terminals.
+#include "link/SimProcess.h"
+#include "scales/ClosedEndpoint.h"
+
+#include "project/ProjectImages.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct CliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+QJsonObject Document(const CliRun &run)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        qWarning("not one JSON document: %s", qPrintable(run.out));
+        return {};
+    }
+    return document.object();
+}
+
+QList<qint64> Ids(const QJsonArray &goods)
+{
+    QList<qint64> ids;
+    for (const QJsonValue &good : goods)
+        ids << good.toObject().value("id").toInteger();
+    return ids;
+}
+
+} // namespace
+
+class TestUploadDryRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void againstTheLastUpload_data();
+    void againstTheLastUpload();
+    void neverServedScale();
+    void failedUploadKeepsThePreviousCopy_data();
+    void failedUploadKeepsThePreviousCopy();
+    void damagedCopyFailsItsScaleOnly();
+
+private:
+    CliRun Cli(const QStringList &args);
+    QVariant Scalar(const QString &sql);
+    bool Exec(const QString &sql, const QVariantList &values = {});
+    void AddScale(int id, const QString &connection);
+    // The kept copy's goods image; empty when there is none.
+    QByteArray KeptGoodsImage() const;
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_project;
+    qint64 m_goodId = 0; // a good with a PLU and a price
+    QString m_goodName;
+};
+
+void TestUploadDryRun::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_project = m_home->filePath(QStringLiteral("project.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), m_project));
+    m_goodId = Scalar("select min(ID) from Goods where PLU > 0 and Price <> '' and "
+                      "coalesce(GoodsTypeID, 0) = 0")
+                   .toLongLong();
+    QVERIFY(m_goodId > 0);
+    m_goodName =
+        Scalar(QStringLiteral("select Name from Goods where ID = %1").arg(m_goodId)).toString();
+}
+
+CliRun TestUploadDryRun::Cli(const QStringList &args)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home->filePath(QStringLiteral("data")));
+    // The scales' language follows the system's at the first run: Russian here.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
+    process.setProcessEnvironment(env);
+    process.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"), args);
+    CliRun run;
+    if (!process.waitForFinished(60000))
+        return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QVariant TestUploadDryRun::Scalar(const QString &sql)
+{
+    QVariant value;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dry"));
+        db.setDatabaseName(m_project);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(sql) && query.next())
+            value = query.value(0);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dry"));
+    return value;
+}
+
+bool TestUploadDryRun::Exec(const QString &sql, const QVariantList &values)
+{
+    bool done = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dry"));
+        db.setDatabaseName(m_project);
+        QSqlQuery query(db);
+        if (db.open() && query.prepare(sql)) {
+            for (const QVariant &value : values)
+                query.addBindValue(value);
+            done = query.exec();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dry"));
+    return done;
+}
+
+void TestUploadDryRun::AddScale(int id, const QString &connection)
+{
+    QVERIFY(Exec("insert into Scales (ID, Name, Number, Connection, Used) values (?, ?, ?, ?, 1)",
+                 {id, QStringLiteral("Весы %1").arg(id), 300 + id, connection}));
+}
+
+QByteArray TestUploadDryRun::KeptGoodsImage() const
+{
+    QDirIterator it(m_home->filePath("data"), {"01.dat"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    if (!it.hasNext())
+        return QByteArray();
+    QFile file(it.next());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestUploadDryRun::againstTheLastUpload_data()
+{
+    QTest::addColumn<QString>("edit"); // SQL with %1 for the good's ID; empty: none
+    QTest::addColumn<QString>("line"); // expected in the report; %1 the good's name
+    QTest::addColumn<QString>("changedFields");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<bool>("keys");
+
+    QTest::newRow("no change") << QString() << QStringLiteral("    Изменений нет") << QString()
+                               << false << false;
+    QTest::newRow("price changed")
+        << QStringLiteral("update Goods set Price = '999,99' where ID = %1")
+        << QStringLiteral("\"%1\": цена ") << QStringLiteral("price") << false << false;
+    // The demonstration's goods are all on keys: the key's code goes too.
+    QTest::newRow("deleted") << QStringLiteral("delete from Goods where ID = %1")
+                             << QStringLiteral("    Удален товар PLU %2 \"%1\"\n") << QString()
+                             << true << true;
+    QTest::newRow("put on the first key")
+        << QStringLiteral("update Keypad set GoodsID = %1 where Key = 8")
+        << QStringLiteral("    Изменены кнопки быстрого вызова\n") << QString() << false << true;
+}
+
+// Upload, edit the project, dry run: the report tells the edit and nothing
+// reaches the scale.
+void TestUploadDryRun::againstTheLastUpload()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, line);
+    QFETCH(QString, changedFields);
+    QFETCH(bool, removed);
+    QFETCH(bool, keys);
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    AddScale(1, scale.TcpEndpoint());
+    const CliRun upload = Cli({"upload", m_project});
+    QVERIFY2(upload.exitCode == 0, qPrintable(upload.err));
+    // The copy is what the scale received.
+    QCOMPARE(KeptGoodsImage(), scale.StoredFile(1));
+    const QString price =
+        Scalar(QStringLiteral("select Price from Goods where ID = %1").arg(m_goodId)).toString();
+    const QString plu =
+        Scalar(QStringLiteral("select PLU from Goods where ID = %1").arg(m_goodId)).toString();
+    if (!edit.isEmpty())
+        QVERIFY(Exec(edit.arg(m_goodId)));
+    const QVariant lastDate = Scalar("select LastDate from Scales");
+    const qsizetype frames = scale.ReceivedFrames().size();
+
+    const CliRun human = Cli({"upload", m_project, "--dry-run"});
+    QCOMPARE(human.exitCode, 0);
+    QVERIFY2(
+        human.out.startsWith(QStringLiteral("Весы \"Весы 1 (%1)\"\n").arg(scale.TcpEndpoint())),
+        qPrintable(human.out));
+    const QString expected = line.contains(QLatin1String("%2"))   ? line.arg(m_goodName, plu)
+                             : line.contains(QLatin1String("%1")) ? line.arg(m_goodName)
+                                                                  : line;
+    QVERIFY2(human.out.contains(expected), qPrintable(human.out));
+
+    const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
+    QCOMPARE(json.exitCode, 0);
+    QCOMPARE(json.err, human.out); // the same lines, on standard error
+    const QJsonObject document = Document(json);
+    QCOMPARE(document.value("command").toString(), QStringLiteral("upload"));
+    QVERIFY(document.value("dryRun").toBool());
+    QVERIFY(document.value("ok").toBool());
+    const QJsonArray scales = document.value("scales").toArray();
+    QCOMPARE(scales.size(), 1);
+    const QJsonObject report = scales.at(0).toObject();
+    QCOMPARE(report.value("connection").toString(), scale.TcpEndpoint());
+    QCOMPARE(report.value("number").toInteger(), 301);
+    QVERIFY(report.value("uploaded").toBool());
+    QCOMPARE(Ids(report.value("added").toArray()), QList<qint64>{});
+    QCOMPARE(Ids(report.value("removed").toArray()),
+             removed ? QList<qint64>{m_goodId} : QList<qint64>{});
+    const QJsonArray changed = report.value("changed").toArray();
+    QCOMPARE(changed.size(), changedFields.isEmpty() ? 0 : 1);
+    if (!changedFields.isEmpty()) {
+        const QJsonObject good = changed.at(0).toObject();
+        QCOMPARE(good.value("id").toInteger(), m_goodId);
+        QCOMPARE(good.value("fields").toArray(), QJsonArray{changedFields});
+        QString digits = price;
+        digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
+        QCOMPARE(good.value("before").toObject().value("price").toInteger(), digits.toLongLong());
+        QCOMPARE(good.value("after").toObject().value("price").toInteger(), 99999);
+        QCOMPARE(good.value("after").toObject().value("name").toString(), m_goodName);
+    }
+    QCOMPARE(report.value("keysChanged").toBool(!keys), keys);
+    for (const char *part : {"optionsChanged", "templatesChanged"})
+        QCOMPARE(report.value(part).toBool(true), false);
+
+    // Nothing was sent and nothing noted.
+    QCOMPARE(scale.ReceivedFrames().size(), frames);
+    QCOMPARE(Scalar("select LastDate from Scales"), lastDate);
+    QVERIFY(scale.Stop());
+}
+
+void TestUploadDryRun::neverServedScale()
+{
+    const QString nobody = ClosedEndpoint();
+    AddScale(1, nobody);
+    const CliRun human = Cli({"upload", m_project, "--dry-run"});
+    QCOMPARE(human.exitCode, 0);
+    QCOMPARE(human.out, QStringLiteral("Весы \"Весы 1 (%1)\"\n"
+                                       "    Данные в эти весы еще не выгружались\n")
+                            .arg(nobody));
+    // A scale named on the line only is reported the same way.
+    const CliRun json = Cli({"upload", m_project, "--dry-run", "--json", "--scale", "COM7"});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonObject report = Document(json).value("scales").toArray().at(0).toObject();
+    QCOMPARE(report.value("connection").toString(), QStringLiteral("COM7"));
+    QVERIFY(report.value("number").isNull());
+    QCOMPARE(report.value("uploaded").toBool(true), false);
+    QVERIFY(!report.contains("changed"));
+}
+
+void TestUploadDryRun::failedUploadKeepsThePreviousCopy_data()
+{
+    QTest::addColumn<QStringList>("fault");
+    QTest::newRow("templates file refused") << QStringList{"--refuse-file", "6:0x43"};
+    // Every file arrived, the key locks did not: still no complete upload.
+    QTest::newRow("key locks refused") << QStringList{"--refuse-command", "0xAC"};
+}
+
+// "COM3" is one scale throughout; the port map puts it on a healthy
+// simulator, then on a failing one.
+void TestUploadDryRun::failedUploadKeepsThePreviousCopy()
+{
+    QFETCH(QStringList, fault);
+    SimProcess healthy;
+    SimProcess failing;
+    QVERIFY2(healthy.Start({"--serial", "pty"}), qPrintable(healthy.Error()));
+    QVERIFY2(failing.Start(QStringList{"--serial", "pty"} + fault), qPrintable(failing.Error()));
+    AddScale(1, QStringLiteral("COM3"));
+    QCOMPARE(Cli({"upload", m_project, "--port-map", "COM3=" + healthy.SerialDevice()}).exitCode,
+             0);
+    const QByteArray kept = KeptGoodsImage();
+    QCOMPARE(kept, healthy.StoredFile(1));
+    QVERIFY(Exec(QStringLiteral("update Goods set Price = '999,99' where ID = %1").arg(m_goodId)));
+
+    QCOMPARE(Cli({"upload", m_project, "--port-map", "COM3=" + failing.SerialDevice()}).exitCode,
+             1);
+    QVERIFY(!failing.StoredFile(1).isEmpty()); // the new goods did go out
+    QCOMPARE(KeptGoodsImage(), kept);
+    const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
+    QCOMPARE(json.exitCode, 0);
+    const QJsonArray changed =
+        Document(json).value("scales").toArray().at(0).toObject().value("changed").toArray();
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).toObject().value("id").toInteger(), m_goodId);
+    QVERIFY(healthy.Stop());
+    QVERIFY(failing.Stop());
+}
+
+void TestUploadDryRun::damagedCopyFailsItsScaleOnly()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    AddScale(1, scale.TcpEndpoint());
+    AddScale(2, ClosedEndpoint());
+    QCOMPARE(Cli({"upload", m_project, "--keep-going"}).exitCode, 1); // the second is missing
+    QDirIterator it(m_home->filePath("data"), {"01.dat"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    QFile goods(it.next());
+    QVERIFY(goods.open(QIODevice::ReadWrite));
+    QVERIFY(goods.resize(goods.size() - 1));
+    goods.close();
+
+    const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
+    QCOMPARE(json.exitCode, 1);
+    const QJsonObject document = Document(json);
+    QCOMPARE(document.value("ok").toBool(true), false);
+    const QJsonArray scales = document.value("scales").toArray();
+    QCOMPARE(scales.size(), 2);
+    QVERIFY(scales.at(0).toObject().value("error").toString().contains("поврежден"));
+    QCOMPARE(scales.at(1).toObject().value("uploaded").toBool(true), false);
+    QVERIFY(json.err.contains(QStringLiteral("Ошибка чтения копии выгрузки: ")));
+    QVERIFY(scale.Stop());
+}
+
+QTEST_GUILESS_MAIN(TestUploadDryRun)
+#include "TestUploadDryRun.moc"
