@@ -7,17 +7,27 @@ void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, UnlistedLookup find
     beginResetModel();
     m_listed = listed;
     m_firstRowOfName.clear();
-    m_firstRowOfName.reserve(listed.size());
-    for (int row = 0; row < listed.size(); ++row)
-        if (!m_firstRowOfName.contains(listed[row].visibleName))
-            m_firstRowOfName.insert(listed[row].visibleName, row);
     m_nameOfPlu.clear();
-    m_nameOfPlu.reserve(listed.size());
-    for (const KeyGoods &good : listed)
-        if (good.hasPlu && !m_nameOfPlu.contains(good.plu))
-            m_nameOfPlu.insert(good.plu, good.visibleName);
+    m_indexed = false;
     m_findUnlisted = std::move(findUnlisted);
     endResetModel();
+}
+
+void KeyGoodsModel::IndexListed() const
+{
+    // Made at the first lookup: a rebuild whose keys hold no good needs none.
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    m_firstRowOfName.reserve(m_listed.size());
+    m_nameOfPlu.reserve(m_listed.size());
+    for (int row = 0; row < m_listed.size(); ++row) {
+        const KeyGoods &good = m_listed[row];
+        if (!m_firstRowOfName.contains(good.visibleName)) // the first row wins
+            m_firstRowOfName.insert(good.visibleName, row);
+        if (good.hasPlu && !m_nameOfPlu.contains(good.plu))
+            m_nameOfPlu.insert(good.plu, good.visibleName);
+    }
 }
 
 int KeyGoodsModel::rowCount(const QModelIndex &parent) const
@@ -38,6 +48,7 @@ std::optional<QString> KeyGoodsModel::NameOfPlu(int plu) const
 {
     if (plu < 0) // an empty box
         return std::nullopt;
+    IndexListed();
     const auto listed = m_nameOfPlu.constFind(plu);
     if (listed != m_nameOfPlu.constEnd())
         return *listed;
@@ -53,6 +64,7 @@ bool KeyGoodsModel::HasGood(int plu) const
 int KeyGoodsModel::RowForPlu(int plu) const
 {
     const std::optional<QString> name = NameOfPlu(plu);
+    IndexListed();
     return name ? m_firstRowOfName.value(*name, -1) : -1;
 }
 
@@ -60,6 +72,7 @@ int KeyGoodsModel::PluForRow(int row) const
 {
     if (row < 0 || row >= m_listed.size())
         return 0;
+    IndexListed();
     const KeyGoods &first = m_listed[m_firstRowOfName.value(m_listed[row].visibleName, row)];
     return first.hasPlu ? first.plu : 0;
 }

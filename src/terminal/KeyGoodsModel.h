@@ -43,9 +43,11 @@ public:
 
 private:
     QVector<KeyGoods> m_listed;
-    QHash<QString, int> m_firstRowOfName;
-    QHash<int, QString> m_nameOfPlu;
+    mutable QHash<QString, int> m_firstRowOfName;
+    mutable QHash<int, QString> m_nameOfPlu;
+    mutable bool m_indexed = false;
     UnlistedLookup m_findUnlisted;
 
+    void IndexListed() const;
     std::optional<QString> NameOfPlu(int plu) const;
 };

@@ -161,7 +161,7 @@ void TestWindowBehaviour::tickAndCloseDuringLoadWaitForIt()
         },
         Qt::QueuedConnection);
     form->ReleaseProject();
-    QCOMPARE(form->LoadProjectIntoWindow(), int(TMainForm::Loaded));
+    QCOMPARE(Reload(), int(TMainForm::Loaded));
     QCOMPARE(refreshesDuringLoad, 0);
     QVERIFY(!closedDuringLoad);
     QCOMPARE(loaded.count(), 1);
@@ -268,7 +268,7 @@ void TestWindowBehaviour::goodsControlsFollowGoods()
         QFile::remove(form->Paths().projectDatabasePath);
     }
     PutProject(QStringLiteral("DevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     for (QWidget *control : controls)
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     form->EnableGoodsControls();

@@ -209,7 +209,7 @@ void TestTerminalPages::ChooseName(QComboBox *names, int row)
 
 void TestTerminalPages::Reload()
 {
-    QCOMPARE(m_form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(WindowTestBase::Reload(), 0);
 }
 
 void TestTerminalPages::typedPluSelectsNameAndIsStored()
