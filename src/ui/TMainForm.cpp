@@ -392,8 +392,10 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
 {
     // The pages stay locked (the busy state) until the window shows the
     // project; a close or a page switch meanwhile meets no half-loaded page.
-    if (!m_loadHold)
+    if (!m_loadHold) {
         m_loadHold = std::make_unique<BusyState::Hold>(*m_busy);
+        m_pageAtLoadStart = m_pages->currentWidget();
+    }
     ReleaseProject();
     m_lastLoadError.clear();
     if (m_loadWatcher) {
@@ -419,19 +421,19 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
         LoadedProject loaded = watcher->future().takeResult();
         const int result = ShowLoadedProject(loaded);
         m_loadHold.reset();
+        if (m_pages->currentWidget() != m_pageAtLoadStart)
+            PagesPageChange(); // the page made current during the load
         // A refresh that fell due during the load runs now.
         if (m_refreshPending)
             m_startupTimer->Start(0);
         if (then)
             then(result);
     });
-    watcher->setFuture(
-        QtConcurrent::run([path, edition](QPromise<LoadedProject> &promise) {
-            ProjectLoadGate::Pass();
-            promise.addResult(ReadLoadedProject(path, edition, [&promise] {
-                return promise.isCanceled();
-            }));
-        }));
+    watcher->setFuture(QtConcurrent::run([path, edition](QPromise<LoadedProject> &promise) {
+        ProjectLoadGate::Pass();
+        promise.addResult(
+            ReadLoadedProject(path, edition, [&promise] { return promise.isCanceled(); }));
+    }));
 }
 
 int TMainForm::ShowLoadedProject(LoadedProject &loaded)
@@ -784,18 +786,10 @@ void TMainForm::PagesPageChange()
     // The label column stands at the left of the labels page and at the right
     // of the goods grid.
     QWidget *page = m_pages->currentWidget();
-    if (ProjectLoading()) {
-        // Nothing of the project to show yet: the column moves, and the load's
-        // end builds the keys and redraws the previews of the page then shown.
-        if (page == m_labelsPage) {
-            m_labelsPage->ShowOnLabelsSheet();
-        } else if (page == m_goodsPage) {
-            m_labelsPage->ShowOnGoodsSheet();
-            m_goodsPage->HostLabelsColumn(m_labelsPage->LabelsColumn());
-        }
-        m_refreshPending = true;
+    // Nothing of the project to show yet: the load's end does this for the
+    // page then shown.
+    if (ProjectLoading())
         return;
-    }
     if (page == m_labelsPage) {
         m_labelsPage->ShowOnLabelsSheet();
     } else if (page == m_keysPage) {

@@ -181,5 +181,6 @@ private:
     // The load under way and its hold on the busy state.
     QFutureWatcher<LoadedProject> *m_loadWatcher = nullptr;
     std::unique_ptr<BusyState::Hold> m_loadHold;
+    QWidget *m_pageAtLoadStart = nullptr;
     bool m_labelSizeLocked = false; // the size panel is open
 };
