@@ -153,9 +153,9 @@ private:
     std::vector<GoodsViewRow> m_rows;
     QHash<qint64, int> m_slotOfId;
     QHash<qint64, int> m_firstSlotOfPlu; // lowest ID with that PLU
-    std::vector<int> m_ordered; // every slot in list order
-    std::vector<int> m_shown;   // the slots of m_ordered that pass the search
-    std::vector<char> m_passes; // per slot
+    std::vector<int> m_ordered;          // every slot in list order
+    std::vector<int> m_shown;            // the slots of m_ordered that pass the search
+    std::vector<char> m_passes;          // per slot
 
     // Case-folded name and ingredients, made by the load.
     mutable std::vector<QString> m_folded[2];

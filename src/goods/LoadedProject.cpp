@@ -28,7 +28,8 @@ LoadedProject ReadLoadedProject(const QString &path, int edition,
         return loaded;
 
     // Qt SQL connections belong to the thread that made them.
-    const QString name = QStringLiteral("project-load-%1").arg(ConnectionCounter.fetchAndAddOrdered(1));
+    const QString name =
+        QStringLiteral("project-load-%1").arg(ConnectionCounter.fetchAndAddOrdered(1));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);

@@ -112,14 +112,14 @@ void ProjectActions::Open()
     auto *watcher = new QFutureWatcher<ProjectOpenResult>(m_window.Window());
     QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
                      [window, watcher, busy, path]() mutable {
-        watcher->deleteLater();
-        const bool stillLoaded = busy->ProjectStillLoaded();
-        const ProjectOpenResult checked = watcher->result();
-        busy.reset();
-        // Another project was put in meanwhile: that one stays.
-        if (stillLoaded)
-            ProjectActions(*window).OpenChecked(path, checked);
-    });
+                         watcher->deleteLater();
+                         const bool stillLoaded = busy->ProjectStillLoaded();
+                         const ProjectOpenResult checked = watcher->result();
+                         busy.reset();
+                         // Another project was put in meanwhile: that one stays.
+                         if (stillLoaded)
+                             ProjectActions(*window).OpenChecked(path, checked);
+                     });
     const int edition = EditionNumber(m_window.CurrentEdition());
     watcher->setFuture(QtConcurrent::run([path, edition] { return OpenProject(path, edition); }));
 }
