@@ -59,6 +59,7 @@ KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_c
         if (chosen)
             RadioKeys64Click();
     });
+    connect(&m_context.Goods(), &GoodsView::Changed, this, [this] { m_listChanged = true; });
     connect(m_board, &KeysBoard::StoreFailed, this, [this](const QString &error) {
         Dialogs::Error(this, error, QStringLiteral("Ошибка"));
     });
@@ -76,6 +77,7 @@ void KeysPage::BuildQuickCallKeys()
         const GoodsViewRow &row = goods.Row(i);
         listed.append(KeyGoods{int(row.plu.value_or(0)), row.visibleName, row.plu.has_value()});
     }
+    m_listChanged = false;
     m_board->Rebuild(db, listed, [&goods](int plu) -> std::optional<QString> {
         const GoodsViewRow *good = goods.FindPlu(plu);
         return good ? std::optional<QString>(good->visibleName) : std::nullopt;
@@ -85,6 +87,14 @@ void KeysPage::BuildQuickCallKeys()
         stored->setChecked(true);
     // The rebuild hid both keyboards; a page on screen must not stay blank.
     ShowKeysQuantity();
+}
+
+void KeysPage::PageShown()
+{
+    if (m_listChanged)
+        BuildQuickCallKeys();
+    else
+        ShowKeysQuantity();
 }
 
 void KeysPage::ShowKeysQuantity()

@@ -96,8 +96,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
-    if (m_loadWatcher)
-        m_loadWatcher->future().cancel(); // the worker stops reading early
+    GiveUpLoad();
+    m_loadHold.reset(); // its release reaches the controls, still here now
     ReleaseProject();
     // The pages keep handles on the connection; they go before it does.
     delete m_pages;
@@ -398,12 +398,7 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
     }
     ReleaseProject();
     m_lastLoadError.clear();
-    if (m_loadWatcher) {
-        // Given up for this one: its result is dropped.
-        m_loadWatcher->disconnect(this);
-        m_loadWatcher->future().cancel();
-        m_loadWatcher = nullptr;
-    }
+    GiveUpLoad(); // a load still running for the file before: its result is dropped
     // The file is checked by the project rule before the window touches it
     // (a whole database, every table and column the pages read, the running
     // edition), and every good is read into memory with its names folded for
@@ -415,8 +410,6 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
     m_loadWatcher = watcher;
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, then] {
         watcher->deleteLater();
-        if (watcher != m_loadWatcher || watcher->future().resultCount() == 0)
-            return;
         m_loadWatcher = nullptr;
         LoadedProject loaded = watcher->future().takeResult();
         const int result = ShowLoadedProject(loaded);
@@ -434,6 +427,16 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
         promise.addResult(
             ReadLoadedProject(path, edition, [&promise] { return promise.isCanceled(); }));
     }));
+}
+
+void TMainForm::GiveUpLoad()
+{
+    if (!m_loadWatcher)
+        return;
+    m_loadWatcher->disconnect(this);
+    m_loadWatcher->future().cancel(); // the worker stops reading early
+    m_loadWatcher->deleteLater();
+    m_loadWatcher = nullptr;
 }
 
 int TMainForm::ShowLoadedProject(LoadedProject &loaded)
@@ -722,9 +725,7 @@ void TMainForm::closeEvent(QCloseEvent *event)
     // A load has nothing to keep: it is given up and the window closes
     // without the project it was reading.
     if (m_loadWatcher) {
-        m_loadWatcher->disconnect(this);
-        m_loadWatcher->future().cancel();
-        m_loadWatcher = nullptr;
+        GiveUpLoad();
         m_loadHold.reset();
     }
     // The window stays open while a job still works for it. A search has
@@ -793,7 +794,7 @@ void TMainForm::PagesPageChange()
     if (page == m_labelsPage) {
         m_labelsPage->ShowOnLabelsSheet();
     } else if (page == m_keysPage) {
-        m_keysPage->BuildQuickCallKeys();
+        m_keysPage->PageShown();
     } else if (page == m_goodsPage) {
         m_labelsPage->ShowOnGoodsSheet();
         m_goodsPage->HostLabelsColumn(m_labelsPage->LabelsColumn());

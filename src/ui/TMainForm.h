@@ -134,6 +134,8 @@ private:
     void FormCreateLoaded(int loaded);
     // The window's half of a load: the worker's result into the pages.
     int ShowLoadedProject(LoadedProject &loaded);
+    // Drops the load under way: its worker is told to stop, its result ignored.
+    void GiveUpLoad();
     void BuildWindow();
     void ApplyEdition();
     void FormShow();

@@ -65,6 +65,7 @@ private slots:
     void refreshGivesSearchFocusBack();
     void tickDuringLoadWaitsForIt();
     void closeDuringLoadGivesItUp();
+    void destroyedDuringLoad();
     void pageSwitchDuringLoad_data();
     void pageSwitchDuringLoad();
     void wheelOnSettingsPage();
@@ -205,6 +206,22 @@ void TestWindowBehaviour::closeDuringLoadGivesItUp()
     QCOMPARE(form->Goods().TotalCount(), 0);
     QVERIFY(!form->ProjectDatabase().isOpen());
     QVERIFY(!form->isVisible());
+    QCOMPARE(TakeMessages().size(), 0);
+}
+
+// The window destroyed during the load (the end of the process): nothing of
+// it is touched afterwards, by the load's end or by its lock's release.
+void TestWindowBehaviour::destroyedDuringLoad()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    ProjectLoadGate::Close();
+    TMainForm *form = StartWindowLoading();
+    QFuture<LoadedProject> worker = form->PendingLoad();
+    QVERIFY(form->ProjectLoading());
+    m_form.reset();
+    ProjectLoadGate::Open();
+    worker.waitForFinished();
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(TakeMessages().size(), 0);
 }
 

@@ -695,7 +695,7 @@ void TestLabelsPage::missingFontSheetsShownOnce()
     QSettings ini(DataFolder(kPlain, true) + QStringLiteral("Vagora.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Settings/LCID"), QStringLiteral("407"));
     ini.sync();
-    TMainForm *form = StartPlain();
+    StartPlain();
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().caption, QStringLiteral("Ошибка"));
