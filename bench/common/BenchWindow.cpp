@@ -55,6 +55,9 @@ BenchWindow::BenchWindow(int goods, const QStringList &extraSql)
     m_form->show();
     if (!QTest::qWaitForWindowExposed(m_form.get()))
         m_error = QStringLiteral("window never exposed");
+    // The project loads on a worker; its end is posted to the window.
+    while (m_form->ProjectLoading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
 }
 

@@ -86,7 +86,7 @@ void Rebuild(KeysBoard &board)
 {
     GoodsView view;
     QSqlQuery listed = view.Select(g_db, QStringLiteral("PLU, VisibleName"));
-    board.Rebuild(g_db, ReadGoodsForKeys(listed));
+    board.Rebuild(g_db, ReadGoodsForKeys(listed), [](int plu) { return FindGoodsName(g_db, plu); });
     board.ShowQuantity(8);
     QCoreApplication::sendPostedEvents();
 }

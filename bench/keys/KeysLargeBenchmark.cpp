@@ -9,6 +9,7 @@
 
 #include "BenchTiming.h"
 #include "BenchWindow.h"
+#include "goods/GoodsStore.h"
 #include "ui/TMainForm.h"
 
 #include <QAbstractItemView>
@@ -187,6 +188,61 @@ void BM_NameListLetterWithoutMatch(benchmark::State &state)
     figures.Report(state);
 }
 
+// The switch to "Кнопки" from the goods page until the keys page has painted.
+void BM_KeysPageSwitch(benchmark::State &state)
+{
+    Figures figures;
+    figures.byWall = true;
+    std::mt19937 random(15);
+    for (auto _ : state) {
+        window->Pages()->setCurrentWidget(window->SheetGoods());
+        QCoreApplication::processEvents();
+        const Sample switched = Measure([] {
+            window->Pages()->setCurrentWidget(window->SheetKeys());
+            QCoreApplication::processEvents();
+            window->SheetKeys()->repaint();
+        });
+        figures.Add(state, switched, IndexedSelect(1 + int(random() % kGoods)));
+    }
+    figures.Report(state);
+}
+
+// A new good saved, then deleted, each with what the goods page does after
+// it: the write, the goods view told, the key rows rebuilt.
+void BM_SaveThenDeleteGood(benchmark::State &state)
+{
+    Figures saved, deleted;
+    saved.byWall = deleted.byWall = true;
+    std::mt19937 random(16);
+    GoodsStore store(window->ProjectDatabase(), window->Goods(), QLatin1Char(','));
+    for (auto _ : state) {
+        GoodsSaveRequest request;
+        request.boxes.plu = QString::number(kGoods + 1);
+        request.boxes.price = QStringLiteral("1,00");
+        request.boxes.nameLines = {QStringLiteral("Новый товар")};
+        bool ok = true;
+        const Sample save = Measure([&] {
+            ok = !store.Save(request).refused;
+            window->BuildQuickCallKeys();
+        });
+        QString error;
+        const Sample remove = Measure([&] {
+            ok = ok && store.Delete({kGoods + 1}, &error);
+            window->BuildQuickCallKeys();
+        });
+        if (!ok) {
+            state.SkipWithError("the save or the delete failed");
+            break;
+        }
+        saved.Add(state, save, IndexedSelect(1 + int(random() % kGoods)));
+        deleted.Add(state, remove, IndexedSelect(1 + int(random() % kGoods)));
+    }
+    saved.Report(state);
+    state.counters["delete_wall_ms"] = Median(deleted.wall) * 1000;
+}
+
+BENCHMARK(BM_KeysPageSwitch)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThenDeleteGood)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameListClickToShown)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PluKeystrokeToName)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameListLetterWithoutMatch)

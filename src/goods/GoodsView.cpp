@@ -98,34 +98,97 @@ bool GoodsView::GoodsFilterRecord(const GoodsViewRow &row, const QString &search
     return plu.toUpper().startsWith(searchText.toUpper());
 }
 
-bool GoodsView::Load(const QSqlDatabase &db, QString *error)
+bool GoodsView::Read(const QSqlDatabase &db, GoodsViewData *data, QString *error,
+                     const std::function<bool()> &canceled)
 {
+    *data = GoodsViewData();
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    std::vector<GoodsViewRow> rows;
     bool read = query.exec(
         QStringLiteral("select %1 from Goods order by ID").arg(QLatin1String(kShownColumns)));
-    while (read && query.next())
-        rows.push_back(ReadRow(query));
+    while (read && query.next()) {
+        // A load given up (the window closed) stops within a few rows.
+        if (canceled && data->rows.size() % 1024 == 0 && canceled()) {
+            *data = GoodsViewData();
+            return false;
+        }
+        data->rows.push_back(ReadRow(query));
+        const GoodsViewRow &row = data->rows.back();
+        // Folded here, so the first search keystroke finds them made.
+        data->foldedNames.push_back(Fold(row.visibleName));
+        data->foldedIngredients.push_back(Fold(row.visibleIngredients));
+    }
     if (read && query.lastError().isValid())
         read = false;
     if (!read) {
         *error = query.lastError().text();
-        rows.clear();
+        *data = GoodsViewData();
     }
+    return read;
+}
 
+bool GoodsView::Load(const QSqlDatabase &db, QString *error)
+{
+    GoodsViewData data;
+    const bool read = Read(db, &data, error);
+    Adopt(std::move(data));
+    return read;
+}
+
+void GoodsView::Adopt(GoodsViewData &&data)
+{
     emit AboutToChange();
-    m_rows = std::move(rows);
-    m_slotOfId.clear();
-    m_slotOfId.reserve(qsizetype(m_rows.size()));
-    for (size_t slot = 0; slot < m_rows.size(); ++slot)
-        m_slotOfId.insert(m_rows[slot].id, int(slot));
+    m_rows = std::move(data.rows);
     ForgetKeys();
+    if (data.foldedNames.size() == m_rows.size()
+        && data.foldedIngredients.size() == m_rows.size()) {
+        m_folded[0] = std::move(data.foldedNames);
+        m_folded[1] = std::move(data.foldedIngredients);
+    }
+    IndexAll();
     FilterAll();
     SortAll();
     RebuildShown();
     emit Changed();
-    return read;
+}
+
+void GoodsView::IndexAll()
+{
+    m_slotOfId.clear();
+    m_slotOfId.reserve(qsizetype(m_rows.size()));
+    m_firstSlotOfPlu.clear();
+    m_firstSlotOfPlu.reserve(qsizetype(m_rows.size()));
+    for (size_t slot = 0; slot < m_rows.size(); ++slot) {
+        const GoodsViewRow &row = m_rows[slot];
+        m_slotOfId.insert(row.id, int(slot));
+        if (!row.plu)
+            continue;
+        const auto first = m_firstSlotOfPlu.find(*row.plu);
+        if (first == m_firstSlotOfPlu.end())
+            m_firstSlotOfPlu.insert(*row.plu, int(slot));
+        else if (row.id < m_rows[size_t(*first)].id)
+            *first = int(slot);
+    }
+}
+
+void GoodsView::ReindexPlu(qint64 plu)
+{
+    int first = -1;
+    for (size_t slot = 0; slot < m_rows.size(); ++slot) {
+        const GoodsViewRow &row = m_rows[slot];
+        if (row.plu == plu && (first < 0 || row.id < m_rows[size_t(first)].id))
+            first = int(slot);
+    }
+    if (first < 0)
+        m_firstSlotOfPlu.remove(plu);
+    else
+        m_firstSlotOfPlu.insert(plu, first);
+}
+
+const GoodsViewRow *GoodsView::FindPlu(qint64 plu) const
+{
+    const auto found = m_firstSlotOfPlu.constFind(plu);
+    return found == m_firstSlotOfPlu.cend() ? nullptr : &m_rows[size_t(*found)];
 }
 
 void GoodsView::Clear()
@@ -133,6 +196,7 @@ void GoodsView::Clear()
     emit AboutToChange();
     m_rows.clear();
     m_slotOfId.clear();
+    m_firstSlotOfPlu.clear();
     ForgetKeys();
     m_passes.clear();
     m_ordered.clear();
@@ -390,9 +454,7 @@ void GoodsView::RemoveSlots(const std::vector<char> &gone)
     }
     for (std::vector<OrderKey> *keys : KeptOrderKeys())
         keys->resize(next);
-    m_slotOfId.clear();
-    for (size_t slot = 0; slot < m_rows.size(); ++slot)
-        m_slotOfId.insert(m_rows[slot].id, int(slot));
+    IndexAll();
     std::vector<int> ordered;
     ordered.reserve(next);
     for (int slot : m_ordered) {
@@ -436,6 +498,13 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
     const bool exists = query.next();
 
     emit AboutToChange();
+    // The PLUs this write may have taken from or given to a good.
+    std::vector<qint64> touchedPlus;
+    for (const std::optional<qint64> &stale : {std::optional<qint64>(id), replacedId}) {
+        const auto found = stale ? m_slotOfId.constFind(*stale) : m_slotOfId.cend();
+        if (found != m_slotOfId.cend() && m_rows[size_t(*found)].plu)
+            touchedPlus.push_back(*m_rows[size_t(*found)].plu);
+    }
     std::vector<char> gone(m_rows.size(), 0);
     bool anyGone = false;
     auto markGone = [&](qint64 stale) {
@@ -481,7 +550,11 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
         if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu)
             OrderKeys(m_orderColumn); // made now if the list was empty until this good
         Place(slot);
+        if (row.plu)
+            touchedPlus.push_back(*row.plu);
     }
+    for (qint64 plu : touchedPlus)
+        ReindexPlu(plu);
     RebuildShown();
     emit Changed();
     return true;

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct GoodsViewRow
     QString visibleIngredients;
     QString price;
     QString shelfLife;
+};
+
+// Every good as a load reads it, with the names and ingredients folded for
+// search. Made off the window's thread (GoodsView::Read), handed over whole.
+struct GoodsViewData
+{
+    std::vector<GoodsViewRow> rows; // in table (ID) order
+    std::vector<QString> foldedNames;
+    std::vector<QString> foldedIngredients;
 };
 
 // The goods list as the goods page shows it: the rows of Goods in the page's
@@ -58,6 +68,13 @@ public:
     // Reads every good; false with the engine's text when the table cannot be
     // read (the view is then empty). Search and order are kept.
     bool Load(const QSqlDatabase &db, QString *error);
+    // The reading half of Load, for any thread with its own connection:
+    // false with the engine's text, or when `canceled` said so (then the
+    // error stays empty).
+    static bool Read(const QSqlDatabase &db, GoodsViewData *data, QString *error,
+                     const std::function<bool()> &canceled = {});
+    // The other half, on the view's thread: takes the goods as read.
+    void Adopt(GoodsViewData &&data);
     void Clear();
     // After a write of the good `id`: reads it again (drops it when gone).
     // `replacedId` names the row's former ID when the write changed it.
@@ -90,6 +107,9 @@ public:
     }
     // Position of the good in the list, -1 when it is not shown.
     int IndexOf(qint64 id) const;
+    // The first good in table order with this PLU, shown or not; nullptr when
+    // no good has it.
+    const GoodsViewRow *FindPlu(qint64 plu) const;
     QList<qint64> ShownIds() const;
 
     // "select <columns> from Goods" narrowed to the shown goods, in list
@@ -127,14 +147,17 @@ private:
     void Place(int slot);
     void Unplace(int slot);
     void RemoveSlots(const std::vector<char> &gone);
+    void IndexAll();
+    void ReindexPlu(qint64 plu);
 
     std::vector<GoodsViewRow> m_rows;
     QHash<qint64, int> m_slotOfId;
-    std::vector<int> m_ordered; // every slot in list order
-    std::vector<int> m_shown;   // the slots of m_ordered that pass the search
-    std::vector<char> m_passes; // per slot
+    QHash<qint64, int> m_firstSlotOfPlu; // lowest ID with that PLU
+    std::vector<int> m_ordered;          // every slot in list order
+    std::vector<int> m_shown;            // the slots of m_ordered that pass the search
+    std::vector<char> m_passes;          // per slot
 
-    // Case-folded name and ingredients, made at their first use.
+    // Case-folded name and ingredients, made by the load.
     mutable std::vector<QString> m_folded[2];
     // Per slot, per order column (PLU apart); empty until that column is ordered.
     std::vector<OrderKey> m_orderKeys[GoodsFieldCount];

@@ -7,15 +7,6 @@ void KeyGoodsModel::Rebuild(const QVector<KeyGoods> &listed, UnlistedLookup find
     beginResetModel();
     m_listed = listed;
     m_firstRowOfName.clear();
-    m_firstRowOfName.reserve(listed.size());
-    for (int row = 0; row < listed.size(); ++row)
-        if (!m_firstRowOfName.contains(listed[row].visibleName))
-            m_firstRowOfName.insert(listed[row].visibleName, row);
-    m_nameOfPlu.clear();
-    m_nameOfPlu.reserve(listed.size());
-    for (const KeyGoods &good : listed)
-        if (good.hasPlu && !m_nameOfPlu.contains(good.plu))
-            m_nameOfPlu.insert(good.plu, good.visibleName);
     m_findUnlisted = std::move(findUnlisted);
     endResetModel();
 }
@@ -36,13 +27,24 @@ QVariant KeyGoodsModel::data(const QModelIndex &index, int role) const
 
 std::optional<QString> KeyGoodsModel::NameOfPlu(int plu) const
 {
-    if (plu < 0) // an empty box
+    if (plu < 0 || !m_findUnlisted) // an empty box
         return std::nullopt;
-    const auto listed = m_nameOfPlu.constFind(plu);
-    if (listed != m_nameOfPlu.constEnd())
-        return *listed;
-    // Asked afresh every time: goods may have come and gone since the rebuild.
-    return m_findUnlisted ? m_findUnlisted(plu) : std::nullopt;
+    return m_findUnlisted(plu);
+}
+
+int KeyGoodsModel::FirstRowOfName(const QString &name) const
+{
+    // Looked up for the few names on keys, not indexed for every listed one:
+    // a rebuild over a large catalogue then costs a pass per key at most.
+    const auto known = m_firstRowOfName.constFind(name);
+    if (known != m_firstRowOfName.cend())
+        return *known;
+    int row = 0;
+    while (row < m_listed.size() && m_listed[row].visibleName != name)
+        ++row;
+    const int found = row < m_listed.size() ? row : -1;
+    m_firstRowOfName.insert(name, found);
+    return found;
 }
 
 bool KeyGoodsModel::HasGood(int plu) const
@@ -53,13 +55,13 @@ bool KeyGoodsModel::HasGood(int plu) const
 int KeyGoodsModel::RowForPlu(int plu) const
 {
     const std::optional<QString> name = NameOfPlu(plu);
-    return name ? m_firstRowOfName.value(*name, -1) : -1;
+    return name ? FirstRowOfName(*name) : -1;
 }
 
 int KeyGoodsModel::PluForRow(int row) const
 {
     if (row < 0 || row >= m_listed.size())
         return 0;
-    const KeyGoods &first = m_listed[m_firstRowOfName.value(m_listed[row].visibleName, row)];
+    const KeyGoods &first = m_listed[FirstRowOfName(m_listed[row].visibleName)];
     return first.hasPlu ? first.plu : 0;
 }

@@ -13,16 +13,16 @@
 // once per row.
 //
 // The list holds the goods the goods page shows, in its order and filter.
-// A PLU is looked up among all goods of the catalogue, so a key whose good
-// is merely filtered out of the list keeps its PLU: first among the listed
-// goods, then, for a PLU not listed, in the project itself.
+// A PLU is looked up among all goods of the catalogue (the first in table
+// order), so a key whose good is merely filtered out of the list keeps its PLU.
 class KeyGoodsModel : public QAbstractListModel
 {
     Q_OBJECT
 public:
     explicit KeyGoodsModel(QObject *parent = nullptr);
 
-    // Finds the name of a good that is not listed; nullopt when no good has the PLU.
+    // Finds the name of the good of a PLU among all goods, listed or not;
+    // nullopt when no good has it.
     using UnlistedLookup = std::function<std::optional<QString>(int plu)>;
 
     // Replaces the content with the goods of the list, in list order.
@@ -43,9 +43,9 @@ public:
 
 private:
     QVector<KeyGoods> m_listed;
-    QHash<QString, int> m_firstRowOfName;
-    QHash<int, QString> m_nameOfPlu;
+    mutable QHash<QString, int> m_firstRowOfName; // the names asked for so far
     UnlistedLookup m_findUnlisted;
 
     std::optional<QString> NameOfPlu(int plu) const;
+    int FirstRowOfName(const QString &name) const;
 };

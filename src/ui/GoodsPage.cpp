@@ -239,9 +239,9 @@ void GoodsPage::BuildSearchBar(QWidget *parent)
     connect(editSearch, &QLineEdit::textChanged, this, &GoodsPage::EditSearchChange);
 }
 
-bool GoodsPage::OpenGoods(const QSqlDatabase &db, QString *error)
+void GoodsPage::AdoptGoods(GoodsViewData &&goods)
 {
-    return m_context.Goods().Load(db, error);
+    m_context.Goods().Adopt(std::move(goods));
 }
 
 void GoodsPage::HostLabelsColumn(QWidget *column)

@@ -32,9 +32,8 @@ public:
 
     explicit GoodsPage(PageContext &context, QWidget *parent = nullptr);
 
-    // Reads the goods list from the project database; false when the table
-    // cannot be read.
-    bool OpenGoods(const QSqlDatabase &db, QString *error);
+    // Shows the goods a load has read.
+    void AdoptGoods(GoodsViewData &&goods);
     void CloseGoods();
     bool HasGoods() const;
     void ShowButtonColumn(bool visible);

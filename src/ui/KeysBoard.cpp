@@ -54,7 +54,8 @@ KeysBoard::KeysBoard(QWidget *parent) : QWidget(parent), m_names(new KeyGoodsMod
     layout->addWidget(scrollBox64Keys);
 }
 
-void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed)
+void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed,
+                        const std::function<std::optional<QString>(int plu)> &findGood)
 {
     m_db = db;
     scrollBox8Keys->hide();
@@ -66,7 +67,7 @@ void KeysBoard::Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed)
 
     // Refilling the shared list leaves every row without a choice; the PLU
     // boxes below choose again where a key holds a listed good.
-    m_names->Rebuild(listed, [db](int plu) { return FindGoodsName(db, plu); });
+    m_names->Rebuild(listed, findGood);
     const QVector<TKeyFrame *> frames = m_smallFrames + m_largeFrames;
     for (TKeyFrame *frame : frames) {
         frame->ClearNameChoice();

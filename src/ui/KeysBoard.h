@@ -7,6 +7,9 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class KeyGoodsModel;
 class QScrollArea;
 class TKeyFrame;
@@ -24,7 +27,9 @@ public:
     // Refreshes every row from the goods page's list of goods and the Keypad
     // table; a key whose good is gone is stored as -1 when its box showed
     // one. Leaves both boxes hidden.
-    void Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed);
+    // `findGood` names the good of a PLU among all goods, listed or not.
+    void Rebuild(const QSqlDatabase &db, const QVector<KeyGoods> &listed,
+                 const std::function<std::optional<QString>(int plu)> &findGood);
 
     // Shows the box of that keyboard (8 or 64) and hides the other; the
     // large one is scrolled to its top.

@@ -59,6 +59,7 @@ KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_c
         if (chosen)
             RadioKeys64Click();
     });
+    connect(&m_context.Goods(), &GoodsView::Changed, this, [this] { m_listChanged = true; });
     connect(m_board, &KeysBoard::StoreFailed, this, [this](const QString &error) {
         Dialogs::Error(this, error, QStringLiteral("Ошибка"));
     });
@@ -67,13 +68,33 @@ KeysPage::KeysPage(PageContext &context, QWidget *parent) : QWidget(parent), m_c
 void KeysPage::BuildQuickCallKeys()
 {
     const QSqlDatabase db = m_context.ProjectDatabase();
-    QSqlQuery listed = m_context.Goods().Select(db, QStringLiteral("PLU, VisibleName"));
-    m_board->Rebuild(db, ReadGoodsForKeys(listed));
+    // The goods are in memory already: the list's rows, and every good of the
+    // catalogue for a PLU the list does not show.
+    const GoodsView &goods = m_context.Goods();
+    QVector<KeyGoods> listed;
+    listed.reserve(goods.Count());
+    for (int i = 0; i < goods.Count(); ++i) {
+        const GoodsViewRow &row = goods.Row(i);
+        listed.append(KeyGoods{int(row.plu.value_or(0)), row.visibleName, row.plu.has_value()});
+    }
+    m_listChanged = false;
+    m_board->Rebuild(db, listed, [&goods](int plu) -> std::optional<QString> {
+        const GoodsViewRow *good = goods.FindPlu(plu);
+        return good ? std::optional<QString>(good->visibleName) : std::nullopt;
+    });
     QRadioButton *stored = ReadKeysQuantity(db) == 64 ? radioKeys64 : radioKeys8;
     if (!stored->isChecked())
         stored->setChecked(true);
     // The rebuild hid both keyboards; a page on screen must not stay blank.
     ShowKeysQuantity();
+}
+
+void KeysPage::PageShown()
+{
+    if (m_listChanged)
+        BuildQuickCallKeys();
+    else
+        ShowKeysQuantity();
 }
 
 void KeysPage::ShowKeysQuantity()

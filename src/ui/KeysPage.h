@@ -22,6 +22,9 @@ public:
     void BuildQuickCallKeys();
     // Shows the rows of the stored keyboard size.
     void ShowKeysQuantity();
+    // The page became current: the rows are rebuilt only when the goods
+    // list changed since the last build (its search, order or goods).
+    void PageShown();
 
     void RadioKeys8Click();
     void RadioKeys64Click();
@@ -42,4 +45,5 @@ private:
     QScrollArea *scrollBox8Keys = nullptr;
     QScrollArea *scrollBox64Keys = nullptr;
     KeysBoard *m_board = nullptr;
+    bool m_listChanged = true; // the goods list changed since the last build
 };

@@ -5,10 +5,14 @@
 #include "project/ProjectSettings.h"
 #include "ui/BusyState.h"
 #include "ui/Dialogs.h"
-#include "ui/OffWindowThread.h"
 #include "ui/ProjectHost.h"
 
 #include <QFileInfo>
+#include <QFutureWatcher>
+#include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
 
 ProjectActions::ProjectActions(ProjectHost &window) : m_window(window) {}
 
@@ -48,23 +52,27 @@ bool ProjectActions::AskToSave()
     }
 }
 
-bool ProjectActions::CreateProject(ProjectKind kind)
+void ProjectActions::CreateProject(ProjectKind kind, std::function<void(bool written)> then)
 {
     m_window.ReleaseProject();
     bool written = false;
     Show(CreateProjectFiles(Context(), kind, {}, &written));
     // Without a new image the working project is still there as it was: it
     // comes back as it was left, nothing stamped onto it.
-    m_window.LoadProjectIntoWindow();
-    return written;
+    m_window.LoadProjectIntoWindow([then, written](int) { then(written); });
 }
 
-void ProjectActions::CreateEmptyProject()
+void ProjectActions::CreateEmptyProject(std::function<void()> then)
 {
-    if (!CreateProject(ProjectKind::Empty))
-        return;
-    WriteSoftwareRow(m_window.ProjectDatabase(), EditionNumber(m_window.CurrentEdition()));
-    m_window.ShowSheet(PageContext::Sheet::Labels);
+    ProjectHost *window = &m_window;
+    CreateProject(ProjectKind::Empty, [window, then](bool written) {
+        if (written) {
+            WriteSoftwareRow(window->ProjectDatabase(), EditionNumber(window->CurrentEdition()));
+            window->ShowSheet(PageContext::Sheet::Labels);
+        }
+        if (then)
+            then();
+    });
 }
 
 void ProjectActions::New()
@@ -79,8 +87,11 @@ void ProjectActions::Demo()
     if (!AskToSave())
         return;
     // The demonstration images carry their Software row already.
-    if (CreateProject(ProjectKind::Demo))
-        m_window.ShowSheet(PageContext::Sheet::Goods);
+    ProjectHost *window = &m_window;
+    CreateProject(ProjectKind::Demo, [window](bool written) {
+        if (written)
+            window->ShowSheet(PageContext::Sheet::Goods);
+    });
 }
 
 void ProjectActions::Open()
@@ -95,13 +106,26 @@ void ProjectActions::Open()
     // The chosen file passes the load's own rule before anything replaces
     // the working copy: "Data.mdb" is the user's only copy of the work, and
     // an unusable file would otherwise end in an empty project in its place.
-    ProjectOpenResult checked;
-    {
-        const BusyState::Hold busy(m_window.Busy());
-        const int edition = EditionNumber(m_window.CurrentEdition());
-        RunOffWindowThread([&checked, path, edition] { checked = OpenProject(path, edition); },
-                           QEventLoop::ExcludeUserInputEvents);
-    }
+    // The rule reads the whole file, so it runs on a worker.
+    ProjectHost *window = &m_window;
+    auto busy = std::make_shared<BusyState::Hold>(m_window.Busy());
+    auto *watcher = new QFutureWatcher<ProjectOpenResult>(m_window.Window());
+    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
+                     [window, watcher, busy, path]() mutable {
+                         watcher->deleteLater();
+                         const bool stillLoaded = busy->ProjectStillLoaded();
+                         const ProjectOpenResult checked = watcher->result();
+                         busy.reset();
+                         // Another project was put in meanwhile: that one stays.
+                         if (stillLoaded)
+                             ProjectActions(*window).OpenChecked(path, checked);
+                     });
+    const int edition = EditionNumber(m_window.CurrentEdition());
+    watcher->setFuture(QtConcurrent::run([path, edition] { return OpenProject(path, edition); }));
+}
+
+void ProjectActions::OpenChecked(const QString &path, const ProjectOpenResult &checked)
+{
     if (!checked.IsUsable()) {
         Show(OpenRefusalMessages(checked));
         return;
@@ -109,15 +133,22 @@ void ProjectActions::Open()
     m_window.ReleaseProject();
     // A failed copy leaves the previous working copy, which the load then shows.
     CopyOpenedProject(Context(), path);
-    const int loaded = m_window.LoadProjectIntoWindow();
-    if (loaded != ProjectHost::Loaded) {
-        Show(OpenFailureMessages(loaded));
-        CreateEmptyProject();
-    }
+    ProjectHost *window = &m_window;
     // Reading the templates back from the label editor belongs here
     // (ShouldReadEditorFormatsAfterOpen) once the editor link exists.
-    m_window.ShowSheet(m_window.ProjectHasGoods() ? PageContext::Sheet::Goods
-                                                  : PageContext::Sheet::Labels);
+    auto showPage = [window] {
+        window->ShowSheet(window->ProjectHasGoods() ? PageContext::Sheet::Goods
+                                                    : PageContext::Sheet::Labels);
+    };
+    m_window.LoadProjectIntoWindow([window, showPage](int loaded) {
+        if (loaded == ProjectHost::Loaded) {
+            showPage();
+            return;
+        }
+        ProjectActions actions(*window);
+        actions.Show(OpenFailureMessages(loaded));
+        actions.CreateEmptyProject(showPage);
+    });
 }
 
 void ProjectActions::Save()

@@ -4,6 +4,7 @@
 #include "app/FileVersion.h"
 #include "app/startup/AppEnvironment.h"
 #include "goods/GoodsStore.h"
+#include "goods/LoadedProject.h"
 #include "labels/LabelValueSources.h"
 #include "labels/TemplateButton.h"
 #include "labels/TemplateFormatNumber.h"
@@ -20,13 +21,14 @@
 #include "ui/LabelEditorHandOver.h"
 #include "ui/LabelsPage.h"
 #include "ui/Named.h"
-#include "ui/OffWindowThread.h"
 #include "ui/ProjectActions.h"
+#include "ui/ProjectLoadGate.h"
 #include "ui/ScalesPage.h"
 #include "ui/SettingsPage.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -40,6 +42,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <QtConcurrent/QtConcurrentRun>
 
 // The window as the label editor hand-over sees it.
 class WindowEditorHost final : public LabelEditorHost
@@ -49,11 +52,7 @@ public:
 
     QWidget *Window() override { return &m_form; }
     QSqlDatabase ProjectDatabase() const override { return m_form.ProjectDatabase(); }
-    void HideWhileEditorRuns() override
-    {
-        m_form.hide();
-        QCoreApplication::processEvents();
-    }
+    void HideWhileEditorRuns() override { m_form.hide(); }
     void ShowAfterEditor() override
     {
         m_form.SetFirstShowDone(true);
@@ -64,10 +63,12 @@ public:
         const int main = m_labels.PressedMainButton();
         const int total = m_labels.PressedTotalButton();
         m_form.ReleaseProject();
-        m_form.LoadProjectIntoWindow();
-        m_labels.PressMainButton(main);
-        m_labels.PressTotalButton(total);
-        m_labels.DrawPreviews(m_labels.LabelHeight());
+        LabelsPage *labels = &m_labels;
+        m_form.LoadProjectIntoWindow([labels, main, total](int) {
+            labels->PressMainButton(main);
+            labels->PressTotalButton(total);
+            labels->DrawPreviews(labels->LabelHeight());
+        });
     }
 
 private:
@@ -95,6 +96,8 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
+    GiveUpLoad();
+    m_loadHold.reset(); // its release reaches the controls, still here now
     ReleaseProject();
     // The pages keep handles on the connection; they go before it does.
     delete m_pages;
@@ -340,7 +343,11 @@ void TMainForm::FormCreate(const QStringList &arguments)
         });
     m_startupTimer->Start(1000);
 
-    const int loaded = LoadProjectIntoWindow();
+    LoadProjectIntoWindow([this](int loaded) { FormCreateLoaded(loaded); });
+}
+
+void TMainForm::FormCreateLoaded(int loaded)
+{
     if (loaded == CannotConnect || loaded == NoSystemTable || loaded == NoMainTemplates
         || !WriteSoftwareRow(ProjectDatabase(), EditionNumber(m_edition))) {
         // The rest of the window creation needs an open project.
@@ -376,37 +383,70 @@ void TMainForm::ReleaseProject()
     db.close();
 }
 
-int TMainForm::LoadProjectIntoWindow()
+QFuture<LoadedProject> TMainForm::PendingLoad() const
 {
+    return m_loadWatcher ? m_loadWatcher->future() : QFuture<LoadedProject>();
+}
+
+void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
+{
+    // The pages stay locked (the busy state) until the window shows the
+    // project; a close or a page switch meanwhile meets no half-loaded page.
+    if (!m_loadHold) {
+        m_loadHold = std::make_unique<BusyState::Hold>(*m_busy);
+        m_pageAtLoadStart = m_pages->currentWidget();
+    }
     ReleaseProject();
     m_lastLoadError.clear();
+    GiveUpLoad(); // a load still running for the file before: its result is dropped
+    // The file is checked by the project rule before the window touches it
+    // (a whole database, every table and column the pages read, the running
+    // edition), and every good is read into memory with its names folded for
+    // search. Both read the whole file, so they run on a worker with its own
+    // connection; the window keeps painting and only swaps the result in.
+    const QString path = Paths().projectDatabasePath;
+    const int edition = EditionNumber(m_edition);
+    auto *watcher = new QFutureWatcher<LoadedProject>(this);
+    m_loadWatcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, then] {
+        watcher->deleteLater();
+        m_loadWatcher = nullptr;
+        LoadedProject loaded = watcher->future().takeResult();
+        const int result = ShowLoadedProject(loaded);
+        m_loadHold.reset();
+        if (m_pages->currentWidget() != m_pageAtLoadStart)
+            PagesPageChange(); // the page made current during the load
+        // A refresh that fell due during the load runs now.
+        if (m_refreshPending)
+            m_startupTimer->Start(0);
+        if (then)
+            then(result);
+    });
+    watcher->setFuture(QtConcurrent::run([path, edition](QPromise<LoadedProject> &promise) {
+        ProjectLoadGate::Pass();
+        promise.addResult(
+            ReadLoadedProject(path, edition, [&promise] { return promise.isCanceled(); }));
+    }));
+}
+
+void TMainForm::GiveUpLoad()
+{
+    if (!m_loadWatcher)
+        return;
+    m_loadWatcher->disconnect(this);
+    m_loadWatcher->future().cancel(); // the worker stops reading early
+    m_loadWatcher->deleteLater();
+    m_loadWatcher = nullptr;
+}
+
+int TMainForm::ShowLoadedProject(LoadedProject &loaded)
+{
     QSqlDatabase db = ProjectDatabase();
     const QString path = Paths().projectDatabasePath;
-    // Opening a missing file would create an empty database in its place.
-    if (!QFileInfo::exists(path)) {
+    const ProjectOpenResult &checked = loaded.checked;
+    if (loaded.fileMissing) {
         m_lastLoadError = QStringLiteral("Не найден файл базы данных: ") + path;
         return CannotConnect;
-    }
-    // The file is checked by the project rule before the window touches it:
-    // a whole database (a file cut short, a damaged page or a stale index
-    // still opens and answers its first queries, then shows and uploads wrong
-    // rows), every table and column the pages read, the running edition. The
-    // check reads the whole file (about a second for 100,000 goods), so it
-    // runs off the window's thread; the window paints meanwhile but takes no
-    // input and defers its preview refresh and a close until the load is over.
-    m_loadingProject = true;
-    ProjectOpenResult checked;
-    const int edition = EditionNumber(m_edition);
-    RunOffWindowThread([&checked, path, edition] { checked = OpenProject(path, edition); },
-                       QEventLoop::ExcludeUserInputEvents);
-    m_loadingProject = false;
-    if (m_refreshDeferredByLoad) {
-        m_refreshDeferredByLoad = false;
-        m_startupTimer->Start(0);
-    }
-    if (m_closeDeferredByLoad) {
-        m_closeDeferredByLoad = false;
-        QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
     }
     if (checked.status == ProjectOpenResult::CannotConnect) {
         m_lastLoadError = checked.message;
@@ -433,15 +473,14 @@ int TMainForm::LoadProjectIntoWindow()
         break;
     }
 
-    if (!m_goodsPage->OpenGoods(db, &m_lastLoadError))
+    if (!loaded.goodsRead) {
+        m_lastLoadError = loaded.goodsError;
         return NoMainTemplates;
+    }
+    m_goodsPage->AdoptGoods(std::move(loaded.goods));
     m_labelsPage->SetBarcodeLayouts({});
     if (!EnsureScalesTable(db, &m_lastLoadError))
         return NoMainTemplates;
-
-    QString indexError;
-    if (!EnsureGoodsPluIndex(db, &indexError))
-        qWarning("No index on Goods(PLU), PLU lookups scan the table: %s", qPrintable(indexError));
 
     QSqlQuery barcodes(db);
     barcodes.exec(QStringLiteral("select FullBarcode from Barcodes"));
@@ -563,8 +602,8 @@ void TMainForm::ApplyGoodsLabelChoice(const GoodsLabelChoice &choice)
 void TMainForm::StartupTimerTimer()
 {
     m_startupTimer->Stop();
-    if (m_loadingProject) {
-        m_refreshDeferredByLoad = true;
+    if (ProjectLoading()) {
+        m_refreshPending = true; // run by the load's end
         return;
     }
     const bool addPanelShown = m_goodsPage->AddPanelShown();
@@ -600,6 +639,11 @@ void TMainForm::FormShow()
 
 void TMainForm::TestTimerTimer()
 {
+    // Whether the project has goods is known once it is loaded.
+    if (ProjectLoading()) {
+        m_testTimer->Start(100);
+        return;
+    }
     if (ProjectHasGoods())
         return;
     if (Dialogs::Message(this, QStringLiteral("Просмотреть презентацию программы?"),
@@ -678,13 +722,14 @@ HelpWindows &TMainForm::Help()
 
 void TMainForm::closeEvent(QCloseEvent *event)
 {
+    // A load has nothing to keep: it is given up and the window closes
+    // without the project it was reading.
+    if (m_loadWatcher) {
+        GiveUpLoad();
+        m_loadHold.reset();
+    }
     // The window stays open while a job still works for it. A search has
     // nothing to keep: it is ended, and the window closes once it has let go.
-    if (m_loadingProject) {
-        m_closeDeferredByLoad = true;
-        event->ignore();
-        return;
-    }
     if (m_busy->IsBusy()) {
         if (m_scalesPage->EndSearchForClose())
             QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
@@ -742,10 +787,14 @@ void TMainForm::PagesPageChange()
     // The label column stands at the left of the labels page and at the right
     // of the goods grid.
     QWidget *page = m_pages->currentWidget();
+    // Nothing of the project to show yet: the load's end does this for the
+    // page then shown.
+    if (ProjectLoading())
+        return;
     if (page == m_labelsPage) {
         m_labelsPage->ShowOnLabelsSheet();
     } else if (page == m_keysPage) {
-        m_keysPage->BuildQuickCallKeys();
+        m_keysPage->PageShown();
     } else if (page == m_goodsPage) {
         m_labelsPage->ShowOnGoodsSheet();
         m_goodsPage->HostLabelsColumn(m_labelsPage->LabelsColumn());

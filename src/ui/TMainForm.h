@@ -3,8 +3,10 @@
 #include "app/AppPaths.h"
 #include "app/Edition.h"
 #include "goods/GoodsView.h"
+#include "ui/BusyState.h"
 #include "ui/ProjectHost.h"
 
+#include <QFuture>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -27,6 +29,8 @@ class QToolBar;
 class QToolButton;
 class ScalesPage;
 class SettingsPage;
+struct LoadedProject;
+template <typename T> class QFutureWatcher;
 
 // The main window: toolbar, the five pages, the start-up and the project load.
 // The pages see it only through PageContext, the project actions through
@@ -87,8 +91,13 @@ public:
     QWidget *SheetScales() const;
     // ProjectHost
     void ClearGoodsSearch() override;
-    int LoadProjectIntoWindow() override;
+    void LoadProjectIntoWindow(std::function<void(int result)> then = {}) override;
     void ReleaseProject() override;
+    // From the start of a load until the window shows its result.
+    bool ProjectLoading() const { return m_loadWatcher != nullptr; }
+    // The worker of the load under way (tests wait for it); a finished
+    // future when none runs.
+    QFuture<LoadedProject> PendingLoad() const;
 
     bool SearchFocusPending() const { return m_searchFocusPending; }
     bool FirstShowDone() const { return m_firstShowDone; }
@@ -121,6 +130,12 @@ protected:
 
 private:
     void FormCreate(const QStringList &arguments);
+    // The rest of the window creation, once the first load is over.
+    void FormCreateLoaded(int loaded);
+    // The window's half of a load: the worker's result into the pages.
+    int ShowLoadedProject(LoadedProject &loaded);
+    // Drops the load under way: its worker is told to stop, its result ignored.
+    void GiveUpLoad();
     void BuildWindow();
     void ApplyEdition();
     void FormShow();
@@ -165,9 +180,9 @@ private:
     bool m_searchFocusPending = false;
     bool m_firstShowDone = false;
     bool m_closed = false;
-    // True while a load waits for the integrity check off the window's thread.
-    bool m_loadingProject = false;
-    bool m_refreshDeferredByLoad = false;
-    bool m_closeDeferredByLoad = false;
+    // The load under way and its hold on the busy state.
+    QFutureWatcher<LoadedProject> *m_loadWatcher = nullptr;
+    std::unique_ptr<BusyState::Hold> m_loadHold;
+    QWidget *m_pageAtLoadStart = nullptr;
     bool m_labelSizeLocked = false; // the size panel is open
 };

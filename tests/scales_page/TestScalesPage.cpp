@@ -550,13 +550,14 @@ void TestScalesPage::busyJobRefusesOpenAndSparesReplacedProject()
         Form()->ReleaseProject();
         QFile::remove(Db());
         QFile::copy(otherDb, Db());
-        during.loaded = Form()->LoadProjectIntoWindow();
+        Form()->LoadProjectIntoWindow([&during](int loaded) { during.loaded = loaded; });
     });
     if (check)
         Click("ButtonScalesCheck");
     else
         AddEthernet(endpoint[0], endpoint[1]);
 
+    FinishLoad();
     QVERIFY(during.ran);
     QVERIFY(!during.openEnabled);
     QVERIFY(!during.flashEnabled);

@@ -387,7 +387,7 @@ void TestTerminalCore::nameListLookups()
     QCOMPARE(model.RowForPlu(7), 1);
     QCOMPARE(model.RowForPlu(3), 0);
     QCOMPARE(model.RowForPlu(5), 0);
-    QCOMPARE(lookups, 0); // listed goods need no database
+    QCOMPARE(lookups, 3); // each PLU is looked up among all goods
     // A good outside the filter still exists; its name is selected only when listed.
     QVERIFY(model.HasGood(9));
     QCOMPARE(model.RowForPlu(9), -1);

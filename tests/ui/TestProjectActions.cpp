@@ -93,7 +93,12 @@ private slots:
     void dialogsStartInDocumentsThenTheLastFolder();
 
 private:
-    void Click(const char *button) { Find<QToolButton>(button)->click(); }
+    // The action and the load it ends with.
+    void Click(const char *button)
+    {
+        Find<QToolButton>(button)->click();
+        FinishLoad();
+    }
     QString CurrentPage() const { return Form()->Pages()->currentWidget()->objectName(); }
     void ExpectOpenRefused(TMainForm *form, const QString &chosen, const QString &message);
     // A demonstration project as the working copy of the running edition.
@@ -273,7 +278,7 @@ void TestProjectActions::saveWithEditorFiles()
     QCOMPARE(Bytes(Home() + QStringLiteral("/Магазин 1.dat")), Bytes(data + formats));
     // The window is connected again.
     QVERIFY(form->ProjectDatabase().isOpen());
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
 }
 
 void TestProjectActions::saveEmptiesSearch()
@@ -284,6 +289,7 @@ void TestProjectActions::saveEmptiesSearch()
     const QString chosen = Home() + QStringLiteral("/all.mdb");
     Dialogs::QueueFileName(chosen);
     QCOMPARE(form->SaveProjectAs(), 1);
+    FinishLoad();
     QCOMPARE(search->text(), QStringLiteral("xyz")); // only the toolbar action empties it
     Dialogs::QueueFileName(chosen);
     Click("ButtonSave");
@@ -451,7 +457,7 @@ void TestProjectActions::failedCreateKeepsProject()
     const QString working = form->Paths().projectDatabasePath;
     QVERIFY(Execute(working, {QStringLiteral("insert into Goods (ID, PLU, Code, VisibleName) "
                                              "values (777, 777, '777', 'Своя колбаса')")}));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     TakeMessages();
     form->Pages()->setCurrentWidget(form->SheetSettings());
     const QByteArray before = Bytes(working);
@@ -513,7 +519,7 @@ void TestProjectActions::openVanishedFileKeepsProject()
     QCOMPARE(messages.at(0).text, kSaveQuestion);
     QCOMPARE(GoodsIn(working), goods);
     QVERIFY(form->ProjectHasGoods());
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
 }
 
 void TestProjectActions::dialogsStartInDocumentsThenTheLastFolder()

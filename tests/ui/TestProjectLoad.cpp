@@ -84,7 +84,7 @@ void TestProjectLoad::missingSoftwareRow()
     const QString path = DataFolder(folder) + QStringLiteral("Data.mdb");
     QVERIFY(Execute(path, {QStringLiteral("delete from System where Name = 'Software'")}));
 
-    TMainForm *form = StartWindow({argument});
+    StartWindow({argument});
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
     if (accepted) {
         QCOMPARE(messages.size(), 0);
@@ -97,7 +97,7 @@ void TestProjectLoad::missingSoftwareRow()
     // The start stamps the file with the running edition, so the next load accepts it.
     QCOMPARE(QueryProject(path, "select Value from System where Name = 'Software'"),
              argument.mid(1));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     QCOMPARE(TakeMessages().size(), 0);
 }
 
@@ -108,7 +108,7 @@ void TestProjectLoad::foreignEditionFile()
     form->ReleaseProject();
     QVERIFY(WriteStoredImage(QStringLiteral("DemoBasePlus"), form->Paths().projectDatabasePath));
 
-    QCOMPARE(form->LoadProjectIntoWindow(), int(TMainForm::ForeignEdition));
+    QCOMPARE(Reload(), int(TMainForm::ForeignEdition));
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().text, kForeign);
@@ -167,7 +167,7 @@ void TestProjectLoad::failures()
     if (!sql.isEmpty())
         QVERIFY(Execute(path, sql));
 
-    QCOMPARE(form->LoadProjectIntoWindow(), result);
+    QCOMPARE(Reload(), result);
     // The load reports nothing itself.
     QCOMPARE(TakeMessages().size(), 0);
     // A missing file is not created by the attempt.
@@ -247,7 +247,7 @@ void TestProjectLoad::barcodeListsRefilledByEveryLoad()
     QCOMPARE(main->count(), layouts);
     QCOMPARE(total->count(), layouts);
     QCOMPARE(main->itemText(0), QueryProject(path, "select FullBarcode from Barcodes"));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     QCOMPARE(main->count(), layouts);
     QCOMPARE(total->count(), layouts);
 }

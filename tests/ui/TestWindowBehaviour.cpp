@@ -4,7 +4,9 @@
 #include "WindowTestBase.h"
 
 #include "app/QtTranslations.h"
+#include "goods/LoadedProject.h"
 #include "ui/BusyState.h"
+#include "ui/ProjectLoadGate.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -20,6 +22,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QWheelEvent>
 
@@ -49,14 +52,22 @@ class TestWindowBehaviour : public WindowTestBase
 
 private slots:
     void init() { InitAccount(); }
-    void cleanup() { CleanupWindow(); }
+    void cleanup()
+    {
+        ProjectLoadGate::Open(); // a failed test must not leave a worker waiting
+        CleanupWindow();
+    }
     void windowIsNeverSmallerThan900By600();
     void standardButtonsAndFileDialogSpeakTheUsersLanguage();
 
     void startupTickComesOnce();
     void refreshBurstGivesOneRefresh();
     void refreshGivesSearchFocusBack();
-    void tickAndCloseDuringLoadWaitForIt();
+    void tickDuringLoadWaitsForIt();
+    void closeDuringLoadGivesItUp();
+    void destroyedDuringLoad();
+    void pageSwitchDuringLoad_data();
+    void pageSwitchDuringLoad();
     void wheelOnSettingsPage();
     void wheelOnKeysPage();
     void wheelOnLabelColumn_data();
@@ -139,37 +150,124 @@ void TestWindowBehaviour::refreshGivesSearchFocusBack()
     QCOMPARE(search->cursorPosition(), 3);
 }
 
-// The load's integrity check runs off the window's thread while the window
-// keeps handling its own events; a refresh tick or a close arriving then must
-// not act on a half-loaded project.
-void TestWindowBehaviour::tickAndCloseDuringLoadWaitForIt()
+// The project loads on a worker while the window is already shown. Held
+// there by the test, the window is locked; a refresh tick falling due waits
+// for the load's end.
+void TestWindowBehaviour::tickDuringLoadWaitsForIt()
 {
     ManualClock clock;
-    TMainForm *form = ShownWindow();
-    QVERIFY(form);
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    ProjectLoadGate::Close();
+    TMainForm *form = StartWindowLoading();
     QSignalSpy refreshed(form, &TMainForm::PreviewsRefreshed);
     QSignalSpy loaded(form, &TMainForm::ProjectLoaded);
-    int refreshesDuringLoad = -1;
-    bool closedDuringLoad = true;
-    // Posted before the load starts, so it runs inside the load's wait.
-    QMetaObject::invokeMethod(
-        form,
-        [&] {
-            clock.Advance(1000); // the start-up tick falls due
-            closedDuringLoad = form->close();
-            refreshesDuringLoad = int(refreshed.count());
-        },
-        Qt::QueuedConnection);
-    form->ReleaseProject();
-    QCOMPARE(form->LoadProjectIntoWindow(), int(TMainForm::Loaded));
-    QCOMPARE(refreshesDuringLoad, 0);
-    QVERIFY(!closedDuringLoad);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(form->ProjectLoading());
+    QVERIFY(!Find<QToolButton>("ButtonOpen")->isEnabled());
+    QVERIFY(!form->Pages()->tabBar()->isEnabled());
+    QVERIFY(!form->SheetGoods()->isEnabled());
+    QVERIFY(Find<QWidget>("BusyBar")->isVisible());
+    QCOMPARE(form->Goods().TotalCount(), 0);
+
+    clock.Advance(1000); // the start-up tick
+    QCOMPARE(refreshed.count(), 0);
+    ProjectLoadGate::Open();
+    FinishLoad();
     QCOMPARE(loaded.count(), 1);
-    QVERIFY(form->isVisible());
-    // Both run once the load is over.
+    QCOMPARE(form->Goods().TotalCount(), 7);
+    QVERIFY(Find<QToolButton>("ButtonOpen")->isEnabled());
+    QVERIFY(form->SheetGoods()->isEnabled());
+    QVERIFY(!Find<QWidget>("BusyBar")->isVisible());
     clock.Advance(0);
     QCOMPARE(refreshed.count(), 1);
-    QTRY_VERIFY(!form->isVisible());
+}
+
+// A close during the load closes the window at once and gives the load up:
+// its result, arriving later, is dropped.
+void TestWindowBehaviour::closeDuringLoadGivesItUp()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    ProjectLoadGate::Close();
+    TMainForm *form = StartWindowLoading();
+    QSignalSpy loaded(form, &TMainForm::ProjectLoaded);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QFuture<LoadedProject> worker = form->PendingLoad();
+    QVERIFY(!worker.isFinished());
+
+    QVERIFY(form->close());
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->ProjectLoading());
+    ProjectLoadGate::Open();
+    worker.waitForFinished();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(form->Goods().TotalCount(), 0);
+    QVERIFY(!form->ProjectDatabase().isOpen());
+    QVERIFY(!form->isVisible());
+    QCOMPARE(TakeMessages().size(), 0);
+}
+
+// The window destroyed during the load (the end of the process): nothing of
+// it is touched afterwards, by the load's end or by its lock's release.
+void TestWindowBehaviour::destroyedDuringLoad()
+{
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    ProjectLoadGate::Close();
+    TMainForm *form = StartWindowLoading();
+    QFuture<LoadedProject> worker = form->PendingLoad();
+    QVERIFY(form->ProjectLoading());
+    m_form.reset();
+    ProjectLoadGate::Open();
+    worker.waitForFinished();
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(TakeMessages().size(), 0);
+}
+
+void TestWindowBehaviour::pageSwitchDuringLoad_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("Кнопки") << "SheetKeys";
+    QTest::newRow("Товары") << "SheetGoods";
+    QTest::newRow("Этикетки") << "SheetLabels";
+}
+
+// The tabs are locked during the load; a page made current anyway shows the
+// whole project once the load is over, and nothing was written meanwhile
+// (a key rebuilt from an empty catalogue would have been emptied).
+void TestWindowBehaviour::pageSwitchDuringLoad()
+{
+    QFETCH(QString, sheet);
+    PutProject(QStringLiteral("DemoDevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
+    const QString path = DataFolder(QStringLiteral("LumoraDesignIntegration")) + "Data.mdb";
+    const char *keys = "select group_concat(Key || ':' || GoodsID) from Keypad";
+    const QString keysBefore = QueryProject(path, keys);
+    ProjectLoadGate::Close();
+    TMainForm *form = StartWindowLoading();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QWidget *page = form->findChild<QWidget *>(sheet);
+    QVERIFY(page);
+    QWidget *before = form->Pages()->currentWidget();
+    QVERIFY(page != before);
+    QTabBar *tabs = form->Pages()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {},
+                      tabs->tabRect(form->Pages()->indexOf(page)).center());
+    QCOMPARE(form->Pages()->currentWidget(), before);
+
+    form->Pages()->setCurrentWidget(page);
+    QVERIFY(!page->isEnabled());
+    ProjectLoadGate::Open();
+    FinishLoad();
+    QCOMPARE(form->Pages()->currentWidget(), page);
+    QVERIFY(page->isEnabled());
+    QCOMPARE(form->Goods().TotalCount(), 7);
+    QCOMPARE(QueryProject(path, keys), keysBefore);
+    auto *key1 = Find<QWidget>("KeyFrame1")->findChild<QLineEdit *>(QStringLiteral("EditPLU"));
+    QCOMPARE(key1->text(), QStringLiteral("1")); // key 1 holds good 1
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.value(0).text));
 }
 
 void TestWindowBehaviour::wheelOnSettingsPage()
@@ -268,7 +366,7 @@ void TestWindowBehaviour::goodsControlsFollowGoods()
         QFile::remove(form->Paths().projectDatabasePath);
     }
     PutProject(QStringLiteral("DevaDaruDudozev"), QStringLiteral("LumoraDesignIntegration"));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     for (QWidget *control : controls)
         QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
     form->EnableGoodsControls();

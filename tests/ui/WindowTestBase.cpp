@@ -2,6 +2,7 @@
 
 #include "project/ProjectImages.h"
 #include "scales/SearchStop.h"
+#include "ui/BusyState.h"
 #include "ui/ScalesPage.h"
 
 #include <QDir>
@@ -34,9 +35,34 @@ void WindowTestBase::CleanupWindow()
     Dialogs::Reset();
 }
 
+TMainForm *WindowTestBase::StartWindowLoading(const QStringList &arguments)
+{
+    m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora")} + arguments);
+    if (!m_offerPresentation)
+        m_form->SetFirstShowDone(true);
+    return m_form.get();
+}
+
+void WindowTestBase::FinishLoad()
+{
+    // Also the check of a file to open, which holds the busy state. Each
+    // worker's end posts its result to the window, which wakes this loop.
+    while (m_form && (m_form->ProjectLoading() || m_form->Busy().IsBusy()))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int WindowTestBase::Reload()
+{
+    int result = 1;
+    m_form->LoadProjectIntoWindow([&result](int loaded) { result = loaded; });
+    FinishLoad();
+    return result;
+}
+
 TMainForm *WindowTestBase::StartWindow(const QStringList &arguments)
 {
     m_form = std::make_unique<TMainForm>(QStringList{QStringLiteral("lumora")} + arguments);
+    FinishLoad();
     if (!m_offerPresentation)
         m_form->SetFirstShowDone(true);
     // A window test never searches this machine's networks or serial ports:

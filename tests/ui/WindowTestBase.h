@@ -26,6 +26,15 @@ protected:
     // label size panel; the window is handed over with the size confirmed
     // ("Продолжить") unless the test keeps the panel open.
     TMainForm *StartWindow(const QStringList &arguments = {});
+    // The same without waiting for the project load: the test acts on the
+    // window while the load runs (hold it with ProjectLoadGate).
+    TMainForm *StartWindowLoading(const QStringList &arguments = {});
+    // Waits until the window is neither loading nor busy (a load, the check
+    // of a file to open, and what their ends start), each result taken by
+    // the window. The workers are waited for, not the clock.
+    void FinishLoad();
+    // LoadProjectIntoWindow to its end; its result.
+    int Reload();
 
     // Data folder of an edition, with the trailing slash; created on request.
     QString DataFolder(const QString &editionFolder, bool create = false) const;

@@ -805,6 +805,7 @@ void TestGoodsPage::changedPanelAsksBeforeItIsLost()
         wentOn = Form()->Pages()->currentWidget() == Form()->SheetKeys();
     } else {
         Form()->ButtonNewClick();
+        FinishLoad();
         wentOn = Form()->ProjectDatabase().isOpen() && !Form()->ProjectHasGoods();
     }
     const QList<Dialogs::MessageRecord> messages = TakeMessages();

@@ -168,6 +168,7 @@ void TestLabelEditorWindow::editorRoundTrip()
     form->installEventFilter(&hides);
     form->Pages()->setCurrentWidget(form->SheetLabels());
     QTest::mouseClick(Find<QPushButton>("ButtonChangeMainLabel"), Qt::LeftButton);
+    FinishLoad(); // the reload after the editor
     form->removeEventFilter(&hides);
 
     QVERIFY(form->isVisible());

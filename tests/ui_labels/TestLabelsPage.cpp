@@ -569,7 +569,7 @@ void TestLabelsPage::noPrintTotalSurvivesReload()
     QVERIFY(!Find<QPushButton>("ButtonTotalLabel4")->isChecked());
     QCOMPARE(Query(Setting("TotalLabelButton")), QStringLiteral("2"));
 
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     QVERIFY(check->isChecked());
     QVERIFY(Find<QWidget>("PanelTotalLabel")->isHidden());
     QVERIFY(!Find<QWidget>("PanelTemplatesSettingsTotal")->isEnabled());
@@ -695,7 +695,7 @@ void TestLabelsPage::missingFontSheetsShownOnce()
     QSettings ini(DataFolder(kPlain, true) + QStringLiteral("Vagora.ini"), QSettings::IniFormat);
     ini.setValue(QStringLiteral("Settings/LCID"), QStringLiteral("407"));
     ini.sync();
-    TMainForm *form = StartPlain();
+    StartPlain();
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages.first().caption, QStringLiteral("Ошибка"));
@@ -707,7 +707,7 @@ void TestLabelsPage::missingFontSheetsShownOnce()
     Press(QStringLiteral("ButtonMainLabelZoom"));
     QVERIFY(White(Picture(Find<QLabel>("ImageMainLabel"))));
     QVERIFY(White(Find<QLabel>("ImageZoom")->pixmap().toImage()));
-    QCOMPARE(form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(Reload(), 0);
     QCOMPARE(TakeMessages().size(), 0);
     QVERIFY(QFile(DataFolder(kPlain) + QStringLiteral("Log.txt")).size() > 0);
 }

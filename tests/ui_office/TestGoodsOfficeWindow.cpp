@@ -451,18 +451,24 @@ void TestGoodsOfficeWindow::importDroppedWhenProjectReplaced()
     Start();
     const QString before = QueryProject(Project(), kAllGoods);
     bool reloaded = false;
+    int loaded = 1;
     connect(&Form()->Busy(), &BusyState::BusyChanged, this, [&](bool busy) {
         if (busy && !reloaded) {
             reloaded = true;
             // Runs inside the wait for the reader, before its result is written.
             QMetaObject::invokeMethod(
-                this, [this] { QCOMPARE(Form()->LoadProjectIntoWindow(), 0); },
+                this,
+                [this, &loaded] {
+                    Form()->LoadProjectIntoWindow([&loaded](int result) { loaded = result; });
+                },
                 Qt::QueuedConnection);
         }
     });
     Dialogs::QueueFileName(Sheet(QStringLiteral("good.xlsx")));
     Trigger(QStringLiteral("Excel1"));
     QVERIFY(reloaded);
+    FinishLoad();
+    QCOMPARE(loaded, 0);
     QCOMPARE(TakeMessages().size(), 0);
     QCOMPARE(QueryProject(Project(), kAllGoods), before);
     QCOMPARE(GridPlus(), (QStringList{"1", "2", "3", "4", "5", "6", "7"}));

@@ -5,6 +5,7 @@
 
 #include "app/AppPaths.h"
 #include "app/ScaleLanguage.h"
+#include "goods/GoodsStore.h"
 #include "project/ProjectImages.h"
 
 #include <QAbstractItemView>
@@ -54,6 +55,8 @@ class TestTerminalPages : public WindowTestBase
     Q_OBJECT
 
 private slots:
+    void keysFollowGoodsWrites_data();
+    void keysFollowGoodsWrites();
     void init();
     void cleanup();
 
@@ -209,7 +212,7 @@ void TestTerminalPages::ChooseName(QComboBox *names, int row)
 
 void TestTerminalPages::Reload()
 {
-    QCOMPARE(m_form->LoadProjectIntoWindow(), 0);
+    QCOMPARE(WindowTestBase::Reload(), 0);
 }
 
 void TestTerminalPages::typedPluSelectsNameAndIsStored()
@@ -531,12 +534,119 @@ void TestTerminalPages::unknownQuantityShowsEightKeys()
     QCOMPARE(Setting(QStringLiteral("Option64GoodsKeys")), QStringLiteral("0"));
 }
 
+void TestTerminalPages::keysFollowGoodsWrites_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("names");  // the name list, "|" between entries
+    QTest::addColumn<QString>("keys");   // PLU boxes of keys 1 to 8
+    QTest::addColumn<QString>("stored"); // Keypad.GoodsID of keys 1 to 8
+    const QString demo =
+        QString::fromUtf8("Колбаса варёная Докторская|Сыр Российский|Филе куриное охлаждённое|"
+                          "Сёмга слабосолёная|Окорок копчёно-варёный|Конфеты шоколадные «Белочка»|"
+                          "Печенье овсяное");
+    QTest::newRow("save new") << "new" << demo + QString::fromUtf8("|Новинка") << "1,2,3,4,5,6,7,50"
+                              << "1,2,3,4,5,6,7,50";
+    QTest::newRow("save changed name")
+        << "rename"
+        << QString(demo).replace(QString::fromUtf8("Филе куриное охлаждённое"),
+                                 QString::fromUtf8("Филе новое"))
+        << "1,2,3,4,5,6,7,"
+        << "1,2,3,4,5,6,7,-1";
+    // Good 3 is good 30 now: key 3's good is gone.
+    QTest::newRow("save changed PLU")
+        << "renumber"
+        << QString::fromUtf8(
+               "Колбаса варёная Докторская|Сыр Российский|"
+               "Сёмга слабосолёная|Окорок копчёно-варёный|Конфеты шоколадные «Белочка»|"
+               "Печенье овсяное|Филе куриное охлаждённое")
+        << "1,2,,4,5,6,7,30"
+        << "1,2,-1,4,5,6,7,30";
+    QTest::newRow("delete")
+        << "delete"
+        << QString::fromUtf8("Колбаса варёная Докторская|Сыр Российский|Филе куриное охлаждённое|"
+                             "Окорок копчёно-варёный|Конфеты шоколадные «Белочка»|Печенье овсяное")
+        << "1,2,3,,5,6,7,"
+        << "1,2,3,-1,5,6,7,-1";
+    QTest::newRow("import") << "import" << QString::fromUtf8("Хлеб|Сыр плавленый") << "1,,,,,,,9"
+                            << "1,-1,-1,-1,-1,-1,-1,9";
+}
+
+// After each write the key rows (their name list, the PLU boxes, the names
+// the boxes select, the stored keys) follow the goods, served from memory.
+// Key 8 is given a PLU only the write makes (or none).
+void TestTerminalPages::keysFollowGoodsWrites()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, names);
+    QFETCH(QString, keys);
+    QFETCH(QString, stored);
+    OpenWindow();
+    ShowPage(m_form->SheetKeys());
+    GoodsStore store(m_form->ProjectDatabase(), m_form->Goods(), QLatin1Char(','));
+    GoodsSaveRequest request;
+    request.boxes.price = QStringLiteral("1,00");
+    QString error;
+    if (action == QLatin1String("new")) {
+        request.boxes.plu = QStringLiteral("50");
+        request.boxes.nameLines = {QString::fromUtf8("Новинка")};
+        QVERIFY(!store.Save(request).refused);
+    } else if (action == QLatin1String("rename") || action == QLatin1String("renumber")) {
+        request.mode = GoodsPanelMode::Edit;
+        request.editedId = 3;
+        request.pluBeforeEdit = 3;
+        const bool rename = action == QLatin1String("rename");
+        request.boxes.plu = rename ? QStringLiteral("3") : QStringLiteral("30");
+        request.boxes.nameLines = {rename ? QString::fromUtf8("Филе новое")
+                                          : QString::fromUtf8("Филе куриное охлаждённое")};
+        QVERIFY(!store.Save(request).refused);
+    } else if (action == QLatin1String("delete")) {
+        QVERIFY2(store.Delete({4}, &error), qPrintable(error));
+    } else {
+        // The import's write, then the goods read again as the import does.
+        QSqlQuery replace(m_form->ProjectDatabase());
+        QVERIFY(replace.exec(QStringLiteral("delete from Goods")));
+        QVERIFY(replace.exec(QString::fromUtf8(
+            "insert into Goods (ID, PLU, Code, VisibleName, Name, Price) values "
+            "(1, 1, '1', 'Хлеб', 'Хлеб', '1,00'), (9, 9, '9', 'Сыр плавленый', 'Сыр плавленый', "
+            "'2,00')")));
+        QVERIFY2(m_form->Goods().Load(m_form->ProjectDatabase(), &error), qPrintable(error));
+    }
+    // Key 8 is set to the PLU the write made, as a user would type it.
+    if (action == QLatin1String("new") || action == QLatin1String("renumber")
+        || action == QLatin1String("import"))
+        Plu(8)->setText(keys.section(QLatin1Char(','), 7, 7));
+    m_form->BuildQuickCallKeys(); // what the goods page calls after each write
+
+    QStringList listed;
+    for (int row = 0; row < Names(1)->count(); ++row)
+        listed << Names(1)->itemText(row);
+    QCOMPARE(listed.join(QLatin1Char('|')), names);
+    QStringList boxes, keypad;
+    for (int key = 1; key <= 8; ++key) {
+        boxes << Plu(key)->text();
+        keypad << QString::number(KeyGoods(key));
+        const QString plu = Plu(key)->text();
+        if (plu.isEmpty()) {
+            QCOMPARE(Names(key)->currentIndex(), -1);
+            continue;
+        }
+        const GoodsViewRow *good = m_form->Goods().FindPlu(plu.toLongLong());
+        QVERIFY(good);
+        QCOMPARE(Names(key)->currentText(), good->visibleName);
+    }
+    QCOMPARE(boxes.join(QLatin1Char(',')), keys);
+    QCOMPARE(keypad.join(QLatin1Char(',')), stored);
+}
+
 void TestTerminalPages::rebuildClearsKeysOfDeletedGoods()
 {
     OpenWindow();
     ShowPage(m_form->SheetKeys());
     QCOMPARE(Plu(4)->text(), QStringLiteral("4"));
+    // Deleted as the goods page deletes: the table, then the goods in memory.
+    const QList<qint64> doomed{m_form->Goods().FindPlu(4)->id};
     Exec(QStringLiteral("delete from Goods where PLU = 4"));
+    m_form->Goods().Remove(doomed);
     m_form->BuildQuickCallKeys();
     QCOMPARE(Plu(4)->text(), QString());
     QCOMPARE(Names(4)->currentIndex(), -1);
@@ -577,6 +687,7 @@ void TestTerminalPages::refusedWriteIsReportedOnce()
 
     // A rebuild that would rewrite every key says so once.
     Exec(QStringLiteral("delete from Goods"));
+    m_form->Goods().Remove(m_form->Goods().ShownIds());
     m_form->BuildQuickCallKeys();
     QCOMPARE(TakeMessages().size(), 1);
     QCOMPARE(KeyGoods(1), 1);
