@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "goods/CutCellText.h"
+#include "goods/SharedStringTable.h"
+#include "goods/XmlPartStream.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -177,49 +181,100 @@ QString DecodeEscapes(const QString &text)
     return out;
 }
 
-// The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
-// phonetic hints (<rPh>) are not part of the value.
-QString ReadStringItem(QXmlStreamReader &xml, QLatin1String end)
-{
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
-    }
-    return DecodeEscapes(text);
-}
-
 // Shared strings and styles are optional parts: without one, bytes stay empty.
 bool ReadOptionalPart(const ZipArchive &zip, const QString &part, QByteArray *bytes, QString *error)
 {
     return part.isEmpty() || !zip.Contains(part) || zip.Read(part, bytes, error);
 }
 
-bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *strings,
+// The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
+// phonetic hints (<rPh>) are not part of the value. Fed the tokens inside
+// the item; Done() once its end has come.
+class StringItemReader
+{
+public:
+    void Begin(std::string_view end)
+    {
+        m_end = end;
+        m_text.Clear();
+        m_phonetic = 0;
+        m_inText = false;
+        m_open = true;
+    }
+    bool Open() const { return m_open; }
+    // False for an element inside <t>, which holds text only.
+    bool Start(std::string_view name)
+    {
+        if (m_inText)
+            return false;
+        if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && m_phonetic == 0)
+            m_inText = true;
+        return true;
+    }
+    void End(std::string_view name)
+    {
+        if (m_inText)
+            m_inText = false;
+        else if (name == "rPh")
+            --m_phonetic;
+        else if (name == m_end)
+            m_open = false;
+    }
+    void Characters(std::string_view text)
+    {
+        if (m_inText)
+            m_text.Append(text);
+    }
+    const std::string &Text() const { return m_text.Text(); }
+
+private:
+    std::string_view m_end;
+    CutCellText m_text;
+    int m_phonetic = 0;
+    bool m_inText = false;
+    bool m_open = false;
+};
+
+const QString kTextWithElement = QStringLiteral("an element inside a text");
+
+class SharedStringsReader : public XmlPartHandler
+{
+public:
+    explicit SharedStringsReader(SharedStringTable *table) : m_table(table) {}
+
+    void StartElement(std::string_view name, const char **) override
+    {
+        if (!m_item.Open()) {
+            if (name == "si")
+                m_item.Begin("si");
+        } else if (!m_item.Start(name)) {
+            Fail(kTextWithElement);
+        }
+    }
+    void EndElement(std::string_view name) override
+    {
+        if (!m_item.Open())
+            return;
+        m_item.End(name);
+        if (!m_item.Open() && !m_table->Add(m_item.Text()))
+            Fail(QStringLiteral("more shared strings than any workbook holds"));
+    }
+    void Characters(std::string_view text) override { m_item.Characters(text); }
+
+private:
+    SharedStringTable *m_table;
+    StringItemReader m_item;
+};
+
+bool ReadSharedStrings(const ZipArchive &zip, const QString &part, SharedStringTable *strings,
                        QString *error)
 {
-    QByteArray bytes;
-    if (!ReadOptionalPart(zip, part, &bytes, error))
-        return false;
-    if (bytes.isEmpty())
+    if (part.isEmpty() || !zip.Contains(part))
         return true;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            strings->append(ReadStringItem(xml, QLatin1String("si")));
-    }
-    return !ParseXmlFailed(xml, part, error);
+    SharedStringsReader reader(strings);
+    return StreamXmlPart(zip, part, &reader, error);
 }
 
 // For each cell style index: whether its number format shows a date.
@@ -320,7 +375,7 @@ struct OutsidePlace
 
 struct SheetContext
 {
-    QStringList sharedStrings;
+    SharedStringTable sharedStrings;
     QVector<bool> dateStyles;
     bool date1904 = false;
     QLocale locale;
@@ -399,123 +454,232 @@ CellType CellTypeOf(QStringView t)
     return CellType::Number;
 }
 
-bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
-               SheetCellsBuilder *builder, QString *error, OutsidePlace *outside)
+// A short ASCII attribute value seen as UTF-16 without allocating (cell
+// references, types, styles); anything else is converted.
+class AttributeText
 {
-    QByteArray bytes;
-    if (!zip.Read(part, &bytes, error))
-        return false;
-    QXmlStreamReader xml(bytes);
-    int row = 0;
-    int column = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = xml.name();
-        if (name == QLatin1String("row")) {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            const Reference read = r.isEmpty()          ? Reference::Cell
-                                   : r.startsWith(u'-') ? Reference::Bad
-                                                        : ParseRowNumber(r, &row);
-            if (r.isEmpty())
-                ++row;
-            if (read == Reference::Bad)
-                row = 0; // its cells count from row 1, as they always have
-            if (read == Reference::Outside || row > kSheetRows) {
-                *outside = {r.isEmpty() ? QString::number(row) : r.toString(), QStringLiteral("A")};
-                return false;
-            }
-            column = 0;
-            continue;
+public:
+    explicit AttributeText(std::string_view utf8)
+    {
+        bool ascii = utf8.size() <= std::size(m_buffer);
+        for (std::size_t i = 0; ascii && i < utf8.size(); ++i) {
+            ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+            m_buffer[i] = char16_t(utf8[i]);
         }
-        if (name != QLatin1String("c"))
-            continue;
-        int cellRow = row, cellColumn = column + 1;
-        CellType type = CellType::Number;
-        bool textResult = false;
-        int style = -1;
-        {
-            // Not kept past this element: a copy held while the reader moves
-            // on makes it copy its own list at every following element.
-            const QXmlStreamAttributes a = xml.attributes();
-            const auto ref = a.value(QLatin1String("r"));
-            const Reference read =
-                ref.isEmpty() ? Reference::Cell : ParseCellReference(ref, &cellRow, &cellColumn);
-            if (read == Reference::Bad) {
-                *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
-                return false;
-            }
-            if (read == Reference::Outside || cellColumn > kSheetColumns) {
-                qsizetype letters = 0;
-                while (letters < ref.size() && ref.at(letters).isLetter())
-                    ++letters;
-                *outside = ref.isEmpty()
-                               ? OutsidePlace{QString::number(cellRow), ColumnLetters(cellColumn)}
-                               : OutsidePlace{ref.mid(letters).toString(),
-                                              ref.left(letters).toString().toUpper()};
-                return false;
-            }
-            type = CellTypeOf(a.value(QLatin1String("t")));
-            textResult = a.value(QLatin1String("t")) == QLatin1String("str");
-            if (a.hasAttribute(QLatin1String("s")))
-                style = a.value(QLatin1String("s")).toInt();
+        if (ascii) {
+            m_view = QStringView(m_buffer, qsizetype(utf8.size()));
+        } else {
+            m_owned = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            m_view = m_owned;
         }
-        if (cellRow < 1)
-            cellRow = 1;
-        row = cellRow;
-        column = cellColumn;
+    }
+    AttributeText(const AttributeText &) = delete;
+    AttributeText &operator=(const AttributeText &) = delete;
+    QStringView View() const { return m_view; }
 
-        QString raw, inlineText;
-        bool hasValue = false;
-        bool hasFormula = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("v")) {
-                    raw = xml.readElementText();
-                    hasValue = true;
-                } else if (xml.name() == QLatin1String("is")) {
-                    inlineText = ReadStringItem(xml, QLatin1String("is"));
-                } else if (xml.name() == QLatin1String("f")) {
-                    hasFormula = true;
-                    xml.skipCurrentElement();
-                } else {
-                    xml.skipCurrentElement();
-                }
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
-                break;
-            }
-        }
+private:
+    char16_t m_buffer[32];
+    QString m_owned;
+    QStringView m_view;
+};
 
+class CellsReader : public XmlPartHandler
+{
+public:
+    CellsReader(const SheetContext &context, SheetCellsBuilder *builder, OutsidePlace *outside)
+        : m_context(context), m_builder(builder), m_outside(outside)
+    {
+    }
+
+    void StartElement(std::string_view name, const char **attributes) override
+    {
+        ++m_depth;
+        if (m_skipTo > 0)
+            return;
+        if (m_inValue) {
+            Fail(kTextWithElement);
+        } else if (m_item.Open()) {
+            if (!m_item.Start(name))
+                Fail(kTextWithElement);
+        } else if (m_cellDepth > 0) {
+            StartInCell(name);
+        } else if (name == "row") {
+            StartRow(attributes);
+        } else if (name == "c") {
+            StartCell(attributes);
+        }
+    }
+
+    void EndElement(std::string_view name) override
+    {
+        const int depth = m_depth--;
+        if (m_skipTo > 0) {
+            if (depth == m_skipTo)
+                m_skipTo = 0;
+            return;
+        }
+        if (m_inValue) {
+            m_inValue = false;
+        } else if (m_item.Open()) {
+            m_item.End(name);
+            if (!m_item.Open())
+                m_inline = QString::fromUtf8(m_item.Text().data(), qsizetype(m_item.Text().size()));
+        } else if (depth == m_cellDepth) {
+            m_cellDepth = 0;
+            EndCell();
+        }
+    }
+
+    void Characters(std::string_view text) override
+    {
+        if (m_inValue)
+            m_raw.Append(text);
+        else if (m_item.Open())
+            m_item.Characters(text);
+    }
+
+private:
+    void StartRow(const char **attributes)
+    {
+        const AttributeText r(Attribute(attributes, "r"));
+        const QStringView view = r.View();
+        const Reference read = view.isEmpty()          ? Reference::Cell
+                               : view.startsWith(u'-') ? Reference::Bad
+                                                       : ParseRowNumber(view, &m_row);
+        if (view.isEmpty())
+            ++m_row;
+        if (read == Reference::Bad)
+            m_row = 0; // its cells count from row 1, as they always have
+        if (read == Reference::Outside || m_row > kSheetRows) {
+            *m_outside = {view.isEmpty() ? QString::number(m_row) : view.toString(),
+                          QStringLiteral("A")};
+            Fail(QStringLiteral("a row outside any sheet"));
+            return;
+        }
+        m_column = 0;
+    }
+
+    void StartCell(const char **attributes)
+    {
+        m_cellRow = m_row;
+        m_cellColumn = m_column + 1;
+        const AttributeText ref(Attribute(attributes, "r"));
+        const QStringView view = ref.View();
+        const Reference read =
+            view.isEmpty() ? Reference::Cell : ParseCellReference(view, &m_cellRow, &m_cellColumn);
+        if (read == Reference::Bad) {
+            Fail(QStringLiteral("bad cell reference %1").arg(view.toString()));
+            return;
+        }
+        if (read == Reference::Outside || m_cellColumn > kSheetColumns) {
+            qsizetype letters = 0;
+            while (letters < view.size() && view.at(letters).isLetter())
+                ++letters;
+            *m_outside = view.isEmpty()
+                             ? OutsidePlace{QString::number(m_cellRow), ColumnLetters(m_cellColumn)}
+                             : OutsidePlace{view.mid(letters).toString(),
+                                            view.left(letters).toString().toUpper()};
+            Fail(QStringLiteral("a cell outside any sheet"));
+            return;
+        }
+        const std::string_view t = Attribute(attributes, "t");
+        m_type = CellTypeOf(AttributeText(t).View());
+        m_textResult = t == "str";
+        bool styled = false;
+        const std::string_view s = Attribute(attributes, "s", &styled);
+        m_style = styled ? AttributeText(s).View().toInt() : -1;
+        if (m_cellRow < 1)
+            m_cellRow = 1;
+        m_row = m_cellRow;
+        m_column = m_cellColumn;
+        m_cellDepth = m_depth;
+        m_raw.Clear();
+        m_inline.clear();
+        m_hasValue = false;
+        m_hasFormula = false;
+    }
+
+    void StartInCell(std::string_view name)
+    {
+        if (name == "v") {
+            m_raw.Clear();
+            m_inValue = true;
+            m_hasValue = true;
+        } else if (name == "is") {
+            m_item.Begin("is");
+        } else {
+            m_hasFormula = m_hasFormula || name == "f";
+            m_skipTo = m_depth;
+        }
+    }
+
+    void EndCell()
+    {
+        const QString raw = QString::fromUtf8(m_raw.Text().data(), qsizetype(m_raw.Text().size()));
         QString text;
-        if (type == CellType::InlineString) {
-            text = inlineText;
-        } else if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
+        if (m_type == CellType::InlineString) {
+            text = DecodeEscapes(m_inline);
+        } else if (m_hasFormula && (!m_hasValue || (raw.isEmpty() && !m_textResult))) {
             // Saved by a program that does not calculate (no <v>, or an
             // empty one where only a text result may be empty): the value
             // is unknown, which is not the same as empty.
-            builder->AddUncalculated(cellRow, cellColumn);
-            continue;
-        } else if (!hasValue) {
-            continue; // a styled empty cell
-        } else if (type == CellType::SharedString) {
+            m_builder->AddUncalculated(m_cellRow, m_cellColumn);
+            CheckHeld();
+            return;
+        } else if (!m_hasValue) {
+            return; // a styled empty cell
+        } else if (m_type == CellType::SharedString) {
             bool ok = false;
             const int index = raw.toInt(&ok);
-            if (!ok || index < 0 || index >= context.sharedStrings.size()) {
-                *error = QStringLiteral("%1: shared string %2 does not exist").arg(part, raw);
-                return false;
+            if (!ok || index < 0 || index >= m_context.sharedStrings.Size()) {
+                Fail(QStringLiteral("shared string %1 does not exist").arg(raw));
+                return;
             }
-            text = context.sharedStrings.at(index);
-        } else if (type == CellType::Text) {
+            text = DecodeEscapes(m_context.sharedStrings.At(index));
+        } else if (m_type == CellType::Text) {
             text = DecodeEscapes(raw);
-        } else if (type == CellType::IsoDate) {
-            text = IsoDateText(raw, context.locale);
+        } else if (m_type == CellType::IsoDate) {
+            text = IsoDateText(raw, m_context.locale);
         } else {
-            text = NumberText(raw, style, context);
+            text = NumberText(raw, m_style, m_context);
         }
-        builder->Add(cellRow, cellColumn, text);
+        m_builder->Add(m_cellRow, m_cellColumn, text);
+        CheckHeld();
     }
-    return !ParseXmlFailed(xml, part, error);
+
+    void CheckHeld()
+    {
+        if (m_builder->Full())
+            Fail(QStringLiteral("more cells than any sheet holds"));
+    }
+
+    const SheetContext &m_context;
+    SheetCellsBuilder *m_builder;
+    OutsidePlace *m_outside;
+    int m_depth = 0;
+    int m_skipTo = 0;    // the depth of an element skipped whole, 0 for none
+    int m_cellDepth = 0; // the depth of the open <c>, 0 outside any
+    int m_row = 0;
+    int m_column = 0;
+    // The open cell.
+    int m_cellRow = 0;
+    int m_cellColumn = 0;
+    CellType m_type = CellType::Number;
+    bool m_textResult = false;
+    int m_style = -1;
+    CutCellText m_raw;
+    bool m_inValue = false;
+    StringItemReader m_item;
+    QString m_inline;
+    bool m_hasValue = false;
+    bool m_hasFormula = false;
+};
+
+bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
+               SheetCellsBuilder *builder, QString *error, OutsidePlace *outside)
+{
+    CellsReader reader(context, builder, outside);
+    return StreamXmlPart(zip, part, &reader, error);
 }
 
 } // namespace
