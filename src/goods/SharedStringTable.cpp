@@ -33,8 +33,8 @@ bool SharedStringTable::Add(std::string_view text)
     return true;
 }
 
-QString SharedStringTable::At(qsizetype index) const
+std::string_view SharedStringTable::At(qsizetype index) const
 {
     const Entry &entry = m_entries.at(std::size_t(index));
-    return QString::fromUtf8(m_blocks.at(entry.block).get() + entry.offset, qsizetype(entry.size));
+    return {m_blocks.at(entry.block).get() + entry.offset, entry.size};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +16,7 @@ public:
     // False past the bounds; the string is not kept then.
     bool Add(std::string_view text);
     qsizetype Size() const { return qsizetype(m_entries.size()); }
-    QString At(qsizetype index) const;
+    std::string_view At(qsizetype index) const;
 
 private:
     struct Entry

@@ -85,11 +85,15 @@ SheetCells SheetCellsBuilder::Build() const
         if (cell.column - left < SheetCells::kKeptColumns)
             kept.push_back(&cell);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Cell *a, const Cell *b) { return a->row < b->row; });
+    // Writers give the cells in row order, which needs no sorting.
+    const auto byRow = [](const Cell *a, const Cell *b) { return a->row < b->row; };
+    if (!std::is_sorted(kept.begin(), kept.end(), byRow))
+        std::stable_sort(kept.begin(), kept.end(), byRow);
     for (const Cell *cell : kept) {
-        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top)
+        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top) {
             sheet.rows.append(SheetCells::Row{cell->row - top, {}});
+            sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
+        }
         QVector<QString> &row = sheet.rows.last().cells;
         const int column = cell->column - left;
         if (row.size() <= column)

@@ -163,6 +163,11 @@ bool FindParts(const ZipArchive &zip, WorkbookParts *parts, QString *error)
     return true;
 }
 
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 // "_x000D_" and the like stand for characters XML cannot carry.
 QString DecodeEscapes(const QString &text)
 {
@@ -179,6 +184,13 @@ QString DecodeEscapes(const QString &text)
     }
     out += QStringView(text).mid(last);
     return out;
+}
+
+// A text of the file with its escapes decoded, looked for in its bytes.
+QString DecodedText(std::string_view utf8)
+{
+    const QString text = FromUtf8(utf8);
+    return utf8.find("_x") == std::string_view::npos ? text : DecodeEscapes(text);
 }
 
 // Shared strings and styles are optional parts: without one, bytes stay empty.
@@ -366,6 +378,35 @@ Reference ParseCellReference(QStringView ref, int *row, int *column)
     return Reference::Cell;
 }
 
+// "B12" as writers give it, read without converting it to UTF-16; false for
+// anything else, which takes the general way above.
+bool ReadPlainReference(std::string_view ref, int *row, int *column)
+{
+    std::size_t i = 0;
+    int c = 0;
+    for (; i < ref.size() && i < 3; ++i) {
+        char ch = ref[i];
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - ('a' - 'A'));
+        if (ch < 'A' || ch > 'Z')
+            break;
+        c = c * 26 + (ch - 'A' + 1);
+    }
+    if (i == 0 || i == ref.size() || ref.size() - i > 7 || c > kSheetColumns)
+        return false;
+    int r = 0;
+    for (std::size_t d = i; d < ref.size(); ++d) {
+        if (ref[d] < '0' || ref[d] > '9')
+            return false;
+        r = r * 10 + (ref[d] - '0');
+    }
+    if (r < 1 || r > kSheetRows)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
 // Where a cell past the sheet's end was found, as the file writes it.
 struct OutsidePlace
 {
@@ -383,47 +424,42 @@ struct SheetContext
 
 // A whole number as writers store most cells ("42", "-7"): already the text
 // NumberCellText would make of it, so it need not be converted at all.
-bool IsPlainInteger(QStringView raw)
+bool IsPlainInteger(std::string_view raw)
 {
-    const QStringView digits = raw.startsWith(u'-') ? raw.mid(1) : raw;
-    if (digits.isEmpty() || digits.size() > 15 || (digits.front() == u'0' && raw.size() != 1))
+    const std::string_view digits = raw.substr(raw.size() > 0 && raw.front() == '-' ? 1 : 0);
+    if (digits.empty() || digits.size() > 15 || (digits.front() == '0' && raw.size() != 1))
         return false;
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The value of a number's text. Plain ASCII forms take std::from_chars,
 // much cheaper than QString::toDouble over a sheet's many cells and, like
 // it, correctly rounded; anything else (spaces, overflow...) is left to Qt.
-bool ReadNumber(const QString &raw, double *value)
+bool ReadNumber(std::string_view raw, double *value)
 {
-    char ascii[64];
-    const qsizetype size = raw.size();
-    bool plain = size > 0 && size < qsizetype(sizeof ascii);
-    for (qsizetype i = 0; plain && i < size; ++i) {
-        const char16_t c = raw.at(i).unicode();
-        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
-        ascii[i] = char(c);
-    }
+    const bool plain =
+        !raw.empty() && raw.size() < 64 && std::all_of(raw.begin(), raw.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        });
     if (plain) {
-        const auto [end, status] = std::from_chars(ascii, ascii + size, *value);
-        if (status == std::errc() && end == ascii + size)
+        const auto [end, status] = std::from_chars(raw.data(), raw.data() + raw.size(), *value);
+        if (status == std::errc() && end == raw.data() + raw.size())
             return true;
     }
     bool ok = false;
-    *value = raw.toDouble(&ok);
+    *value = FromUtf8(raw).toDouble(&ok);
     return ok;
 }
 
-QString NumberText(const QString &raw, int style, const SheetContext &context)
+QString NumberText(std::string_view raw, int style, const SheetContext &context)
 {
     const bool date =
         style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
     if (!date && IsPlainInteger(raw))
-        return raw;
+        return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
     double value = 0;
     if (!ReadNumber(raw, &value))
-        return raw;
+        return FromUtf8(raw);
     if (date)
         return DateSerialCellText(value, context.date1904, context.locale);
     return NumberCellText(value, context.locale.decimalPoint().at(0));
@@ -523,7 +559,7 @@ public:
         } else if (m_item.Open()) {
             m_item.End(name);
             if (!m_item.Open())
-                m_inline = QString::fromUtf8(m_item.Text().data(), qsizetype(m_item.Text().size()));
+                m_inline = m_item.Text();
         } else if (depth == m_cellDepth) {
             m_cellDepth = 0;
             EndCell();
@@ -563,7 +599,32 @@ private:
     {
         m_cellRow = m_row;
         m_cellColumn = m_column + 1;
-        const AttributeText ref(Attribute(attributes, "r"));
+        const std::string_view refText = Attribute(attributes, "r");
+        if (refText.empty() || !ReadPlainReference(refText, &m_cellRow, &m_cellColumn))
+            StartOddCell(refText);
+        if (Failed())
+            return;
+        const std::string_view t = Attribute(attributes, "t");
+        m_type = t.empty() ? CellType::Number : CellTypeOf(AttributeText(t).View());
+        m_textResult = t == "str";
+        bool styled = false;
+        const std::string_view s = Attribute(attributes, "s", &styled);
+        m_style = styled ? AttributeText(s).View().toInt() : -1;
+        if (m_cellRow < 1)
+            m_cellRow = 1;
+        m_row = m_cellRow;
+        m_column = m_cellColumn;
+        m_cellDepth = m_depth;
+        m_raw.Clear();
+        m_inline.clear();
+        m_hasValue = false;
+        m_hasFormula = false;
+    }
+
+    // A cell without a reference, or with one in any other form.
+    void StartOddCell(std::string_view refText)
+    {
+        const AttributeText ref(refText);
         const QStringView view = ref.View();
         const Reference read =
             view.isEmpty() ? Reference::Cell : ParseCellReference(view, &m_cellRow, &m_cellColumn);
@@ -580,23 +641,7 @@ private:
                              : OutsidePlace{view.mid(letters).toString(),
                                             view.left(letters).toString().toUpper()};
             Fail(QStringLiteral("a cell outside any sheet"));
-            return;
         }
-        const std::string_view t = Attribute(attributes, "t");
-        m_type = CellTypeOf(AttributeText(t).View());
-        m_textResult = t == "str";
-        bool styled = false;
-        const std::string_view s = Attribute(attributes, "s", &styled);
-        m_style = styled ? AttributeText(s).View().toInt() : -1;
-        if (m_cellRow < 1)
-            m_cellRow = 1;
-        m_row = m_cellRow;
-        m_column = m_cellColumn;
-        m_cellDepth = m_depth;
-        m_raw.Clear();
-        m_inline.clear();
-        m_hasValue = false;
-        m_hasFormula = false;
     }
 
     void StartInCell(std::string_view name)
@@ -615,11 +660,11 @@ private:
 
     void EndCell()
     {
-        const QString raw = QString::fromUtf8(m_raw.Text().data(), qsizetype(m_raw.Text().size()));
+        const std::string_view raw = m_raw.Text();
         QString text;
         if (m_type == CellType::InlineString) {
-            text = DecodeEscapes(m_inline);
-        } else if (m_hasFormula && (!m_hasValue || (raw.isEmpty() && !m_textResult))) {
+            text = DecodedText(m_inline);
+        } else if (m_hasFormula && (!m_hasValue || (raw.empty() && !m_textResult))) {
             // Saved by a program that does not calculate (no <v>, or an
             // empty one where only a text result may be empty): the value
             // is unknown, which is not the same as empty.
@@ -629,17 +674,21 @@ private:
         } else if (!m_hasValue) {
             return; // a styled empty cell
         } else if (m_type == CellType::SharedString) {
-            bool ok = false;
-            const int index = raw.toInt(&ok);
+            int index = -1;
+            const char *end = raw.data() + raw.size();
+            const auto read = std::from_chars(raw.data(), end, index);
+            bool ok = !raw.empty() && read.ec == std::errc() && read.ptr == end;
+            if (!ok) // anything but plain digits as Qt reads it
+                index = FromUtf8(raw).toInt(&ok);
             if (!ok || index < 0 || index >= m_context.sharedStrings.Size()) {
-                Fail(QStringLiteral("shared string %1 does not exist").arg(raw));
+                Fail(QStringLiteral("shared string %1 does not exist").arg(FromUtf8(raw)));
                 return;
             }
-            text = DecodeEscapes(m_context.sharedStrings.At(index));
+            text = DecodedText(m_context.sharedStrings.At(index));
         } else if (m_type == CellType::Text) {
-            text = DecodeEscapes(raw);
+            text = DecodedText(raw);
         } else if (m_type == CellType::IsoDate) {
-            text = IsoDateText(raw, m_context.locale);
+            text = IsoDateText(FromUtf8(raw), m_context.locale);
         } else {
             text = NumberText(raw, m_style, m_context);
         }
@@ -670,7 +719,7 @@ private:
     CutCellText m_raw;
     bool m_inValue = false;
     StringItemReader m_item;
-    QString m_inline;
+    std::string m_inline;
     bool m_hasValue = false;
     bool m_hasFormula = false;
 };

@@ -77,11 +77,11 @@ void OnDoctype(void *data, const char *, const char *, const char *, int)
 
 } // namespace
 
-std::string_view XmlPartHandler::Attribute(const char **attributes, std::string_view name,
-                                           bool *present)
+std::string_view XmlPartHandler::Attribute(const char **attributes, const char *name, bool *present)
 {
     for (const char **a = attributes; *a; a += 2) {
-        if (name == a[0]) {
+        // The first letter first: most attributes are not the one sought.
+        if (a[0][0] == name[0] && std::strcmp(a[0], name) == 0) {
             if (present)
                 *present = true;
             return a[1];

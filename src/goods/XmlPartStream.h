@@ -28,7 +28,7 @@ public:
     const QString &Failure() const { return m_failure; }
 
     // The value of an attribute, empty when it is absent.
-    static std::string_view Attribute(const char **attributes, std::string_view name,
+    static std::string_view Attribute(const char **attributes, const char *name,
                                       bool *present = nullptr);
 
 private:
