@@ -3,6 +3,7 @@
 // many rows with the plain SQLite C API in one transaction.
 #include "BenchMain.h"
 #include "goods/GoodsImport.h"
+#include "goods/SheetReader.h"
 #include "project/ProjectImages.h"
 
 #include <benchmark/benchmark.h>
@@ -12,14 +13,15 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
+#include <expat.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace {
 
@@ -62,29 +64,52 @@ void MakeSheet()
         std::abort();
 }
 
-// The baseline's first half: the sheet inflated and every XML token visited.
+// The baseline's first half: the sheet and its shared strings inflated in
+// pieces and every XML token visited by expat.
+qint64 WalkXml(zip_t *archive, const char *part)
+{
+    zip_file_t *file = zip_fopen(archive, part, 0);
+    if (!file)
+        std::abort();
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    qint64 tokens = 0;
+    XML_SetUserData(parser, &tokens);
+    XML_SetElementHandler(
+        parser, [](void *data, const char *, const char **) { ++*static_cast<qint64 *>(data); },
+        [](void *data, const char *) { ++*static_cast<qint64 *>(data); });
+    XML_SetCharacterDataHandler(
+        parser, [](void *data, const char *, int) { ++*static_cast<qint64 *>(data); });
+    char piece[64 * 1024];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, piece, sizeof piece)) > 0) {
+        if (XML_Parse(parser, piece, int(got), XML_FALSE) != XML_STATUS_OK)
+            std::abort();
+    }
+    if (got < 0 || XML_Parse(parser, nullptr, 0, XML_TRUE) != XML_STATUS_OK)
+        std::abort();
+    XML_ParserFree(parser);
+    zip_fclose(file);
+    return tokens;
+}
+
 qint64 WalkSheetXml()
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(g_sheet).constData(), ZIP_RDONLY, &code);
     if (!archive)
         std::abort();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &stat);
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    zip_file_t *file = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0);
-    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
-        std::abort();
-    zip_fclose(file);
+    const qint64 tokens =
+        WalkXml(archive, "xl/sharedStrings.xml") + WalkXml(archive, "xl/worksheets/sheet1.xml");
     zip_discard(archive);
-    QXmlStreamReader xml(bytes);
-    qint64 tokens = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        ++tokens;
-    }
     return tokens;
+}
+
+// The process's processor time: steadier than the wall clock on a busy machine.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 // Its second half: 50,000 goods inserted in one transaction.
@@ -134,17 +159,27 @@ void BM_ImportSpreadsheet(benchmark::State &state)
     db.setDatabaseName(g_project);
     if (!db.open())
         std::abort();
-    double importMs = 0, baselineMs = 0;
+    double importMs = 0, baselineMs = 0, walkMs = 0, readMs = 0;
+    double importCpu = 0, baselineCpu = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
+        double cpu = CpuMs();
         benchmark::DoNotOptimize(WalkSheetXml());
+        walkMs += double(timer.nsecsElapsed()) / 1e6;
         InsertPlain();
         baselineMs += double(timer.nsecsElapsed()) / 1e6;
+        baselineCpu += CpuMs() - cpu;
 
         timer.start();
+        cpu = CpuMs();
         const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, g_sheet, 40);
         importMs += double(timer.nsecsElapsed()) / 1e6;
+        importCpu += CpuMs() - cpu;
+        // The reading alone, against the walk above.
+        timer.start();
+        benchmark::DoNotOptimize(ReadSheet(g_sheet).sheet.rowCount);
+        readMs += double(timer.nsecsElapsed()) / 1e6;
         if (!result.ok || result.goodsCount != kGoods) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
             std::abort();
@@ -153,7 +188,10 @@ void BM_ImportSpreadsheet(benchmark::State &state)
     const double n = double(state.iterations());
     state.counters["import_ms"] = importMs / n;
     state.counters["baseline_ms"] = baselineMs / n;
+    state.counters["walk_ms"] = walkMs / n;
+    state.counters["read_ms"] = readMs / n;
     state.counters["ratio_import_to_baseline"] = importMs / baselineMs;
+    state.counters["cpu_ratio"] = importCpu / baselineCpu;
     db.close();
 }
 BENCHMARK(BM_ImportSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
