@@ -49,6 +49,8 @@ private slots:
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QStringList GoodsRows() const;
+    void ImportBounded(const QString &path, int milliseconds, QByteArray *before,
+                       GoodsImportResult *result);
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
 };
@@ -478,6 +480,25 @@ void TestGoodsImport::farReferences_data()
     QTest::newRow("2000 rows reaching column XFD") << "wide_rows.xlsx" << QString() << 2000;
 }
 
+// Imports `path` with the project's bytes taken before; fails past
+// `milliseconds` or when the process's peak memory passes 400 MB.
+void TestGoodsImport::ImportBounded(const QString &path, int milliseconds, QByteArray *before,
+                                    GoodsImportResult *result)
+{
+    QFile project(Path(QStringLiteral("project.mdb")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    *before = project.readAll();
+    project.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    *result = ImportGoodsFromSpreadsheet(m_db, path, 30);
+    QVERIFY2(timer.elapsed() < milliseconds, qPrintable(QString::number(timer.elapsed())));
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+}
+
 // References at and past the sheet's end: past it the import stops with the
 // cell's place and the project file stays byte for byte; up to it the import
 // reads what it needs, quickly and without sizing anything by the reference.
@@ -486,18 +507,11 @@ void TestGoodsImport::farReferences()
     QFETCH(QString, file);
     QFETCH(QString, named);
     QFETCH(int, goods);
-    QFile project(Path(QStringLiteral("project.mdb")));
-    QVERIFY(project.open(QIODevice::ReadOnly));
-    const QByteArray before = project.readAll();
-    project.close();
-
-    QElapsedTimer timer;
-    timer.start();
-    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(file), 30);
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    QByteArray before;
+    GoodsImportResult result;
+    ImportBounded(Path(file), 20000, &before, &result);
+    if (QTest::currentTestFailed())
+        return;
     if (named.isEmpty()) {
         QVERIFY2(result.ok, qPrintable(result.message));
         QCOMPARE(result.goodsCount, goods);
@@ -507,6 +521,7 @@ void TestGoodsImport::farReferences()
     QVERIFY2(result.message.startsWith(named), qPrintable(result.message));
     QVERIFY2(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
              qPrintable(result.message));
+    QFile project(Path(QStringLiteral("project.mdb")));
     QVERIFY(project.open(QIODevice::ReadOnly));
     QCOMPARE(project.readAll(), before);
 }
@@ -581,19 +596,11 @@ void TestGoodsImport::bombs()
         QCOMPARE(out.write(file), file.size());
     }
     file.clear();
-    QFile project(Path(QStringLiteral("project.mdb")));
-    QVERIFY(project.open(QIODevice::ReadOnly));
-    const QByteArray before = project.readAll();
-    project.close();
-
-    QElapsedTimer timer;
-    timer.start();
-    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, path, 30);
-    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
-    qInfo("%lld ms, peak %ld KiB", timer.elapsed(), usage.ru_maxrss);
+    QByteArray before;
+    GoodsImportResult result;
+    ImportBounded(path, 60000, &before, &result);
+    if (QTest::currentTestFailed())
+        return;
 
     if (!price.isEmpty()) {
         QVERIFY2(result.ok, qPrintable(result.message));
@@ -608,6 +615,7 @@ void TestGoodsImport::bombs()
     }
     QVERIFY(!result.ok);
     QCOMPARE(result.message, GoodsImportTexts::ReadFailed(SheetReadError::Damaged, path));
+    QFile project(Path(QStringLiteral("project.mdb")));
     QVERIFY(project.open(QIODevice::ReadOnly));
     QCOMPARE(project.readAll(), before);
 }
