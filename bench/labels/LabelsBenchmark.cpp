@@ -1,7 +1,9 @@
 // Drawing "Э-60/3" at 8 dots per mm for the test good with the font sheets
-// already decoded (what a preview refresh costs), against the same drawing
-// that decodes the ten sheets first (what it would cost without keeping them),
-// both timed in each iteration of the same run.
+// already decoded (what a preview refresh costs), against the pixel floor: a
+// white fill of the same picture plus the same glyph and bar blits, replayed
+// from a trace of the drawing with plain loops over a bare pixel buffer. The
+// same drawing that decodes the ten sheets first is timed too. All three run
+// in each iteration of the same run.
 
 #include "BenchMain.h"
 #include "app/ScaleLanguage.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -65,7 +68,44 @@ bool ReadLabel(Label &label, QString *error)
     return read && !label.rows.empty();
 }
 
-void BM_RenderLabelSheetsKeptVsDecoded(benchmark::State &state)
+constexpr quint32 kWhite = 0xFFFFFFFFu;
+constexpr quint32 kBlack = 0xFF000000u;
+
+// The least pixel work the drawing does: fill, then every blit of the trace.
+void ReplayPixels(const CanvasTrace &trace, int width, int height, std::vector<quint32> &pixels)
+{
+    pixels.assign(std::size_t(width) * std::size_t(height), kWhite);
+    for (const CanvasOperation &operation : trace) {
+        const QRect &target = operation.target;
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            quint32 *dest = pixels.data() + std::size_t(y) * std::size_t(width) + target.left();
+            if (operation.source.isNull()) {
+                std::fill(dest, dest + target.width(), kBlack);
+                continue;
+            }
+            const int sourceY = operation.sourceCorner.y() + y - target.top();
+            const quint32 *source =
+                reinterpret_cast<const quint32 *>(operation.source.constScanLine(sourceY))
+                + operation.sourceCorner.x();
+            for (int x = 0; x < target.width(); ++x)
+                dest[x] &= source[x];
+        }
+    }
+}
+
+bool SamePixels(const QImage &picture, const std::vector<quint32> &pixels)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        if (std::memcmp(picture.constScanLine(y),
+                        pixels.data() + std::size_t(y) * std::size_t(picture.width()),
+                        std::size_t(picture.width()) * sizeof(quint32))
+            != 0)
+            return false;
+    }
+    return true;
+}
+
+void BM_RenderLabelVsPixelFloor(benchmark::State &state)
 {
     Label label;
     QString error;
@@ -78,37 +118,52 @@ void BM_RenderLabelSheetsKeptVsDecoded(benchmark::State &state)
     const ScaleCharTable table;
     LabelRenderer kept(folder, table);
     QImage picture;
-    if (!kept.DrawLabel(label.rows, 60, label.sources, picture, &error)) {
+    CanvasTrace trace;
+    kept.SetCanvasTrace(&trace);
+    const bool drawn = kept.DrawLabel(label.rows, 60, label.sources, picture, &error);
+    kept.SetCanvasTrace(nullptr);
+    if (!drawn) {
         state.SkipWithError(qPrintable(error));
         return;
     }
+    std::vector<quint32> pixels;
+    ReplayPixels(trace, picture.width(), picture.height(), pixels);
+    if (picture.format() != QImage::Format_RGB32 || !SamePixels(picture, pixels)) {
+        state.SkipWithError("the replayed blits do not give the drawn label");
+        return;
+    }
     std::vector<double> keptTimes;
+    std::vector<double> floorTimes;
     std::vector<double> decodedTimes;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         kept.DrawLabel(label.rows, 60, label.sources, picture, &error);
-        const Clock::time_point middle = Clock::now();
+        const Clock::time_point drawnAt = Clock::now();
+        ReplayPixels(trace, picture.width(), picture.height(), pixels);
+        const Clock::time_point replayedAt = Clock::now();
         LabelRenderer fresh(folder, table);
         fresh.DrawLabel(label.rows, 60, label.sources, picture, &error);
         const Clock::time_point end = Clock::now();
         benchmark::DoNotOptimize(picture);
-        keptTimes.push_back(Milliseconds(middle - start));
-        decodedTimes.push_back(Milliseconds(end - middle));
-        state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+        benchmark::DoNotOptimize(pixels.data());
+        keptTimes.push_back(Milliseconds(drawnAt - start));
+        floorTimes.push_back(Milliseconds(replayedAt - drawnAt));
+        decodedTimes.push_back(Milliseconds(end - replayedAt));
+        state.SetIterationTime(std::chrono::duration<double>(drawnAt - start).count());
     }
     const double keptMs = Median(keptTimes);
+    const double floorMs = Median(floorTimes);
     const double decodedMs = Median(decodedTimes);
+    state.counters["blits"] = double(trace.size());
     state.counters["kept_ms"] = keptMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["kept_over_floor"] = floorMs > 0 ? keptMs / floorMs : 0.0;
     state.counters["decoded_ms"] = decodedMs;
-    state.counters["decoded_over_kept"] = keptMs > 0 ? decodedMs / keptMs : 0.0;
 }
 
 } // namespace
 
-BENCHMARK(BM_RenderLabelSheetsKeptVsDecoded)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_RenderLabelVsPixelFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char **argv)
 {

@@ -2,16 +2,14 @@
 // any importer must do: inflate the same sheet, walk its XML, and insert as
 // many rows with the plain SQLite C API in one transaction.
 #include "BenchMain.h"
-#include "goods/GoodsImport.h"
+#include "ImportBench.h"
 #include "goods/SheetReader.h"
-#include "project/ProjectImages.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 #include <expat.h>
@@ -21,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -104,97 +101,51 @@ qint64 WalkSheetXml()
     return tokens;
 }
 
-// The process's processor time: steadier than the wall clock on a busy machine.
-double CpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 // Its second half: 50,000 goods inserted in one transaction.
-void InsertPlain()
+void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(g_baselineProject).constData(), &db) != SQLITE_OK)
-        std::abort();
-    sqlite3_exec(db, "begin; delete from Goods;", nullptr, nullptr, nullptr);
-    sqlite3_stmt *insert = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Goods (ID, PLU, Code, Name, VisibleName, Ingredients, "
-                       "VisibleIngredients, Price, ShelfLife, NameTextAlignmentID, BarcodePrefix, "
-                       "MainLabelFormatNumber, TotalLabelFormatNumber) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)",
-                       -1, &insert, nullptr);
-    for (int plu = 1; plu <= kGoods; ++plu) {
-        const QByteArray name = Name(plu).toUtf8();
-        const QByteArray ingredients = Ingredients(plu).toUtf8();
-        const QByteArray code = QByteArray::number(plu);
-        sqlite3_bind_int(insert, 1, plu);
-        sqlite3_bind_int(insert, 2, plu);
-        sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
-                          SQLITE_TRANSIENT);
-        sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
-        sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
-        sqlite3_bind_int(insert, 10, 9);
-        sqlite3_bind_int(insert, 11, 24);
-        if (sqlite3_step(insert) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(insert);
-    }
-    sqlite3_finalize(insert);
-    if (sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK)
-        std::abort();
-    sqlite3_close(db);
+    const QByteArray name = Name(plu).toUtf8();
+    const QByteArray ingredients = Ingredients(plu).toUtf8();
+    const QByteArray code = QByteArray::number(plu);
+    sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
+                      SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
 }
 
 void BM_ImportSpreadsheet(benchmark::State &state)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
-    db.setDatabaseName(g_project);
-    if (!db.open())
-        std::abort();
-    double importMs = 0, baselineMs = 0, walkMs = 0, readMs = 0;
-    double importCpu = 0, baselineCpu = 0;
+    ImportBench::TimeImport(state, g_project, g_sheet, kGoods, [] {
+        benchmark::DoNotOptimize(WalkSheetXml());
+        ImportBench::InsertPlain(g_baselineProject, kGoods, BindPlain);
+    });
+}
+BENCHMARK(BM_ImportSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reading alone (the sheet's cells as texts) against the walk alone.
+void BM_ReadSpreadsheet(benchmark::State &state)
+{
+    double readMs = 0, walkMs = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
-        double cpu = CpuMs();
         benchmark::DoNotOptimize(WalkSheetXml());
         walkMs += double(timer.nsecsElapsed()) / 1e6;
-        InsertPlain();
-        baselineMs += double(timer.nsecsElapsed()) / 1e6;
-        baselineCpu += CpuMs() - cpu;
-
-        timer.start();
-        cpu = CpuMs();
-        const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, g_sheet, 40);
-        importMs += double(timer.nsecsElapsed()) / 1e6;
-        importCpu += CpuMs() - cpu;
-        // The reading alone, against the walk above.
         timer.start();
         benchmark::DoNotOptimize(ReadSheet(g_sheet).sheet.rowCount);
         readMs += double(timer.nsecsElapsed()) / 1e6;
-        if (!result.ok || result.goodsCount != kGoods) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
-            std::abort();
-        }
     }
     const double n = double(state.iterations());
-    state.counters["import_ms"] = importMs / n;
-    state.counters["baseline_ms"] = baselineMs / n;
-    state.counters["walk_ms"] = walkMs / n;
     state.counters["read_ms"] = readMs / n;
-    state.counters["ratio_import_to_baseline"] = importMs / baselineMs;
-    state.counters["cpu_ratio"] = importCpu / baselineCpu;
-    db.close();
+    state.counters["walk_ms"] = walkMs / n;
+    state.counters["ratio_read_to_walk"] = readMs / walkMs;
 }
-BENCHMARK(BM_ImportSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
@@ -206,14 +157,8 @@ int main(int argc, char **argv)
     g_sheet = dir.filePath(QStringLiteral("goods.xlsx"));
     g_project = dir.filePath(QStringLiteral("project.mdb"));
     g_baselineProject = dir.filePath(QStringLiteral("baseline.mdb"));
-    QString error;
-    if (!WriteStoredImage(EmptyProjectImageName(2), g_project, &error)
-        || !WriteStoredImage(EmptyProjectImageName(2), g_baselineProject, &error)) {
-        std::fprintf(stderr, "cannot write the projects: %s\n", qPrintable(error));
+    if (!ImportBench::WriteProjects(g_project, g_baselineProject))
         return 1;
-    }
-    QFile::setPermissions(g_project, QFile::ReadOwner | QFile::WriteOwner);
-    QFile::setPermissions(g_baselineProject, QFile::ReadOwner | QFile::WriteOwner);
     MakeSheet();
     return RunBenchmarks(argc, argv);
 }

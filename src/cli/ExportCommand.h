@@ -2,8 +2,8 @@
 
 #include "cli/CliCommand.h"
 
-// lumora-cli export PROJECT --xlsx OUT | --docx OUT: the goods exports of
-// "в Excel" and "в Word", written to a file.
+// lumora-cli export PROJECT --xlsx OUT | --csv OUT [--encoding E] | --docx OUT:
+// the goods exports of "в Excel", "в CSV" and "в Word", written to a file.
 class ExportCommand : public CliCommand
 {
 public:

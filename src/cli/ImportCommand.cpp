@@ -2,6 +2,7 @@
 
 #include "cli/CliJson.h"
 #include "cli/ProjectConnection.h"
+#include "goods/CsvEncoding.h"
 #include "goods/GoodsImport.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
@@ -26,23 +27,33 @@ QString ImportCommand::Name() const
 
 QString ImportCommand::Summary() const
 {
-    return QStringLiteral("replace a project's goods with the rows of an .xlsx or .xls file");
+    return QStringLiteral("replace a project's goods with the rows of an .xlsx, .xls or .csv file");
 }
 
 QString ImportCommand::Help() const
 {
     return QStringLiteral(
         "Usage: lumora-cli import PROJECT FILE [--label-height 30|40|60]\n"
+        "                        [--encoding utf-8|windows-1251]\n"
         "\n"
         "Replaces every good of the project file PROJECT with the rows of the active\n"
-        "sheet of FILE (.xlsx or .xls). The first row holds the\n"
-        "column titles; the columns are PLU, name, ingredients, price, shelf life, main\n"
-        "label template (1-5) and total label template (1-5). The whole sheet is\n"
-        "checked first: on any fault the project is left unchanged.\n"
+        "sheet of FILE (.xlsx or .xls), or of the CSV file FILE (named .csv, in any\n"
+        "case). The first row holds the column titles; the columns are PLU, name,\n"
+        "ingredients, price, shelf life, main label template (1-5) and total label\n"
+        "template (1-5). The whole file is checked first: on any fault the project is\n"
+        "left unchanged.\n"
+        "\n"
+        "CSV: the delimiter (\";\", \",\" or tab) is the one the first line uses most;\n"
+        "values with a delimiter, a quote or a line break are quoted (\"...\"), a quote\n"
+        "inside doubled. A row in messages is a record, as a spreadsheet program\n"
+        "shows it: a quoted value spanning lines is still one row.\n"
         "\n"
         "Options:\n"
         "  --label-height H     label size whose templates the goods get (default: the\n"
         "                       project's \"MainLabelSize\", else 30)\n"
+        "  --encoding E         a CSV file's encoding, utf-8 or windows-1251 (default:\n"
+        "                       found from the file: a byte-order mark or valid UTF-8\n"
+        "                       is UTF-8, anything else Windows-1251)\n"
         "\n"
         "  --json               print one JSON document on standard output:\n"
         "                       {\"command\": \"import\", \"ok\": true, \"goods_read\": N,\n"
@@ -57,6 +68,7 @@ QString ImportCommand::Help() const
 QList<QCommandLineOption> ImportCommand::Options() const
 {
     return {QCommandLineOption(QStringLiteral("label-height"), QString(), QStringLiteral("H")),
+            QCommandLineOption(QStringLiteral("encoding"), QString(), QStringLiteral("E")),
             CliJson::Option()};
 }
 
@@ -68,6 +80,13 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return UsageError(err, QStringLiteral("expected PROJECT FILE"));
     if (parser.isSet(QStringLiteral("label-height")) && !IsLabelHeight(height))
         return UsageError(err, QStringLiteral("--label-height takes 30, 40 or 60"));
+    CsvEncoding encoding = CsvEncoding::Detect;
+    if (parser.isSet(QStringLiteral("encoding"))) {
+        if (!ParseCsvEncoding(parser.value(QStringLiteral("encoding")), &encoding))
+            return UsageError(err, QStringLiteral("--encoding takes utf-8 or windows-1251"));
+        if (!IsCsvPath(positional.at(1)))
+            return UsageError(err, QStringLiteral("--encoding is for .csv files only"));
+    }
 
     const bool json = CliJson::Wanted(parser);
     const auto failed = [&](const QString &message, int row, int column) {
@@ -94,7 +113,7 @@ int ImportCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
             height = QStringLiteral("30");
     }
     const GoodsImportResult result =
-        ImportGoodsFromSpreadsheet(project.Database(), positional.at(1), height.toInt());
+        ImportGoodsFromSpreadsheet(project.Database(), positional.at(1), height.toInt(), encoding);
     if (!result.note.isEmpty())
         err << "lumora-cli import: " << result.note << "\n";
     if (!result.ok) {

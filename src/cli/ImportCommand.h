@@ -2,8 +2,8 @@
 
 #include "cli/CliCommand.h"
 
-// lumora-cli import PROJECT FILE [--label-height 30|40|60]: the goods
-// import of "из Excel".
+// lumora-cli import PROJECT FILE [--label-height 30|40|60] [--encoding E]:
+// the goods import of "из Excel" and "из CSV", the reader chosen by FILE's name.
 class ImportCommand : public CliCommand
 {
 public:

@@ -1,13 +1,18 @@
 #include "goods/GoodsImport.h"
 
+#include "goods/CsvReader.h"
 #include "goods/GoodsImportTexts.h"
 #include "goods/PriceText.h"
 #include "goods/SheetReader.h"
 #include "project/SqliteHandle.h"
 
+#include <QByteArray>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QVariant>
+
+#include <array>
 
 #include <sqlite3.h>
 
@@ -21,27 +26,42 @@ QString ErrorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-// An empty cell is empty text, as the goods panel stores it, never NULL.
-int BindText(sqlite3_stmt *statement, int index, const QString &text)
+// The texts of one good as UTF-8, the database's encoding: Qt's encoder is
+// faster than SQLite's own conversion of UTF-16, and the buffers are reused
+// from row to row. An empty cell is empty text, as the goods panel stores it,
+// never NULL.
+class Utf8Binder
 {
-    static const char16_t empty[] = u"";
-    const void *data = text.isEmpty() ? static_cast<const void *>(empty) : text.utf16();
-    return sqlite3_bind_text16(statement, index, data, int(text.size()) * int(sizeof(QChar)),
-                               SQLITE_STATIC);
-}
+public:
+    int Bind(sqlite3_stmt *statement, int index, const QString &text)
+    {
+        QByteArray &buffer = m_buffers[std::size_t(index) % m_buffers.size()];
+        const qsizetype needed = m_encoder.requiredSpace(text.size()) + 1;
+        if (buffer.size() < needed)
+            buffer.resize(needed);
+        char *end = m_encoder.appendToBuffer(buffer.data(), text);
+        return sqlite3_bind_text(statement, index, buffer.constData(), int(end - buffer.data()),
+                                 SQLITE_STATIC);
+    }
 
-int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code)
+private:
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::array<QByteArray, 12> m_buffers;
+};
+
+int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code,
+             Utf8Binder *texts)
 {
     const int results[] = {
         sqlite3_bind_int(statement, 1, good.plu),
         sqlite3_bind_int(statement, 2, good.plu),
-        BindText(statement, 3, code),
-        BindText(statement, 4, good.name),
-        BindText(statement, 5, good.visibleName),
-        BindText(statement, 6, good.ingredients),
-        BindText(statement, 7, good.visibleIngredients),
-        BindText(statement, 8, good.price),
-        BindText(statement, 9, good.shelfLife),
+        texts->Bind(statement, 3, code),
+        texts->Bind(statement, 4, good.name),
+        texts->Bind(statement, 5, good.visibleName),
+        texts->Bind(statement, 6, good.ingredients),
+        texts->Bind(statement, 7, good.visibleIngredients),
+        texts->Bind(statement, 8, good.price),
+        texts->Bind(statement, 9, good.shelfLife),
         sqlite3_bind_int(statement, 10, good.mainLabelFormatNumber),
         sqlite3_bind_int(statement, 11, good.totalLabelFormatNumber),
     };
@@ -78,9 +98,11 @@ bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, 
         return false;
     }
     bool ok = true;
+    Utf8Binder texts;
     for (const ImportedGood &good : goods) {
         const QString code = QString::number(good.plu);
-        ok = BindGood(insert, good, code) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
+        ok = BindGood(insert, good, code, &texts) == SQLITE_OK
+             && sqlite3_step(insert) == SQLITE_DONE;
         if (!ok) {
             *error = SqliteErrorText(sqlite, "Unable to fetch row");
             break;
@@ -108,13 +130,24 @@ bool ReplaceGoods(QSqlDatabase db, const std::vector<ImportedGood> &goods, QStri
 
 } // namespace
 
-PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates)
+PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates,
+                                       CsvEncoding csvEncoding)
 {
     PreparedGoodsImport prepared;
     GoodsImportResult &result = prepared.result;
-    const SheetReadResult read = ReadSheet(path);
+    const SheetReadResult read =
+        IsCsvPath(path) ? ReadCsvSheet(path, csvEncoding) : ReadSheet(path);
     if (read.error == SheetReadError::OutsideSheet) {
         result.message = GoodsImportTexts::CellOutsideSheet(read.placeRow, read.placeColumn);
+        return prepared;
+    }
+    if (read.error == SheetReadError::StrayQuote || read.error == SheetReadError::BadCharacter) {
+        result.message = read.error == SheetReadError::StrayQuote
+                             ? GoodsImportTexts::StrayQuote(read.faultRow, read.faultColumn)
+                             : GoodsImportTexts::BadCharacter(read.faultRow, read.faultColumn,
+                                                              read.textEncoding);
+        result.faultRow = read.faultRow;
+        result.faultColumn = read.faultColumn;
         return prepared;
     }
     if (!read.Ok()) {
@@ -153,7 +186,8 @@ GoodsImportResult ApplyGoodsImport(const QSqlDatabase &db, const PreparedGoodsIm
 }
 
 GoodsImportResult ImportGoodsFromSpreadsheet(const QSqlDatabase &db, const QString &path,
-                                             int labelHeight)
+                                             int labelHeight, CsvEncoding csvEncoding)
 {
-    return ApplyGoodsImport(db, PrepareGoodsImport(path, TemplateChoices::Load(db, labelHeight)));
+    return ApplyGoodsImport(
+        db, PrepareGoodsImport(path, TemplateChoices::Load(db, labelHeight), csvEncoding));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "goods/CsvEncoding.h"
 #include "goods/GoodsImportRules.h"
 #include "goods/ImportedGood.h"
 
@@ -27,13 +28,15 @@ struct GoodsImportResult
 
 // The first half, which touches no database and may run off the window's
 // thread: the file read, converted and checked. ok false with the message
-// when anything is wrong.
+// when anything is wrong. A ".csv" file (by its name) is read as CSV in the
+// given encoding; any other as a workbook, whose encoding is its own.
 struct PreparedGoodsImport
 {
     GoodsImportResult result;
     std::vector<ImportedGood> goods;
 };
-PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates);
+PreparedGoodsImport PrepareGoodsImport(const QString &path, const TemplateChoices &templates,
+                                       CsvEncoding csvEncoding = CsvEncoding::Detect);
 
 // The second half: every good deleted and the prepared ones inserted in one
 // transaction; on failure the catalogue is as it was.
@@ -41,4 +44,5 @@ GoodsImportResult ApplyGoodsImport(const QSqlDatabase &db, const PreparedGoodsIm
 
 // Both halves. labelHeight: 30, 40 or 60, the label size the templates are taken at.
 GoodsImportResult ImportGoodsFromSpreadsheet(const QSqlDatabase &db, const QString &path,
-                                             int labelHeight);
+                                             int labelHeight,
+                                             CsvEncoding csvEncoding = CsvEncoding::Detect);

@@ -76,7 +76,9 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
                          ImportFaultCell *faultCell)
 {
     goods->clear();
+    goods->reserve(std::size_t(sheet.rows.size()));
     std::unordered_set<int> used;
+    used.reserve(std::size_t(sheet.rows.size()));
     int largest = 0;
     // Formula cells without a value, in row order: one in a read cell stops
     // the import where its row is reached.

@@ -1,5 +1,7 @@
 #include "goods/GoodsImportTexts.h"
 
+#include "goods/CsvEncoding.h"
+#include "goods/CsvReader.h"
 #include "goods/SheetCells.h"
 
 #include <QDir>
@@ -35,6 +37,26 @@ QString FileDialogFilter()
     return QStringLiteral("Файлы Excel (*.xls *.xlsx)");
 }
 
+QString CsvCaption()
+{
+    return QStringLiteral("Ошибка импорта данных из CSV");
+}
+
+QString CsvFileDialogTitle()
+{
+    return QStringLiteral("Открыть файл CSV");
+}
+
+QString CsvFileDialogFilter()
+{
+    return QStringLiteral("Файлы CSV (*.csv)");
+}
+
+QString CaptionFor(const QString &path)
+{
+    return IsCsvPath(path) ? CsvCaption() : Caption();
+}
+
 QString ReadFailed(SheetReadError error, const QString &path)
 {
     const QString shown = QDir::toNativeSeparators(path);
@@ -53,6 +75,20 @@ QString ReadFailed(SheetReadError error, const QString &path)
                               "файлов .xls (lumora-xls-reader). Переустановите программу.")
                    .arg(shown)
                + Unchanged();
+    case SheetReadError::NotText:
+        return QStringLiteral("Файл \"%1\" не является текстовым файлом CSV: в нём есть двоичные "
+                              "данные. Сохраните таблицу как CSV в кодировке UTF-8 или "
+                              "Windows-1251.")
+                   .arg(shown)
+               + Unchanged();
+    case SheetReadError::TooLarge:
+        return QStringLiteral("Файл \"%1\" слишком велик: файл CSV для импорта товаров не может "
+                              "быть больше %2 МБ.")
+                   .arg(shown)
+                   .arg(kCsvFileLimit >> 20)
+               + Unchanged();
+    case SheetReadError::StrayQuote:
+    case SheetReadError::BadCharacter:
     case SheetReadError::Unreadable:
     case SheetReadError::OutsideSheet:
     case SheetReadError::None:
@@ -118,6 +154,24 @@ QString CellOutsideSheet(const QString &row, const QString &column)
 QString WriteFailed(const QString &databaseError)
 {
     return QStringLiteral("Не удалось записать товары в проект: %1").arg(databaseError)
+           + Unchanged();
+}
+
+QString StrayQuote(int row, int column)
+{
+    return CellPlace(row, column)
+           + QStringLiteral("лишняя или незакрытая кавычка. Значение с кавычками, разделителем "
+                            "или переводом строки заключается в кавычки целиком, а кавычка внутри "
+                            "него пишется дважды (\"\").")
+           + Unchanged();
+}
+
+QString BadCharacter(int row, int column, const QString &encoding)
+{
+    return CellPlace(row, column)
+           + QStringLiteral("байты, которые не являются символами кодировки %1. Сохраните файл "
+                            "в кодировке UTF-8 или Windows-1251.")
+                 .arg(encoding)
            + Unchanged();
 }
 

@@ -11,6 +11,12 @@ namespace GoodsImportTexts {
 QString Caption();
 QString FileDialogTitle();
 QString FileDialogFilter();
+// The same for a CSV file.
+QString CsvCaption();
+QString CsvFileDialogTitle();
+QString CsvFileDialogFilter();
+// Caption() or CsvCaption(), by the file's name.
+QString CaptionFor(const QString &path);
 
 QString ReadFailed(SheetReadError error, const QString &path);
 QString TooFewColumns(const QString &path, int columns);
@@ -22,5 +28,8 @@ QString FormulaWithoutResult(int row, int column);
 // The row and column as the file names them ("2147483647", "XFE").
 QString CellOutsideSheet(const QString &row, const QString &column);
 QString WriteFailed(const QString &databaseError);
+// CSV files: a quote out of place, and bytes that are no character of encoding.
+QString StrayQuote(int row, int column);
+QString BadCharacter(int row, int column, const QString &encoding);
 
 } // namespace GoodsImportTexts

@@ -19,6 +19,8 @@ void LabelCanvas::AndImage(const QImage &source, const QRect &from, QPoint to)
     const QRect target = part.translated(shift).intersected(m_image.rect());
     if (target.isEmpty())
         return;
+    if (m_trace)
+        m_trace->push_back(CanvasOperation{source, target.topLeft() - shift, target});
     for (int y = target.top(); y <= target.bottom(); ++y) {
         QRgb *dest = reinterpret_cast<QRgb *>(m_image.scanLine(y)) + target.left();
         const QRgb *src = reinterpret_cast<const QRgb *>(source.constScanLine(y - shift.y()))
@@ -31,6 +33,8 @@ void LabelCanvas::AndImage(const QImage &source, const QRect &from, QPoint to)
 void LabelCanvas::FillBlack(const QRect &rect)
 {
     const QRect target = rect.intersected(m_image.rect());
+    if (m_trace && !target.isEmpty())
+        m_trace->push_back(CanvasOperation{QImage(), QPoint(), target});
     for (int y = target.top(); y <= target.bottom() && !target.isEmpty(); ++y) {
         QRgb *dest = reinterpret_cast<QRgb *>(m_image.scanLine(y)) + target.left();
         std::fill(dest, dest + target.width(), qRgb(0, 0, 0));

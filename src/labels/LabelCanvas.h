@@ -3,8 +3,21 @@
 #include <QImage>
 #include <QRect>
 
+#include <vector>
+
 class FontSheets;
 class ScaleCharTable;
+
+// One pixel operation on a canvas after clipping: the source part ANDed at
+// target, or target blackened when source is null. A benchmark replays these
+// to learn what the pixel work alone costs.
+struct CanvasOperation
+{
+    QImage source;
+    QPoint sourceCorner;
+    QRect target;
+};
+using CanvasTrace = std::vector<CanvasOperation>;
 
 // The white picture one label is drawn on, 8 pixels per mm (432 pixels =
 // 54 mm wide). Everything is combined with what is there by a bitwise AND,
@@ -30,10 +43,14 @@ public:
     // Blackens a rectangle of canvas pixels.
     void FillBlack(const QRect &rect);
 
+    // Appends every later operation to trace (nullptr stops that).
+    void SetTrace(CanvasTrace *trace) { m_trace = trace; }
+
 private:
     QImage m_image;
     const FontSheets *m_sheets = nullptr;
     const ScaleCharTable *m_charTable = nullptr;
+    CanvasTrace *m_trace = nullptr;
 };
 
 // A fresh white canvas with the sheets of the language folder brought up to

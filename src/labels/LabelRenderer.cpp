@@ -99,6 +99,7 @@ bool LabelRenderer::DrawLabel(const std::vector<TemplateRow> &rows, int labelHei
         picture = canvas.Image();
         return false;
     }
+    canvas.SetTrace(m_trace);
     const qint64 prefix = BarcodePrefixOf(rows);
     for (const TemplateRow &row : rows)
         DrawElement(canvas, row, prefix, sources);

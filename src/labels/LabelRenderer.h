@@ -1,6 +1,7 @@
 #pragma once
 
 #include "labels/FontSheets.h"
+#include "labels/LabelCanvas.h"
 #include "labels/LabelValueSources.h"
 #include "labels/TemplateRow.h"
 
@@ -40,10 +41,14 @@ public:
 
     const FontSheets &Sheets() const { return m_sheets; }
 
+    // Every pixel operation of later label drawings goes to trace too.
+    void SetCanvasTrace(CanvasTrace *trace) { m_trace = trace; }
+
 private:
     QString m_languageFolder;
     const ScaleCharTable *m_charTable;
     FontSheets m_sheets;
+    CanvasTrace *m_trace = nullptr;
 };
 
 // Smooth half-size reduction of a finished canvas (half), or the canvas as it is.

@@ -6,6 +6,7 @@
 #include "app/ProgramSettings.h"
 #include "app/ScaleLanguage.h"
 #include "goods/ExportedGood.h"
+#include "goods/GoodsCsvExport.h"
 #include "goods/GoodsDocxExport.h"
 #include "goods/GoodsExportTexts.h"
 #include "goods/GoodsImport.h"
@@ -99,6 +100,19 @@ void ExportAndOpen(PageContext &context, const QString &stem, const QString &suf
         Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
 }
 
+// An export into a file the user chose: complete or not written at all.
+void ExportToChosenFile(PageContext &context, const QString &path, const QString &caption,
+                        const ExportJob &job)
+{
+    const BusyState::Hold busy(context.Busy());
+    QString error;
+    bool written = job.read(&error);
+    if (written)
+        RunOffWindowThread([&] { written = job.write(path, &error); });
+    if (!written)
+        Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, error), caption);
+}
+
 } // namespace
 
 GoodsOffice::GoodsOffice(PageContext &context, QObject *parent)
@@ -114,7 +128,7 @@ TGoodsFormatForm *GoodsOffice::FormatForm()
     return m_formatForm;
 }
 
-QString GoodsOffice::ChooseImportFile()
+QString GoodsOffice::ChooseImportFile(ImportFormat format)
 {
     const QSqlDatabase db = m_context.ProjectDatabase();
     const QString name = QStringLiteral("HideGoodsFormatWindow");
@@ -134,8 +148,12 @@ QString GoodsOffice::ChooseImportFile()
         if (QFileInfo(documents).isDir())
             folder = documents;
     }
-    return Dialogs::OpenFileName(m_context.Window(), GoodsImportTexts::FileDialogTitle(),
-                                 GoodsImportTexts::FileDialogFilter(), QString(), folder);
+    const bool csv = format == ImportFormat::Csv;
+    return Dialogs::OpenFileName(
+        m_context.Window(),
+        csv ? GoodsImportTexts::CsvFileDialogTitle() : GoodsImportTexts::FileDialogTitle(),
+        csv ? GoodsImportTexts::CsvFileDialogFilter() : GoodsImportTexts::FileDialogFilter(),
+        QString(), folder);
 }
 
 GoodsOffice::ImportOutcome GoodsOffice::Import(const QString &path)
@@ -152,12 +170,12 @@ GoodsOffice::ImportOutcome GoodsOffice::Import(const QString &path)
                      .arg(QDir::toNativeSeparators(path), prepared.result.note));
     const GoodsImportResult result = ApplyGoodsImport(db, prepared);
     if (!result.ok) {
-        Dialogs::Error(m_context.Window(), result.message, GoodsImportTexts::Caption());
+        Dialogs::Error(m_context.Window(), result.message, GoodsImportTexts::CaptionFor(path));
         return ImportOutcome::Failed;
     }
     QString error;
     if (!m_context.Goods().Load(db, &error))
-        Dialogs::Error(m_context.Window(), error, GoodsImportTexts::Caption());
+        Dialogs::Error(m_context.Window(), error, GoodsImportTexts::CaptionFor(path));
     return ImportOutcome::Replaced;
 }
 
@@ -173,6 +191,29 @@ void GoodsOffice::ExportToExcel()
     };
     ExportAndOpen(m_context, QStringLiteral("Товары"), QStringLiteral("xlsx"),
                   GoodsExportTexts::ExcelCaption(), job);
+}
+
+void GoodsOffice::ExportToCsv()
+{
+    const QString path =
+        Dialogs::SaveFileName(m_context.Window(), GoodsExportTexts::CsvFileDialogTitle(),
+                              GoodsExportTexts::CsvFileDialogFilter(), QStringLiteral("csv"),
+                              QStringLiteral("Товары.csv"));
+    if (path.isEmpty())
+        return;
+    const QSqlDatabase db = m_context.ProjectDatabase();
+    const GoodsView &view = m_context.Goods();
+    std::vector<ExportedGood> goods;
+    TemplateButtons buttons;
+    ExportJob job;
+    job.read = [&](QString *error) {
+        return ReadTemplateButtons(db, &buttons, error)
+               && ReadExportedGoods(db, view, &goods, error);
+    };
+    job.write = [&](const QString &target, QString *error) {
+        return WriteGoodsCsv(goods, buttons, target, CsvEncoding::Utf8, error);
+    };
+    ExportToChosenFile(m_context, path, GoodsExportTexts::CsvCaption(), job);
 }
 
 void GoodsOffice::ExportToWord()

@@ -6,18 +6,19 @@
 class PageContext;
 class TGoodsFormatForm;
 
-// The goods page's office files: the import "из Excel" and the exports "в
-// Excel", "в Word" and "Образцы этикеток (PDF)". The page locks and unlocks its own controls around
-// these; this class does the talking to the user and the files.
+// The goods page's office files: the imports "из Excel" and "из CSV" and the
+// exports "в Excel", "в CSV", "в Word" and "Образцы этикеток (PDF)". The page locks and unlocks its
+// own controls around these; this class does the talking to the user and the files.
 class GoodsOffice : public QObject
 {
     Q_OBJECT
 public:
     explicit GoodsOffice(PageContext &context, QObject *parent = nullptr);
 
+    enum class ImportFormat { Excel, Csv };
     // Before the file is chosen: the layout window (unless the project says
     // not to show it), then the file dialog. Empty when the user cancels.
-    QString ChooseImportFile();
+    QString ChooseImportFile(ImportFormat format = ImportFormat::Excel);
 
     enum class ImportOutcome {
         Replaced,    // the catalogue holds the file's goods; the goods list was read again
@@ -30,6 +31,8 @@ public:
     // folder and opens it with the desktop's program.
     void ExportToExcel();
     void ExportToWord();
+    // The goods the list shows into a CSV file the user chooses (UTF-8 with a BOM).
+    void ExportToCsv();
     // The shown goods' labels, drawn at true size, as a PDF.
     void ExportLabelProofs();
 

@@ -117,11 +117,16 @@ void GoodsPage::BuildOfficeMenus()
     QAction *excel1 = importMenu->addAction(QStringLiteral("из Excel"));
     excel1->setObjectName(QStringLiteral("Excel1"));
     buttonGoodsImportExcel->setMenu(importMenu);
+    QAction *importCsv = importMenu->addAction(QStringLiteral("из CSV"));
+    importCsv->setObjectName(QStringLiteral("ImportCsv"));
     connect(excel1, &QAction::triggered, this, &GoodsPage::Excel1Click);
+    connect(importCsv, &QAction::triggered, this, &GoodsPage::ImportCsvClick);
 
     auto *exportMenu = Named<QMenu>(buttonGoodsExportExcel, "MenuExport");
     QAction *exportExcel = exportMenu->addAction(QStringLiteral("в Excel"));
     exportExcel->setObjectName(QStringLiteral("ExportExcel"));
+    QAction *exportCsv = exportMenu->addAction(QStringLiteral("в CSV"));
+    exportCsv->setObjectName(QStringLiteral("ExportCsv"));
     QAction *exportWord = exportMenu->addAction(QStringLiteral("в Word"));
     exportWord->setObjectName(QStringLiteral("ExportWord"));
     QAction *exportProofs = exportMenu->addAction(QStringLiteral("Образцы этикеток (PDF)"));
@@ -129,6 +134,7 @@ void GoodsPage::BuildOfficeMenus()
     buttonGoodsExportExcel->setMenu(exportMenu);
     buttonGoodsExportExcel->setToolTip(QStringLiteral("Экспортировать товары в Excel"));
     connect(exportExcel, &QAction::triggered, this, &GoodsPage::ExportExcelClick);
+    connect(exportCsv, &QAction::triggered, this, &GoodsPage::ExportCsvClick);
     connect(exportWord, &QAction::triggered, this, &GoodsPage::ExportWordClick);
     connect(exportProofs, &QAction::triggered, this, &GoodsPage::ExportLabelProofsClick);
 }
@@ -677,7 +683,18 @@ void GoodsPage::SetOfficeControlsEnabled(bool enabled)
 
 void GoodsPage::Excel1Click()
 {
-    const QString path = m_office->ChooseImportFile();
+    ImportGoodsFile(false);
+}
+
+void GoodsPage::ImportCsvClick()
+{
+    ImportGoodsFile(true);
+}
+
+void GoodsPage::ImportGoodsFile(bool csv)
+{
+    const QString path = m_office->ChooseImportFile(csv ? GoodsOffice::ImportFormat::Csv
+                                                        : GoodsOffice::ImportFormat::Excel);
     if (path.isEmpty())
         return;
     SetOfficeControlsEnabled(false);
@@ -713,6 +730,13 @@ void GoodsPage::ExportExcelClick()
 {
     SetOfficeControlsEnabled(false);
     m_office->ExportToExcel();
+    SetOfficeControlsEnabled(true);
+}
+
+void GoodsPage::ExportCsvClick()
+{
+    SetOfficeControlsEnabled(false);
+    m_office->ExportToCsv();
     SetOfficeControlsEnabled(true);
 }
 

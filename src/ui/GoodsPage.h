@@ -107,7 +107,10 @@ private:
     void PanelAddGoodsOkCancelClickCancel();
     void ButtonGoodsDeleteClick();
     void Excel1Click();
+    void ImportCsvClick();
+    void ImportGoodsFile(bool csv);
     void ExportExcelClick();
+    void ExportCsvClick();
     void ExportWordClick();
     void ExportLabelProofsClick();
     // Off while an import or export runs: the goods controls, "Добавить" and "Импорт".

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariant>
 
@@ -41,4 +42,21 @@ inline QString PluList(QSqlQuery &query)
         plus << (plu.isNull() ? QStringLiteral("-") : plu.toString());
     }
     return plus.join(QLatin1Char(','));
+}
+
+// Every column of every good in ID order, tab-separated, NULL told apart from
+// empty text: the catalogue "row for row as before".
+inline QStringList AllGoodsRows(const QSqlDatabase &db)
+{
+    QStringList rows;
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("select * from Goods order by ID")))
+        return {query.lastError().text()};
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+        rows << values.join(QLatin1Char('\t'));
+    }
+    return rows;
 }

@@ -5,6 +5,7 @@
 #include "project/ProjectImages.h"
 
 #include "BombSheets.h"
+#include "GoodsFixture.h"
 #include "OfficePython.h"
 
 #include <QElapsedTimer>
@@ -154,17 +155,7 @@ void TestGoodsImport::cleanup()
 
 QStringList TestGoodsImport::GoodsRows() const
 {
-    QStringList rows;
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("select * from Goods order by ID")))
-        return {query.lastError().text()};
-    while (query.next()) {
-        QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << (query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
-        rows << values.join(QLatin1Char('\t'));
-    }
-    return rows;
+    return AllGoodsRows(m_db);
 }
 
 void TestGoodsImport::pluAndNumbers_data()

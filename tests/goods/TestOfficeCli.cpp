@@ -31,6 +31,9 @@ private slots:
     void importLabelHeight();
     void exportBoth();
     void exportToMissingFolder();
+    void csvExchange();
+    void csvImportJson_data();
+    void csvImportJson();
 
 private:
     struct Run
@@ -121,6 +124,16 @@ void TestOfficeCli::usage_data()
         << QStringList{"export", "p.mdb", "--xlsx", "a.xlsx", "--docx", "a.docx"};
     QTest::newRow("export, two projects")
         << QStringList{"export", "p.mdb", "q.mdb", "--xlsx", "a.xlsx"};
+    QTest::newRow("import, unknown encoding")
+        << QStringList{"import", "p.mdb", "f.csv", "--encoding", "koi8-r"};
+    QTest::newRow("import, encoding of a workbook")
+        << QStringList{"import", "p.mdb", "f.xlsx", "--encoding", "utf-8"};
+    QTest::newRow("export to CSV and a workbook")
+        << QStringList{"export", "p.mdb", "--csv", "a.csv", "--xlsx", "a.xlsx"};
+    QTest::newRow("export, encoding without CSV")
+        << QStringList{"export", "p.mdb", "--xlsx", "a.xlsx", "--encoding", "utf-8"};
+    QTest::newRow("export, unknown encoding")
+        << QStringList{"export", "p.mdb", "--csv", "a.csv", "--encoding", "latin1"};
 }
 
 void TestOfficeCli::usage()
@@ -275,6 +288,110 @@ void TestOfficeCli::exportToMissingFolder()
     QVERIFY2(run.err.contains(QStringLiteral("Ошибка экспорта данных в Excel")),
              qPrintable(run.err));
     QVERIFY2(run.err.contains(out), qPrintable(run.err));
+}
+
+// export --csv in both encodings and import of what it wrote, as the user
+// runs them; a character Windows-1251 lacks fails the export with its cell.
+void TestOfficeCli::csvExchange()
+{
+    const QString utf8 = Path(QStringLiteral("goods.csv"));
+    const QString cp1251 = Path(QStringLiteral("goods-1251.CSV"));
+    Run run = Cli({QStringLiteral("export"), m_project, QStringLiteral("--csv"), utf8});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    run = Cli({QStringLiteral("export"), m_project, QStringLiteral("--csv"), cp1251,
+               QStringLiteral("--encoding"), QStringLiteral("windows-1251")});
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    QFile first(utf8);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray utf8Bytes = first.readAll();
+    QFile second(cp1251);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    const QByteArray cp1251Bytes = second.readAll();
+    QVERIFY(utf8Bytes.startsWith("\xEF\xBB\xBFPLU;\xD0\x9D")); // "PLU;Н" after the BOM
+    QVERIFY(cp1251Bytes.startsWith("PLU;\xCD"));               // "PLU;Н"
+    QCOMPARE(utf8Bytes.count("\r\n"), 8);
+
+    // The import writes prices with the locale's separator, whatever this one runs under.
+    const QString goods = QStringLiteral("select PLU || '|' || Name || '|' || Ingredients || '|' "
+                                         "|| replace(Price, '.', ',') from Goods order by ID");
+    const QStringList before = Query(goods);
+    QCOMPARE(before.size(), 7);
+    for (const QString &file : {utf8, cp1251}) {
+        run = Cli({QStringLiteral("import"), m_project, file});
+        QVERIFY2(run.code == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(QStringLiteral("Imported 7 goods.")), qPrintable(run.out));
+        QCOMPARE(Query(goods), before);
+    }
+    // The Windows-1251 file read as UTF-8 is refused at its first Cyrillic cell.
+    run = Cli({QStringLiteral("import"), m_project, cp1251, QStringLiteral("--encoding"),
+               QStringLiteral("utf-8"), QStringLiteral("--json")});
+    QCOMPARE(run.code, 1);
+    const QJsonObject fault =
+        QJsonDocument::fromJson(run.out.toUtf8()).object()[QStringLiteral("error")].toObject();
+    QCOMPARE(fault[QStringLiteral("row")].toInt(), 1);
+    QCOMPARE(fault[QStringLiteral("column")].toInt(), 2);
+
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("umlaut"));
+        db.setDatabaseName(m_project);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+            "update Goods set Name = 'Käse' where ID = (select min(ID) from Goods)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("umlaut"));
+    const QString refused = Path(QStringLiteral("refused.csv"));
+    run = Cli({QStringLiteral("export"), m_project, QStringLiteral("--csv"), refused,
+               QStringLiteral("--encoding"), QStringLiteral("windows-1251")});
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("Ошибка экспорта данных в CSV")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("строка 2, столбец B: символ \"ä\" (U+00E4)")),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(refused));
+}
+
+void TestOfficeCli::csvImportJson_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // the document without the message
+    const QByteArray titles("PLU;Имя;Состав;Цена;Срок;О;И\n");
+    QTest::newRow("imported")
+        << titles + "1;Сыр;;1;5;1;1\n2;Хлеб;;2;1;1;1\n"
+        << 0 << R"({"command":"import","goods_read":2,"goods_written":2,"ok":true})";
+    // The second record spans two lines: the stray quote is in row 3.
+    QTest::newRow("stray quote")
+        << titles + "1;\"Сыр\nтвёрдый\";;1;5;1;1\n2;Хлеб \"Бородинский\";;2;1;1;1\n"
+        << 1 << R"({"command":"import","error":{"column":2,"row":3},"goods_written":0,"ok":false})";
+    QTest::newRow("empty file")
+        << QByteArray() << 1
+        << R"({"command":"import","error":{"column":null,"row":null},"goods_written":0,"ok":false})";
+}
+
+void TestOfficeCli::csvImportJson()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    const QString path = Path(QStringLiteral("json.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+    const QByteArray before = Hash(m_project);
+    const Run run = Cli({QStringLiteral("import"), m_project, path, QStringLiteral("--json")});
+    QCOMPARE(run.code, exitCode);
+    QJsonObject document = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    QVERIFY2(!document.isEmpty(), qPrintable(run.out));
+    if (exitCode != 0) {
+        QJsonObject error = document[QStringLiteral("error")].toObject();
+        QVERIFY2(run.err.contains(error.take(QStringLiteral("message")).toString()),
+                 qPrintable(run.err));
+        document[QStringLiteral("error")] = error;
+        QCOMPARE(Hash(m_project), before);
+    }
+    QCOMPARE(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)), expected);
 }
 
 QTEST_GUILESS_MAIN(TestOfficeCli)

@@ -1,5 +1,5 @@
-// The goods page's "Импорт" → "из Excel" and "Экспорт" → "в Excel" / "в Word"
-// / "Образцы этикеток (PDF)" in the real window, with the dialogs, the layout
+// The goods page's "Импорт" → "из Excel" / "из CSV" and "Экспорт" → "в Excel"
+// / "в CSV" / "в Word" / "Образцы этикеток (PDF)" in the real window, with the dialogs, the layout
 // window and the desktop's opener answered by the test; written files are
 // read back by openpyxl, python-docx, and pdftoppm with zbarimg.
 #include "ManualClock.h"
@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +96,9 @@ private slots:
     void exportFollowsList();
     void exportFailures_data();
     void exportFailures();
+    void csvMenus();
+    void csvImport();
+    void csvExport();
 
 private:
     QString Project() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
@@ -105,6 +109,7 @@ private:
     QStringList GridPlus() const;
     void Trigger(const QString &action);
     void VerifyControlsBack();
+    void VerifyGoodFileImported();
 
     QTemporaryDir m_sheets;
     std::unique_ptr<ManualClock> m_clock;
@@ -113,6 +118,18 @@ private:
 void TestGoodsOfficeWindow::initTestCase()
 {
     QVERIFY(m_sheets.isValid());
+    // The goods of "good.xlsx" as a till writes them: Windows-1251, a quoted
+    // line break in the name, a decimal comma.
+    QFile csv(Sheet(QStringLiteral("good.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("PLU;\xC8\xEC\xFF;;;;;\r\n"
+              "25;\"\xD1\xFB\xF0\r\n\xF0\xEE\xF1\xF1\xE8\xE9\xF1\xEA\xE8\xE9\";;318,5;;;\r\n"
+              "7;\xCC\xEE\xEB\xEE\xEA\xEE;;1;;;\r\n26;x;;2;;2;5\r\n");
+    csv.close();
+    QFile quote(Sheet(QStringLiteral("quote.csv")));
+    QVERIFY(quote.open(QIODevice::WriteOnly));
+    quote.write("PLU;A;B;C;D;E;F\n1;\"x\"y;;;;;\n");
+    quote.close();
     QByteArray output;
     QVERIFY2(RunOfficePython(QStringLiteral("make_import_sheets.py"), {m_sheets.path()}, &output),
              output.constData());
@@ -203,6 +220,19 @@ void TestGoodsOfficeWindow::VerifyControlsBack()
     QVERIFY(!Form()->Busy().IsBusy());
 }
 
+// The goods of "good.xlsx" (and "good.csv") replaced the catalogue; the
+// search was cleared and the list shows them all.
+void TestGoodsOfficeWindow::VerifyGoodFileImported()
+{
+    QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
+    QCOMPARE(QueryProject(Project(), QStringLiteral("select Name || '/' || VisibleName || '/' || "
+                                                    "Price from Goods where PLU = 25")),
+             QStringLiteral("Сыр|российский/Сыр российский/318") + QLocale().decimalPoint()
+                 + QStringLiteral("50"));
+    QVERIFY(Find<QLineEdit>("EditSearch")->text().isEmpty());
+    QCOMPARE(GridPlus(), (QStringList{"7", "25", "26"}));
+}
+
 void TestGoodsOfficeWindow::importReplacesWholeCatalogue()
 {
     Start();
@@ -213,13 +243,7 @@ void TestGoodsOfficeWindow::importReplacesWholeCatalogue()
     Trigger(QStringLiteral("Excel1"));
     QCOMPARE(TakeMessages().size(), 0);
 
-    QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
-    QCOMPARE(QueryProject(Project(), QStringLiteral("select Name || '/' || VisibleName || '/' || "
-                                                    "Price from Goods where PLU = 25")),
-             QStringLiteral("Сыр|российский/Сыр российский/318") + QLocale().decimalPoint()
-                 + QStringLiteral("50"));
-    QVERIFY(Find<QLineEdit>("EditSearch")->text().isEmpty());
-    QCOMPARE(GridPlus(), (QStringList{"7", "25", "26"}));
+    VerifyGoodFileImported();
     // The first good is current.
     QCOMPARE(Find<QTableView>("GridGoods")->currentIndex().row(), 0);
     VerifyControlsBack();
@@ -448,10 +472,16 @@ void TestGoodsOfficeWindow::importDroppedWhenProjectReplaced()
 void TestGoodsOfficeWindow::controlsOffWhileRunning_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::newRow("import") << "Excel1";
-    QTest::newRow("export to Excel") << "ExportExcel";
-    QTest::newRow("export to Word") << "ExportWord";
-    QTest::newRow("label proofs") << "ExportLabelProofs";
+    QTest::addColumn<QString>("file"); // the name the file dialog answers
+    QTest::newRow("import") << "Excel1"
+                            << "good.xlsx";
+    QTest::newRow("import from CSV") << "ImportCsv"
+                                     << "good.csv";
+    QTest::newRow("export to Excel") << "ExportExcel" << QString();
+    QTest::newRow("export to CSV") << "ExportCsv"
+                                   << "written.csv";
+    QTest::newRow("export to Word") << "ExportWord" << QString();
+    QTest::newRow("label proofs") << "ExportLabelProofs" << QString();
 }
 
 // While the work runs the goods controls, "Добавить" and "Импорт" are off
@@ -460,6 +490,7 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning_data()
 void TestGoodsOfficeWindow::controlsOffWhileRunning()
 {
     QFETCH(QString, action);
+    QFETCH(QString, file);
     Start();
     const QTemporaryDir temp;
     qputenv("TMPDIR", temp.path().toLocal8Bit());
@@ -482,7 +513,8 @@ void TestGoodsOfficeWindow::controlsOffWhileRunning()
                 onWhileBusy << QString::fromLatin1(name);
         }
     });
-    Dialogs::QueueFileName(Sheet(QStringLiteral("good.xlsx")));
+    if (!file.isEmpty())
+        Dialogs::QueueFileName(Sheet(file));
     Trigger(action);
     QCOMPARE(TakeMessages().size(), 0);
     QCOMPARE(busyTimes, 1);
@@ -648,6 +680,100 @@ void TestGoodsOfficeWindow::exportFailures()
         QCOMPARE(DesktopOpener::Opened().size(), 0);
         QCOMPARE(left, QStringList());
     }
+    VerifyControlsBack();
+}
+
+// "из CSV" sits beside "из Excel", "в CSV" after "в Excel".
+void TestGoodsOfficeWindow::csvMenus()
+{
+    Start();
+    auto captions = [](QMenu *menu) {
+        QStringList texts;
+        for (const QAction *action : menu->actions())
+            texts << action->text() + QLatin1Char('/') + action->objectName();
+        return texts;
+    };
+    QCOMPARE(captions(Find<QMenu>("MenuImport")),
+             (QStringList{"из Excel/Excel1", "из CSV/ImportCsv"}));
+    QCOMPARE(captions(Find<QMenu>("MenuExport")),
+             (QStringList{"в Excel/ExportExcel", "в CSV/ExportCsv", "в Word/ExportWord",
+                          "Образцы этикеток (PDF)/ExportLabelProofs"}));
+}
+
+// "из CSV": the layout window and a dialog for CSV files, then the same
+// import as from a workbook; a refusal names its cell under the CSV caption.
+void TestGoodsOfficeWindow::csvImport()
+{
+    Start();
+    Find<QLineEdit>("EditSearch")->setText(QStringLiteral("Сыр"));
+    int showings = 0;
+    TGoodsFormatForm::SetTestVisit([&](TGoodsFormatForm &) { ++showings; });
+    Dialogs::QueueFileName(Sheet(QStringLiteral("good.csv")));
+    Trigger(QStringLiteral("ImportCsv"));
+    QCOMPARE(TakeMessages().size(), 0);
+    QCOMPARE(showings, 1);
+    const Dialogs::FileRecord dialog = Dialogs::FileDialogs().last();
+    QCOMPARE(dialog.title, QStringLiteral("Открыть файл CSV"));
+    QVERIFY(!dialog.save);
+    QCOMPARE(dialog.filter, QStringLiteral("Файлы CSV (*.csv)"));
+    VerifyGoodFileImported();
+    VerifyControlsBack();
+
+    const QString before = QueryProject(Project(), kAllGoods);
+    Dialogs::QueueFileName(Sheet(QStringLiteral("quote.csv")));
+    Trigger(QStringLiteral("ImportCsv"));
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).caption, QStringLiteral("Ошибка импорта данных из CSV"));
+    QCOMPARE(messages.at(0).icon, Dialogs::Icon::Error);
+    QVERIFY2(messages.at(0).text.startsWith(QStringLiteral("Строка 2, столбец B: ")),
+             qPrintable(messages.at(0).text));
+    QCOMPARE(QueryProject(Project(), kAllGoods), before);
+    VerifyControlsBack();
+}
+
+// "в CSV" writes the goods the list shows, in its order, to the file chosen
+// in a save dialog; a cancelled dialog writes nothing; a failure is told.
+void TestGoodsOfficeWindow::csvExport()
+{
+    Start();
+    Find<QLineEdit>("EditSearch")->setText(QStringLiteral("с"));
+    const QStringList shown = GridPlus();
+    QVERIFY(shown.size() >= 2 && shown.size() < 7);
+    const QString target = Sheet(QStringLiteral("export.csv"));
+    Dialogs::QueueFileName(target);
+    Trigger(QStringLiteral("ExportCsv"));
+    QCOMPARE(TakeMessages().size(), 0);
+    const Dialogs::FileRecord dialog = Dialogs::FileDialogs().last();
+    QVERIFY(dialog.save);
+    QCOMPARE(dialog.title, QStringLiteral("Сохранить файл CSV"));
+    QCOMPARE(dialog.filter, QStringLiteral("Файлы CSV (*.csv)"));
+    QCOMPARE(DesktopOpener::Opened().size(), 0);
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBFPLU;"));
+    QStringList exported;
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        if (!lines.at(i).isEmpty())
+            exported << QString::fromLatin1(lines.at(i).left(lines.at(i).indexOf(';')));
+    }
+    QCOMPARE(exported, shown);
+    VerifyControlsBack();
+
+    QVERIFY(QFile::remove(target));
+    Trigger(QStringLiteral("ExportCsv")); // cancelled
+    QVERIFY(!QFile::exists(target));
+    QCOMPARE(TakeMessages().size(), 0);
+
+    const QString nowhere = Sheet(QStringLiteral("gone/export.csv"));
+    Dialogs::QueueFileName(nowhere);
+    Trigger(QStringLiteral("ExportCsv"));
+    const QList<Dialogs::MessageRecord> messages = TakeMessages();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages.at(0).caption, QStringLiteral("Ошибка экспорта данных в CSV"));
+    QVERIFY2(messages.at(0).text.contains(nowhere), qPrintable(messages.at(0).text));
     VerifyControlsBack();
 }
 
