@@ -3,14 +3,16 @@
 // many rows with the plain SQLite C API in one transaction.
 #include "BenchMain.h"
 #include "ImportBench.h"
+#include "goods/SheetReader.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
+#include <expat.h>
 #include <sqlite3.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -59,28 +61,43 @@ void MakeSheet()
         std::abort();
 }
 
-// The baseline's first half: the sheet inflated and every XML token visited.
+// The baseline's first half: the sheet and its shared strings inflated in
+// pieces and every XML token visited by expat.
+qint64 WalkXml(zip_t *archive, const char *part)
+{
+    zip_file_t *file = zip_fopen(archive, part, 0);
+    if (!file)
+        std::abort();
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    qint64 tokens = 0;
+    XML_SetUserData(parser, &tokens);
+    XML_SetElementHandler(
+        parser, [](void *data, const char *, const char **) { ++*static_cast<qint64 *>(data); },
+        [](void *data, const char *) { ++*static_cast<qint64 *>(data); });
+    XML_SetCharacterDataHandler(
+        parser, [](void *data, const char *, int) { ++*static_cast<qint64 *>(data); });
+    char piece[64 * 1024];
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file, piece, sizeof piece)) > 0) {
+        if (XML_Parse(parser, piece, int(got), XML_FALSE) != XML_STATUS_OK)
+            std::abort();
+    }
+    if (got < 0 || XML_Parse(parser, nullptr, 0, XML_TRUE) != XML_STATUS_OK)
+        std::abort();
+    XML_ParserFree(parser);
+    zip_fclose(file);
+    return tokens;
+}
+
 qint64 WalkSheetXml()
 {
     int code = 0;
     zip_t *archive = zip_open(QFile::encodeName(g_sheet).constData(), ZIP_RDONLY, &code);
     if (!archive)
         std::abort();
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_stat(archive, "xl/worksheets/sheet1.xml", 0, &stat);
-    QByteArray bytes(qsizetype(stat.size), Qt::Uninitialized);
-    zip_file_t *file = zip_fopen(archive, "xl/worksheets/sheet1.xml", 0);
-    if (!file || zip_fread(file, bytes.data(), stat.size) != zip_int64_t(stat.size))
-        std::abort();
-    zip_fclose(file);
+    const qint64 tokens =
+        WalkXml(archive, "xl/sharedStrings.xml") + WalkXml(archive, "xl/worksheets/sheet1.xml");
     zip_discard(archive);
-    QXmlStreamReader xml(bytes);
-    qint64 tokens = 0;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        ++tokens;
-    }
     return tokens;
 }
 
@@ -109,6 +126,26 @@ void BM_ImportSpreadsheet(benchmark::State &state)
     });
 }
 BENCHMARK(BM_ImportSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reading alone (the sheet's cells as texts) against the walk alone.
+void BM_ReadSpreadsheet(benchmark::State &state)
+{
+    double readMs = 0, walkMs = 0;
+    QElapsedTimer timer;
+    for (auto _ : state) {
+        timer.start();
+        benchmark::DoNotOptimize(WalkSheetXml());
+        walkMs += double(timer.nsecsElapsed()) / 1e6;
+        timer.start();
+        benchmark::DoNotOptimize(ReadSheet(g_sheet).sheet.rowCount);
+        readMs += double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double n = double(state.iterations());
+    state.counters["read_ms"] = readMs / n;
+    state.counters["walk_ms"] = walkMs / n;
+    state.counters["ratio_read_to_walk"] = readMs / walkMs;
+}
+BENCHMARK(BM_ReadSpreadsheet)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

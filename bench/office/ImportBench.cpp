@@ -11,6 +11,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The process's processor time: steadier than the wall clock on a busy machine.
+double CpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+} // namespace
 
 namespace ImportBench {
 
@@ -64,16 +77,20 @@ void TimeImport(benchmark::State &state, const QString &project, const QString &
     db.setDatabaseName(project);
     if (!db.open())
         std::abort();
-    double importMs = 0, baselineMs = 0;
+    double importMs = 0, baselineMs = 0, importCpu = 0, baselineCpu = 0;
     QElapsedTimer timer;
     for (auto _ : state) {
         timer.start();
+        double cpu = CpuMs();
         baseline();
         baselineMs += double(timer.nsecsElapsed()) / 1e6;
+        baselineCpu += CpuMs() - cpu;
 
         timer.start();
+        cpu = CpuMs();
         const GoodsImportResult result = ImportGoodsFromSpreadsheet(db, file, 40);
         importMs += double(timer.nsecsElapsed()) / 1e6;
+        importCpu += CpuMs() - cpu;
         if (!result.ok || result.goodsCount != count) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(result.message));
             std::abort();
@@ -83,6 +100,7 @@ void TimeImport(benchmark::State &state, const QString &project, const QString &
     state.counters["import_ms"] = importMs / n;
     state.counters["baseline_ms"] = baselineMs / n;
     state.counters["ratio_import_to_baseline"] = importMs / baselineMs;
+    state.counters["cpu_ratio"] = importCpu / baselineCpu;
     db.close();
 }
 

@@ -26,8 +26,8 @@ void InsertPlain(const QString &baselineProject, int count,
                  const std::function<void(sqlite3_stmt *, int plu)> &bind);
 
 // Per iteration: baseline(), then the import of file at 40 mm, which must
-// bring count goods. Counters import_ms, baseline_ms and
-// ratio_import_to_baseline.
+// bring count goods. Counters import_ms, baseline_ms,
+// ratio_import_to_baseline and cpu_ratio (the same in processor time).
 void TimeImport(benchmark::State &state, const QString &project, const QString &file, int count,
                 const std::function<void()> &baseline);
 

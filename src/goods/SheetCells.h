@@ -30,8 +30,9 @@ struct SheetCells
         }
     };
     QVector<Row> rows;
-    // Formula cells saved without their result, as the spreadsheet counts
-    // rows and columns (from 1), in row order; their text is empty.
+    // Formula cells of the kept columns saved without their result, as the
+    // spreadsheet counts rows and columns (from 1), in row order; their text
+    // is empty.
     struct Place
     {
         int row = 0;

@@ -1,7 +1,6 @@
 #include "goods/SheetCellsBuilder.h"
 
 #include <algorithm>
-#include <climits>
 
 QString ColumnLetters(int column)
 {
@@ -14,37 +13,63 @@ QString ColumnLetters(int column)
     return letters;
 }
 
+namespace {
+
+// Every kept column of the largest sheet filled once, and half a gigabyte of
+// their texts (a million goods with long names and ingredients take less).
+constexpr std::size_t kHeldCells = std::size_t(SheetCells::kKeptColumns) * 1048576;
+constexpr qint64 kHeldTextBytes = 512ll << 20;
+
+} // namespace
+
+// Widens the used range by the cell; true when the cell may be kept.
+bool SheetCellsBuilder::Take(int row, int column, qsizetype textSize)
+{
+    if (m_top == 0) {
+        m_top = m_bottom = row;
+        m_left = m_right = column;
+    } else {
+        m_top = std::min(m_top, row);
+        m_left = std::min(m_left, column);
+        m_bottom = std::max(m_bottom, row);
+        m_right = std::max(m_right, column);
+    }
+    if (column - m_left >= SheetCells::kKeptColumns)
+        return false;
+    m_heldText += textSize * qint64(sizeof(QChar));
+    if (m_cells.size() + m_uncalculated.size() >= kHeldCells || m_heldText > kHeldTextBytes) {
+        m_full = true;
+        return false;
+    }
+    return true;
+}
+
 void SheetCellsBuilder::Add(int row, int column, const QString &text)
 {
     if (text.isEmpty() || row < 1 || column < 1)
         return;
-    m_cells.push_back({row, column, text});
+    if (Take(row, column, text.size()))
+        m_cells.push_back({row, column, text});
 }
 
 void SheetCellsBuilder::AddUncalculated(int row, int column)
 {
     if (row < 1 || column < 1)
         return;
-    m_uncalculated.push_back({row, column});
+    if (Take(row, column, 0))
+        m_uncalculated.push_back({row, column});
 }
 
 SheetCells SheetCellsBuilder::Build() const
 {
     SheetCells sheet;
-    if (m_cells.empty() && m_uncalculated.empty())
+    if (m_top == 0)
         return sheet;
-    int top = INT_MAX, left = INT_MAX, bottom = 0, right = 0;
-    const auto take = [&](int row, int column) {
-        top = std::min(top, row);
-        left = std::min(left, column);
-        bottom = std::max(bottom, row);
-        right = std::max(right, column);
-    };
-    for (const Cell &cell : m_cells)
-        take(cell.row, cell.column);
-    for (const SheetCells::Place &place : m_uncalculated)
-        take(place.row, place.column);
-    sheet.uncalculated = QVector<SheetCells::Place>(m_uncalculated.begin(), m_uncalculated.end());
+    const int top = m_top, left = m_left, bottom = m_bottom, right = m_right;
+    for (const SheetCells::Place &place : m_uncalculated) {
+        if (place.column - left < SheetCells::kKeptColumns)
+            sheet.uncalculated.append(place);
+    }
     std::sort(sheet.uncalculated.begin(), sheet.uncalculated.end(),
               [](const SheetCells::Place &a, const SheetCells::Place &b) {
                   return a.row != b.row ? a.row < b.row : a.column < b.column;
@@ -60,11 +85,15 @@ SheetCells SheetCellsBuilder::Build() const
         if (cell.column - left < SheetCells::kKeptColumns)
             kept.push_back(&cell);
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [](const Cell *a, const Cell *b) { return a->row < b->row; });
+    // Writers give the cells in row order, which needs no sorting.
+    const auto byRow = [](const Cell *a, const Cell *b) { return a->row < b->row; };
+    if (!std::is_sorted(kept.begin(), kept.end(), byRow))
+        std::stable_sort(kept.begin(), kept.end(), byRow);
     for (const Cell *cell : kept) {
-        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top)
+        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top) {
             sheet.rows.append(SheetCells::Row{cell->row - top, {}});
+            sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
+        }
         QVector<QString> &row = sheet.rows.last().cells;
         const int column = cell->column - left;
         if (row.size() <= column)

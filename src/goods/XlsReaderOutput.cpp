@@ -138,6 +138,8 @@ void XlsReaderOutputDecoder::TakeFrame(quint8 tag, const char *payload, int size
             return;
         }
         m_builder.Add(int(row) + 1, int(column) + 1, text);
+        if (m_builder.Full())
+            m_fault = "more cells than any sheet holds";
         return;
     }
     case F::Uncalculated: {
@@ -152,6 +154,8 @@ void XlsReaderOutputDecoder::TakeFrame(quint8 tag, const char *payload, int size
             return;
         }
         m_builder.AddUncalculated(int(row) + 1, int(column) + 1);
+        if (m_builder.Full())
+            m_fault = "more cells than any sheet holds";
         return;
     }
     case F::Failure: {

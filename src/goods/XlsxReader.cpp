@@ -10,6 +10,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "goods/CutCellText.h"
+#include "goods/SharedStringTable.h"
+#include "goods/XmlPartStream.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -159,6 +163,11 @@ bool FindParts(const ZipArchive &zip, WorkbookParts *parts, QString *error)
     return true;
 }
 
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 // "_x000D_" and the like stand for characters XML cannot carry.
 QString DecodeEscapes(const QString &text)
 {
@@ -177,27 +186,11 @@ QString DecodeEscapes(const QString &text)
     return out;
 }
 
-// The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
-// phonetic hints (<rPh>) are not part of the value.
-QString ReadStringItem(QXmlStreamReader &xml, QLatin1String end)
+// A text of the file with its escapes decoded, looked for in its bytes.
+QString DecodedText(std::string_view utf8)
 {
-    QString text;
-    int phonetic = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("rPh"))
-                ++phonetic;
-            else if (xml.name() == QLatin1String("t") && phonetic == 0)
-                text += xml.readElementText();
-        } else if (token == QXmlStreamReader::EndElement) {
-            if (xml.name() == QLatin1String("rPh"))
-                --phonetic;
-            else if (xml.name() == end)
-                break;
-        }
-    }
-    return DecodeEscapes(text);
+    const QString text = FromUtf8(utf8);
+    return utf8.find("_x") == std::string_view::npos ? text : DecodeEscapes(text);
 }
 
 // Shared strings and styles are optional parts: without one, bytes stay empty.
@@ -206,20 +199,94 @@ bool ReadOptionalPart(const ZipArchive &zip, const QString &part, QByteArray *by
     return part.isEmpty() || !zip.Contains(part) || zip.Read(part, bytes, error);
 }
 
-bool ReadSharedStrings(const ZipArchive &zip, const QString &part, QStringList *strings,
+// The text of <si> or <is>: plain <t>, or the <t> of every rich run; the
+// phonetic hints (<rPh>) are not part of the value. Fed the tokens inside
+// the item; Done() once its end has come.
+class StringItemReader
+{
+public:
+    void Begin(std::string_view end)
+    {
+        m_end = end;
+        m_text.Clear();
+        m_phonetic = 0;
+        m_inText = false;
+        m_open = true;
+    }
+    bool Open() const { return m_open; }
+    // False for an element inside <t>, which holds text only.
+    bool Start(std::string_view name)
+    {
+        if (m_inText)
+            return false;
+        if (name == "rPh")
+            ++m_phonetic;
+        else if (name == "t" && m_phonetic == 0)
+            m_inText = true;
+        return true;
+    }
+    void End(std::string_view name)
+    {
+        if (m_inText)
+            m_inText = false;
+        else if (name == "rPh")
+            --m_phonetic;
+        else if (name == m_end)
+            m_open = false;
+    }
+    void Characters(std::string_view text)
+    {
+        if (m_inText)
+            m_text.Append(text);
+    }
+    const std::string &Text() const { return m_text.Text(); }
+
+private:
+    std::string_view m_end;
+    CutCellText m_text;
+    int m_phonetic = 0;
+    bool m_inText = false;
+    bool m_open = false;
+};
+
+const QString kTextWithElement = QStringLiteral("an element inside a text");
+
+class SharedStringsReader : public XmlPartHandler
+{
+public:
+    explicit SharedStringsReader(SharedStringTable *table) : m_table(table) {}
+
+    void StartElement(std::string_view name, const char **) override
+    {
+        if (!m_item.Open()) {
+            if (name == "si")
+                m_item.Begin("si");
+        } else if (!m_item.Start(name)) {
+            Fail(kTextWithElement);
+        }
+    }
+    void EndElement(std::string_view name) override
+    {
+        if (!m_item.Open())
+            return;
+        m_item.End(name);
+        if (!m_item.Open() && !m_table->Add(m_item.Text()))
+            Fail(QStringLiteral("more shared strings than any workbook holds"));
+    }
+    void Characters(std::string_view text) override { m_item.Characters(text); }
+
+private:
+    SharedStringTable *m_table;
+    StringItemReader m_item;
+};
+
+bool ReadSharedStrings(const ZipArchive &zip, const QString &part, SharedStringTable *strings,
                        QString *error)
 {
-    QByteArray bytes;
-    if (!ReadOptionalPart(zip, part, &bytes, error))
-        return false;
-    if (bytes.isEmpty())
+    if (part.isEmpty() || !zip.Contains(part))
         return true;
-    QXmlStreamReader xml(bytes);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
-            strings->append(ReadStringItem(xml, QLatin1String("si")));
-    }
-    return !ParseXmlFailed(xml, part, error);
+    SharedStringsReader reader(strings);
+    return StreamXmlPart(zip, part, &reader, error);
 }
 
 // For each cell style index: whether its number format shows a date.
@@ -311,6 +378,35 @@ Reference ParseCellReference(QStringView ref, int *row, int *column)
     return Reference::Cell;
 }
 
+// "B12" as writers give it, read without converting it to UTF-16; false for
+// anything else, which takes the general way above.
+bool ReadPlainReference(std::string_view ref, int *row, int *column)
+{
+    std::size_t i = 0;
+    int c = 0;
+    for (; i < ref.size() && i < 3; ++i) {
+        char ch = ref[i];
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - ('a' - 'A'));
+        if (ch < 'A' || ch > 'Z')
+            break;
+        c = c * 26 + (ch - 'A' + 1);
+    }
+    if (i == 0 || i == ref.size() || ref.size() - i > 7 || c > kSheetColumns)
+        return false;
+    int r = 0;
+    for (std::size_t d = i; d < ref.size(); ++d) {
+        if (ref[d] < '0' || ref[d] > '9')
+            return false;
+        r = r * 10 + (ref[d] - '0');
+    }
+    if (r < 1 || r > kSheetRows)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}
+
 // Where a cell past the sheet's end was found, as the file writes it.
 struct OutsidePlace
 {
@@ -320,7 +416,7 @@ struct OutsidePlace
 
 struct SheetContext
 {
-    QStringList sharedStrings;
+    SharedStringTable sharedStrings;
     QVector<bool> dateStyles;
     bool date1904 = false;
     QLocale locale;
@@ -328,47 +424,42 @@ struct SheetContext
 
 // A whole number as writers store most cells ("42", "-7"): already the text
 // NumberCellText would make of it, so it need not be converted at all.
-bool IsPlainInteger(QStringView raw)
+bool IsPlainInteger(std::string_view raw)
 {
-    const QStringView digits = raw.startsWith(u'-') ? raw.mid(1) : raw;
-    if (digits.isEmpty() || digits.size() > 15 || (digits.front() == u'0' && raw.size() != 1))
+    const std::string_view digits = raw.substr(raw.size() > 0 && raw.front() == '-' ? 1 : 0);
+    if (digits.empty() || digits.size() > 15 || (digits.front() == '0' && raw.size() != 1))
         return false;
-    return std::all_of(digits.begin(), digits.end(),
-                       [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The value of a number's text. Plain ASCII forms take std::from_chars,
 // much cheaper than QString::toDouble over a sheet's many cells and, like
 // it, correctly rounded; anything else (spaces, overflow...) is left to Qt.
-bool ReadNumber(const QString &raw, double *value)
+bool ReadNumber(std::string_view raw, double *value)
 {
-    char ascii[64];
-    const qsizetype size = raw.size();
-    bool plain = size > 0 && size < qsizetype(sizeof ascii);
-    for (qsizetype i = 0; plain && i < size; ++i) {
-        const char16_t c = raw.at(i).unicode();
-        plain = (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E';
-        ascii[i] = char(c);
-    }
+    const bool plain =
+        !raw.empty() && raw.size() < 64 && std::all_of(raw.begin(), raw.end(), [](char c) {
+            return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E';
+        });
     if (plain) {
-        const auto [end, status] = std::from_chars(ascii, ascii + size, *value);
-        if (status == std::errc() && end == ascii + size)
+        const auto [end, status] = std::from_chars(raw.data(), raw.data() + raw.size(), *value);
+        if (status == std::errc() && end == raw.data() + raw.size())
             return true;
     }
     bool ok = false;
-    *value = raw.toDouble(&ok);
+    *value = FromUtf8(raw).toDouble(&ok);
     return ok;
 }
 
-QString NumberText(const QString &raw, int style, const SheetContext &context)
+QString NumberText(std::string_view raw, int style, const SheetContext &context)
 {
     const bool date =
         style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
     if (!date && IsPlainInteger(raw))
-        return raw;
+        return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
     double value = 0;
     if (!ReadNumber(raw, &value))
-        return raw;
+        return FromUtf8(raw);
     if (date)
         return DateSerialCellText(value, context.date1904, context.locale);
     return NumberCellText(value, context.locale.decimalPoint().at(0));
@@ -399,123 +490,245 @@ CellType CellTypeOf(QStringView t)
     return CellType::Number;
 }
 
-bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
-               SheetCellsBuilder *builder, QString *error, OutsidePlace *outside)
+// A short ASCII attribute value seen as UTF-16 without allocating (cell
+// references, types, styles); anything else is converted.
+class AttributeText
 {
-    QByteArray bytes;
-    if (!zip.Read(part, &bytes, error))
-        return false;
-    QXmlStreamReader xml(bytes);
-    int row = 0;
-    int column = 0;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        const auto name = xml.name();
-        if (name == QLatin1String("row")) {
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            const Reference read = r.isEmpty()          ? Reference::Cell
-                                   : r.startsWith(u'-') ? Reference::Bad
-                                                        : ParseRowNumber(r, &row);
-            if (r.isEmpty())
-                ++row;
-            if (read == Reference::Bad)
-                row = 0; // its cells count from row 1, as they always have
-            if (read == Reference::Outside || row > kSheetRows) {
-                *outside = {r.isEmpty() ? QString::number(row) : r.toString(), QStringLiteral("A")};
-                return false;
-            }
-            column = 0;
-            continue;
+public:
+    explicit AttributeText(std::string_view utf8)
+    {
+        bool ascii = utf8.size() <= std::size(m_buffer);
+        for (std::size_t i = 0; ascii && i < utf8.size(); ++i) {
+            ascii = static_cast<unsigned char>(utf8[i]) < 0x80;
+            m_buffer[i] = char16_t(utf8[i]);
         }
-        if (name != QLatin1String("c"))
-            continue;
-        int cellRow = row, cellColumn = column + 1;
-        CellType type = CellType::Number;
-        bool textResult = false;
-        int style = -1;
-        {
-            // Not kept past this element: a copy held while the reader moves
-            // on makes it copy its own list at every following element.
-            const QXmlStreamAttributes a = xml.attributes();
-            const auto ref = a.value(QLatin1String("r"));
-            const Reference read =
-                ref.isEmpty() ? Reference::Cell : ParseCellReference(ref, &cellRow, &cellColumn);
-            if (read == Reference::Bad) {
-                *error = QStringLiteral("%1: bad cell reference %2").arg(part, ref.toString());
-                return false;
-            }
-            if (read == Reference::Outside || cellColumn > kSheetColumns) {
-                qsizetype letters = 0;
-                while (letters < ref.size() && ref.at(letters).isLetter())
-                    ++letters;
-                *outside = ref.isEmpty()
-                               ? OutsidePlace{QString::number(cellRow), ColumnLetters(cellColumn)}
-                               : OutsidePlace{ref.mid(letters).toString(),
-                                              ref.left(letters).toString().toUpper()};
-                return false;
-            }
-            type = CellTypeOf(a.value(QLatin1String("t")));
-            textResult = a.value(QLatin1String("t")) == QLatin1String("str");
-            if (a.hasAttribute(QLatin1String("s")))
-                style = a.value(QLatin1String("s")).toInt();
+        if (ascii) {
+            m_view = QStringView(m_buffer, qsizetype(utf8.size()));
+        } else {
+            m_owned = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+            m_view = m_owned;
         }
-        if (cellRow < 1)
-            cellRow = 1;
-        row = cellRow;
-        column = cellColumn;
+    }
+    AttributeText(const AttributeText &) = delete;
+    AttributeText &operator=(const AttributeText &) = delete;
+    QStringView View() const { return m_view; }
 
-        QString raw, inlineText;
-        bool hasValue = false;
-        bool hasFormula = false;
-        while (!xml.atEnd()) {
-            const auto token = xml.readNext();
-            if (token == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("v")) {
-                    raw = xml.readElementText();
-                    hasValue = true;
-                } else if (xml.name() == QLatin1String("is")) {
-                    inlineText = ReadStringItem(xml, QLatin1String("is"));
-                } else if (xml.name() == QLatin1String("f")) {
-                    hasFormula = true;
-                    xml.skipCurrentElement();
-                } else {
-                    xml.skipCurrentElement();
-                }
-            } else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("c")) {
-                break;
-            }
-        }
+private:
+    char16_t m_buffer[32];
+    QString m_owned;
+    QStringView m_view;
+};
 
+class CellsReader : public XmlPartHandler
+{
+public:
+    CellsReader(const SheetContext &context, SheetCellsBuilder *builder, OutsidePlace *outside)
+        : m_context(context), m_builder(builder), m_outside(outside)
+    {
+    }
+
+    void StartElement(std::string_view name, const char **attributes) override
+    {
+        ++m_depth;
+        if (m_skipTo > 0)
+            return;
+        if (m_inValue) {
+            Fail(kTextWithElement);
+        } else if (m_item.Open()) {
+            if (!m_item.Start(name))
+                Fail(kTextWithElement);
+        } else if (m_cellDepth > 0) {
+            StartInCell(name);
+        } else if (name == "row") {
+            StartRow(attributes);
+        } else if (name == "c") {
+            StartCell(attributes);
+        }
+    }
+
+    void EndElement(std::string_view name) override
+    {
+        const int depth = m_depth--;
+        if (m_skipTo > 0) {
+            if (depth == m_skipTo)
+                m_skipTo = 0;
+            return;
+        }
+        if (m_inValue) {
+            m_inValue = false;
+        } else if (m_item.Open()) {
+            m_item.End(name);
+            if (!m_item.Open())
+                m_inline = m_item.Text();
+        } else if (depth == m_cellDepth) {
+            m_cellDepth = 0;
+            EndCell();
+        }
+    }
+
+    void Characters(std::string_view text) override
+    {
+        if (m_inValue)
+            m_raw.Append(text);
+        else if (m_item.Open())
+            m_item.Characters(text);
+    }
+
+private:
+    void StartRow(const char **attributes)
+    {
+        const AttributeText r(Attribute(attributes, "r"));
+        const QStringView view = r.View();
+        const Reference read = view.isEmpty()          ? Reference::Cell
+                               : view.startsWith(u'-') ? Reference::Bad
+                                                       : ParseRowNumber(view, &m_row);
+        if (view.isEmpty())
+            ++m_row;
+        if (read == Reference::Bad)
+            m_row = 0; // its cells count from row 1, as they always have
+        if (read == Reference::Outside || m_row > kSheetRows) {
+            *m_outside = {view.isEmpty() ? QString::number(m_row) : view.toString(),
+                          QStringLiteral("A")};
+            Fail(QStringLiteral("a row outside any sheet"));
+            return;
+        }
+        m_column = 0;
+    }
+
+    void StartCell(const char **attributes)
+    {
+        m_cellRow = m_row;
+        m_cellColumn = m_column + 1;
+        const std::string_view refText = Attribute(attributes, "r");
+        if (refText.empty() || !ReadPlainReference(refText, &m_cellRow, &m_cellColumn))
+            StartOddCell(refText);
+        if (Failed())
+            return;
+        const std::string_view t = Attribute(attributes, "t");
+        m_type = t.empty() ? CellType::Number : CellTypeOf(AttributeText(t).View());
+        m_textResult = t == "str";
+        bool styled = false;
+        const std::string_view s = Attribute(attributes, "s", &styled);
+        m_style = styled ? AttributeText(s).View().toInt() : -1;
+        if (m_cellRow < 1)
+            m_cellRow = 1;
+        m_row = m_cellRow;
+        m_column = m_cellColumn;
+        m_cellDepth = m_depth;
+        m_raw.Clear();
+        m_inline.clear();
+        m_hasValue = false;
+        m_hasFormula = false;
+    }
+
+    // A cell without a reference, or with one in any other form.
+    void StartOddCell(std::string_view refText)
+    {
+        const AttributeText ref(refText);
+        const QStringView view = ref.View();
+        const Reference read =
+            view.isEmpty() ? Reference::Cell : ParseCellReference(view, &m_cellRow, &m_cellColumn);
+        if (read == Reference::Bad) {
+            Fail(QStringLiteral("bad cell reference %1").arg(view.toString()));
+            return;
+        }
+        if (read == Reference::Outside || m_cellColumn > kSheetColumns) {
+            qsizetype letters = 0;
+            while (letters < view.size() && view.at(letters).isLetter())
+                ++letters;
+            *m_outside = view.isEmpty()
+                             ? OutsidePlace{QString::number(m_cellRow), ColumnLetters(m_cellColumn)}
+                             : OutsidePlace{view.mid(letters).toString(),
+                                            view.left(letters).toString().toUpper()};
+            Fail(QStringLiteral("a cell outside any sheet"));
+        }
+    }
+
+    void StartInCell(std::string_view name)
+    {
+        if (name == "v") {
+            m_raw.Clear();
+            m_inValue = true;
+            m_hasValue = true;
+        } else if (name == "is") {
+            m_item.Begin("is");
+        } else {
+            m_hasFormula = m_hasFormula || name == "f";
+            m_skipTo = m_depth;
+        }
+    }
+
+    void EndCell()
+    {
+        const std::string_view raw = m_raw.Text();
         QString text;
-        if (type == CellType::InlineString) {
-            text = inlineText;
-        } else if (hasFormula && (!hasValue || (raw.isEmpty() && !textResult))) {
+        if (m_type == CellType::InlineString) {
+            text = DecodedText(m_inline);
+        } else if (m_hasFormula && (!m_hasValue || (raw.empty() && !m_textResult))) {
             // Saved by a program that does not calculate (no <v>, or an
             // empty one where only a text result may be empty): the value
             // is unknown, which is not the same as empty.
-            builder->AddUncalculated(cellRow, cellColumn);
-            continue;
-        } else if (!hasValue) {
-            continue; // a styled empty cell
-        } else if (type == CellType::SharedString) {
-            bool ok = false;
-            const int index = raw.toInt(&ok);
-            if (!ok || index < 0 || index >= context.sharedStrings.size()) {
-                *error = QStringLiteral("%1: shared string %2 does not exist").arg(part, raw);
-                return false;
+            m_builder->AddUncalculated(m_cellRow, m_cellColumn);
+            CheckHeld();
+            return;
+        } else if (!m_hasValue) {
+            return; // a styled empty cell
+        } else if (m_type == CellType::SharedString) {
+            int index = -1;
+            const char *end = raw.data() + raw.size();
+            const auto read = std::from_chars(raw.data(), end, index);
+            bool ok = !raw.empty() && read.ec == std::errc() && read.ptr == end;
+            if (!ok) // anything but plain digits as Qt reads it
+                index = FromUtf8(raw).toInt(&ok);
+            if (!ok || index < 0 || index >= m_context.sharedStrings.Size()) {
+                Fail(QStringLiteral("shared string %1 does not exist").arg(FromUtf8(raw)));
+                return;
             }
-            text = context.sharedStrings.at(index);
-        } else if (type == CellType::Text) {
-            text = DecodeEscapes(raw);
-        } else if (type == CellType::IsoDate) {
-            text = IsoDateText(raw, context.locale);
+            text = DecodedText(m_context.sharedStrings.At(index));
+        } else if (m_type == CellType::Text) {
+            text = DecodedText(raw);
+        } else if (m_type == CellType::IsoDate) {
+            text = IsoDateText(FromUtf8(raw), m_context.locale);
         } else {
-            text = NumberText(raw, style, context);
+            text = NumberText(raw, m_style, m_context);
         }
-        builder->Add(cellRow, cellColumn, text);
+        m_builder->Add(m_cellRow, m_cellColumn, text);
+        CheckHeld();
     }
-    return !ParseXmlFailed(xml, part, error);
+
+    void CheckHeld()
+    {
+        if (m_builder->Full())
+            Fail(QStringLiteral("more cells than any sheet holds"));
+    }
+
+    const SheetContext &m_context;
+    SheetCellsBuilder *m_builder;
+    OutsidePlace *m_outside;
+    int m_depth = 0;
+    int m_skipTo = 0;    // the depth of an element skipped whole, 0 for none
+    int m_cellDepth = 0; // the depth of the open <c>, 0 outside any
+    int m_row = 0;
+    int m_column = 0;
+    // The open cell.
+    int m_cellRow = 0;
+    int m_cellColumn = 0;
+    CellType m_type = CellType::Number;
+    bool m_textResult = false;
+    int m_style = -1;
+    CutCellText m_raw;
+    bool m_inValue = false;
+    StringItemReader m_item;
+    std::string m_inline;
+    bool m_hasValue = false;
+    bool m_hasFormula = false;
+};
+
+bool ReadCells(const ZipArchive &zip, const QString &part, const SheetContext &context,
+               SheetCellsBuilder *builder, QString *error, OutsidePlace *outside)
+{
+    CellsReader reader(context, builder, outside);
+    return StreamXmlPart(zip, part, &reader, error);
 }
 
 } // namespace

@@ -5,6 +5,17 @@
 
 #include <zip.h>
 
+namespace {
+
+// A part claiming more than a gigabyte is a damaged or hostile file.
+constexpr zip_uint64_t kLargestPart = 1ull << 30;
+constexpr zip_uint64_t kLargestRatio = 1000;
+// Small parts are never counted as bombs, whatever their ratio.
+constexpr zip_uint64_t kRatioFloor = 1ull << 20;
+constexpr qsizetype kPiece = 64 * 1024;
+
+} // namespace
+
 ZipArchive::~ZipArchive()
 {
     if (m_zip)
@@ -43,7 +54,7 @@ bool ZipArchive::Contains(const QString &name) const
     return m_zip && Locate(name) >= 0;
 }
 
-bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) const
+bool ZipArchive::Stream(const QString &name, const Sink &sink, QString *error) const
 {
     const zip_int64_t index = m_zip ? Locate(name) : -1;
     if (index < 0) {
@@ -52,14 +63,20 @@ bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) co
     }
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0
-        || !(stat.valid & ZIP_STAT_SIZE)) {
+    if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)
+        || !(stat.valid & ZIP_STAT_COMP_SIZE)) {
         *error = QStringLiteral("part %1 has no size").arg(name);
         return false;
     }
-    // A part claiming more than a gigabyte is a damaged or hostile file.
-    if (stat.size > (1ull << 30)) {
+    if (stat.size > kLargestPart) {
         *error = QStringLiteral("part %1 is too large").arg(name);
+        return false;
+    }
+    if (stat.size > kRatioFloor && stat.size / kLargestRatio > stat.comp_size) {
+        *error = QStringLiteral("part %1 inflates %2 bytes to %3")
+                     .arg(name)
+                     .arg(stat.comp_size)
+                     .arg(stat.size);
         return false;
     }
     zip_file_t *file = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
@@ -67,19 +84,55 @@ bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error) co
         *error = QString::fromUtf8(zip_strerror(m_zip));
         return false;
     }
-    bytes->resize(qsizetype(stat.size));
-    zip_int64_t done = 0;
-    while (done < zip_int64_t(stat.size)) {
-        const zip_int64_t got =
-            zip_fread(file, bytes->data() + done, stat.size - zip_uint64_t(done));
-        if (got <= 0)
+    char piece[kPiece];
+    zip_uint64_t done = 0;
+    bool ok = true;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file, piece, sizeof piece);
+        if (got < 0) {
+            *error =
+                QStringLiteral("part %1: %2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+            ok = false;
             break;
-        done += got;
+        }
+        if (got == 0)
+            break;
+        done += zip_uint64_t(got);
+        // libzip goes on inflating past the recorded size until the data
+        // ends: a part that lies about its size stops at the first piece.
+        if (done > stat.size) {
+            *error = QStringLiteral("part %1 inflates past its recorded %2 bytes")
+                         .arg(name)
+                         .arg(stat.size);
+            ok = false;
+            break;
+        }
+        if (!sink(piece, qsizetype(got))) {
+            ok = false;
+            break;
+        }
     }
-    const bool ok = done == zip_int64_t(stat.size);
-    if (!ok)
+    if (ok && done != stat.size) {
         *error =
-            QStringLiteral("part %1: %2").arg(name, QString::fromUtf8(zip_file_strerror(file)));
+            QStringLiteral("part %1 ends after %2 of %3 bytes").arg(name).arg(done).arg(stat.size);
+        ok = false;
+    }
     zip_fclose(file);
     return ok;
+}
+
+bool ZipArchive::Read(const QString &name, QByteArray *bytes, QString *error, qint64 largest) const
+{
+    bytes->clear();
+    return Stream(
+        name,
+        [&](const char *data, qsizetype size) {
+            if (bytes->size() + size > largest) {
+                *error = QStringLiteral("part %1 is too large").arg(name);
+                return false;
+            }
+            bytes->append(data, size);
+            return true;
+        },
+        error);
 }

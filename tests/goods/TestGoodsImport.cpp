@@ -1,8 +1,10 @@
 #include "goods/GoodsImport.h"
 #include "goods/GoodsImportRules.h"
+#include "goods/GoodsImportTexts.h"
 #include "goods/PriceText.h"
 #include "project/ProjectImages.h"
 
+#include "BombSheets.h"
 #include "GoodsFixture.h"
 #include "OfficePython.h"
 
@@ -42,10 +44,14 @@ private slots:
     void farReferences_data();
     void farReferences();
     void allOrNothing();
+    void bombs_data();
+    void bombs();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QStringList GoodsRows() const;
+    void ImportBounded(const QString &path, int milliseconds, QByteArray *before,
+                       GoodsImportResult *result);
     QTemporaryDir m_dir;
     QSqlDatabase m_db;
 };
@@ -465,6 +471,25 @@ void TestGoodsImport::farReferences_data()
     QTest::newRow("2000 rows reaching column XFD") << "wide_rows.xlsx" << QString() << 2000;
 }
 
+// Imports `path` with the project's bytes taken before; fails past
+// `milliseconds` or when the process's peak memory passes 400 MB.
+void TestGoodsImport::ImportBounded(const QString &path, int milliseconds, QByteArray *before,
+                                    GoodsImportResult *result)
+{
+    QFile project(Path(QStringLiteral("project.mdb")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    *before = project.readAll();
+    project.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    *result = ImportGoodsFromSpreadsheet(m_db, path, 30);
+    QVERIFY2(timer.elapsed() < milliseconds, qPrintable(QString::number(timer.elapsed())));
+    rusage usage{};
+    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+}
+
 // References at and past the sheet's end: past it the import stops with the
 // cell's place and the project file stays byte for byte; up to it the import
 // reads what it needs, quickly and without sizing anything by the reference.
@@ -473,18 +498,11 @@ void TestGoodsImport::farReferences()
     QFETCH(QString, file);
     QFETCH(QString, named);
     QFETCH(int, goods);
-    QFile project(Path(QStringLiteral("project.mdb")));
-    QVERIFY(project.open(QIODevice::ReadOnly));
-    const QByteArray before = project.readAll();
-    project.close();
-
-    QElapsedTimer timer;
-    timer.start();
-    const GoodsImportResult result = ImportGoodsFromSpreadsheet(m_db, Path(file), 30);
-    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
-    rusage usage{};
-    QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    QByteArray before;
+    GoodsImportResult result;
+    ImportBounded(Path(file), 20000, &before, &result);
+    if (QTest::currentTestFailed())
+        return;
     if (named.isEmpty()) {
         QVERIFY2(result.ok, qPrintable(result.message));
         QCOMPARE(result.goodsCount, goods);
@@ -494,6 +512,101 @@ void TestGoodsImport::farReferences()
     QVERIFY2(result.message.startsWith(named), qPrintable(result.message));
     QVERIFY2(result.message.endsWith(QStringLiteral("Справочник товаров не изменён.")),
              qPrintable(result.message));
+    QFile project(Path(QStringLiteral("project.mdb")));
+    QVERIFY(project.open(QIODevice::ReadOnly));
+    QCOMPARE(project.readAll(), before);
+}
+
+// Hostile .xlsx files, small on disk and huge once inflated: each ends within
+// seconds and a bounded memory with the damaged-file message and the project
+// file byte for byte as it was, or, for a cell longer than any column holds,
+// is read with the cell cut.
+void TestGoodsImport::bombs_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("price"); // of the one good read; empty: refused
+
+    using namespace BombSheets;
+    QByteArray piece;
+    const ZipEntry strings = Strings();
+
+    QTest::newRow("1 GB of spaces")
+        << Workbook(Sheet(SheetHead(), QByteArray(1 << 20, ' '), kGigabyte >> 20), strings)
+        << QString();
+
+    // Elements that deflate well under a bomb's ratio: read through in
+    // pieces, a gigabyte of them ends in seconds and holds nothing.
+    const quint64 elementPieces =
+        Megabytes("<x a=\"" + Varied(290, "abcdefgh") + "\"/>", kGigabyte, &piece);
+    QTest::newRow("1 GB of elements")
+        << Workbook(Sheet(SheetHead(), piece, elementPieces), strings) << QStringLiteral("12.50");
+
+    ZipEntry lying = Sheet(SheetHead(), QByteArray(1 << 20, ' '), kGigabyte >> 20);
+    lying.recordedSize = 1 << 20;
+    QTest::newRow("part recording less than it inflates") << Workbook(lying, strings) << QString();
+
+    const quint64 stringPieces = Megabytes(
+        "<si><t>" + Varied(290, "abcdefghijklmnopqrstuvwxyz") + "</t></si>", kGigabyte, &piece);
+    QTest::newRow("1 GB of shared strings")
+        << Workbook(Sheet(SheetHead()), Strings(piece, stringPieces)) << QString();
+
+    // 100 MB of digits after "7.5000": the cell is cut to what a column
+    // holds and read as the same price.
+    const quint64 digitPieces = Megabytes(Varied(300, "0123456789"), 100'000'000, &piece);
+    QTest::newRow("100 MB price cell") << Workbook(
+        Sheet(SheetHead("<c r=\"D2\"><v>7.5000"), piece, digitPieces, "</v></c>" + kSheetTail),
+        strings) << QStringLiteral("7.50");
+
+    // Well formed, but nested far deeper than any workbook part.
+    QTest::newRow("deep nesting") << Workbook(
+        Sheet(SheetHead() + QByteArray("<x>").repeated(100000), {}, 0,
+              QByteArray("</x>").repeated(100000) + kSheetTail),
+        strings) << QString();
+
+    // Each entity ten of the one before: a billion characters from "&j;".
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">";
+    for (char entity = 'b'; entity <= 'j'; ++entity) {
+        const QByteArray previous = QByteArray("&") + char(entity - 1) + ";";
+        laughs += QByteArray("<!ENTITY ") + entity + " \"" + previous.repeated(10) + "\">";
+    }
+    laughs += "]>";
+    QTest::newRow("entity declarations")
+        << Workbook(Sheet(laughs + SheetHead().mid(21).replace("<v>7</v>", "<v>&j;</v>")), strings)
+        << QString();
+}
+
+void TestGoodsImport::bombs()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, price);
+    price.replace(QLatin1Char('.'), QLocale().decimalPoint());
+    const QString path = Path(QStringLiteral("bomb.xlsx"));
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(file), file.size());
+    }
+    file.clear();
+    QByteArray before;
+    GoodsImportResult result;
+    ImportBounded(path, 60000, &before, &result);
+    if (QTest::currentTestFailed())
+        return;
+
+    if (!price.isEmpty()) {
+        QVERIFY2(result.ok, qPrintable(result.message));
+        QCOMPARE(result.goodsCount, 1);
+        QSqlQuery query(m_db);
+        QVERIFY(query.exec(QStringLiteral("select PLU, Name, Price from Goods")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 7);
+        QCOMPARE(query.value(1).toString(), QStringLiteral("Milk"));
+        QCOMPARE(query.value(2).toString(), price);
+        return;
+    }
+    QVERIFY(!result.ok);
+    QCOMPARE(result.message, GoodsImportTexts::ReadFailed(SheetReadError::Damaged, path));
+    QFile project(Path(QStringLiteral("project.mdb")));
     QVERIFY(project.open(QIODevice::ReadOnly));
     QCOMPARE(project.readAll(), before);
 }

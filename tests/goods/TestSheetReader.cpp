@@ -1,3 +1,4 @@
+#include "goods/CutCellText.h"
 #include "goods/SheetReader.h"
 
 #include "OfficePython.h"
@@ -24,6 +25,8 @@ private slots:
     void uncalculated();
     void failures_data();
     void failures();
+    void cutCellText_data();
+    void cutCellText();
 
 private:
     QString Path(const QString &name) const { return m_dir.filePath(name); }
@@ -239,6 +242,40 @@ void TestSheetReader::failures()
     QCOMPARE(int(result.error), error);
     QVERIFY(!result.detail.isEmpty());
     QCOMPARE(result.sheet.rowCount, 0);
+}
+
+void TestSheetReader::cutCellText_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("piece"); // bytes handed over at a time
+
+    const int cut = int(CutCellText::kCharacters);
+    QTest::newRow("shorter than the cut") << "a" << 100 << 7;
+    QTest::newRow("exactly the cut") << "a" << cut << 1000;
+    QTest::newRow("ASCII past the cut") << "a" << cut + 5000 << 1000;
+    QTest::newRow("Cyrillic, pieces splitting characters") << "Я" << cut + 3 << 7;
+    QTest::newRow("outside the BMP, pieces splitting characters")
+        << QString::fromUcs4(U"\U0001F95B") << cut * 2 << 5;
+}
+
+// A cell's text arriving in pieces keeps its first characters whole, however
+// the pieces split them, and nothing past the cut.
+void TestSheetReader::cutCellText()
+{
+    QFETCH(QString, character);
+    QFETCH(int, count);
+    QFETCH(int, piece);
+    const QByteArray whole = character.repeated(count).toUtf8();
+    CutCellText text;
+    text.Append("stale");
+    text.Clear();
+    for (qsizetype at = 0; at < whole.size(); at += piece) {
+        const QByteArray part = whole.mid(at, piece);
+        text.Append(std::string_view(part.constData(), std::size_t(part.size())));
+    }
+    const QString kept = QString::fromStdString(text.Text());
+    QCOMPARE(kept, character.repeated(std::min(count, int(CutCellText::kCharacters))));
 }
 
 QTEST_GUILESS_MAIN(TestSheetReader)
