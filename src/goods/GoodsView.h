@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ShownGoods.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QObject>
@@ -58,6 +60,10 @@ public:
     // Reads every good; false with the engine's text when the table cannot be
     // read (the view is then empty). Search and order are kept.
     bool Load(const QSqlDatabase &db, QString *error);
+    // Load in two halves: the rows read on any thread with that thread's own
+    // connection (empty on failure), then put in place on the view's thread.
+    static bool ReadRows(const QSqlDatabase &db, std::vector<GoodsViewRow> *rows, QString *error);
+    void Install(std::vector<GoodsViewRow> rows);
     void Clear();
     // After a write of the good `id`: reads it again (drops it when gone).
     // `replacedId` names the row's former ID when the write changed it.
@@ -95,6 +101,8 @@ public:
     // "select <columns> from Goods" narrowed to the shown goods, in list
     // order; the full rows for the walkers, forward only. Check isActive()/lastError().
     QSqlQuery Select(const QSqlDatabase &db, const QString &columns = QStringLiteral("*")) const;
+    // The same goods as a value a worker thread can take.
+    ShownGoods Shown() const;
 
 signals:
     // Around every change of the shown rows or their order.

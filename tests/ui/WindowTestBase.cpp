@@ -2,6 +2,7 @@
 
 #include "project/ProjectImages.h"
 #include "scales/SearchStop.h"
+#include "ui/BusyState.h"
 #include "ui/ScalesPage.h"
 
 #include <QDir>
@@ -110,4 +111,10 @@ QString QueryProject(const QString &path, const QString &sql)
     }
     QSqlDatabase::removeDatabase(name);
     return result;
+}
+
+bool WindowTestBase::WaitForWork()
+{
+    // The timeout only bounds a hung worker.
+    return QTest::qWaitFor([this] { return !m_form || !m_form->Busy().IsBusy(); }, 300000);
 }
