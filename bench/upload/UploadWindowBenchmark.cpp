@@ -54,7 +54,10 @@ void BM_UploadFromWindow(benchmark::State &state)
             const Heartbeat heartbeat;
             QTest::mouseClick(upload, Qt::LeftButton);
             // The click returns at once; the upload ends when it lets go of the window.
-            QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000);
+            if (!QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000)) {
+                state.SkipWithError("the upload did not end");
+                break;
+            }
             gap = heartbeat.LongestGap();
             peak = heartbeat.PeakRss();
         }

@@ -80,7 +80,10 @@ void MeasureJob(benchmark::State &state, const std::function<void()> &start,
         {
             const Heartbeat heartbeat;
             start();
-            QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000);
+            if (!QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000)) {
+                state.SkipWithError("the job did not end");
+                break;
+            }
             gap = heartbeat.LongestGap();
         }
         const double run = std::chrono::duration<double>(SteadyClock::now() - begin).count();
