@@ -105,12 +105,6 @@ void MeasureJob(benchmark::State &state, const std::function<void()> &start,
     state.counters["gap_ratio"] = Median(gaps) / Median(idleGaps);
 }
 
-bool OnlyMessage(const QString &text)
-{
-    const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
-    return shown.size() == 1 && shown.first().text == text;
-}
-
 void Trigger(const char *action)
 {
     window->SheetGoods()->findChild<QAction *>(QString::fromLatin1(action))->trigger();
@@ -141,12 +135,29 @@ void BM_ExportExcel(benchmark::State &state)
         [] { return Dialogs::Messages().isEmpty() && DesktopOpener::Opened().size() == 1; });
 }
 
+// The generated names hold letters the scales' language of the run may lack:
+// the question about them is answered "Да", as a user goes on.
+void AnswerUnshownText()
+{
+    Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+}
+
+bool LastMessageIs(const QString &text)
+{
+    const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
+    return !shown.isEmpty() && shown.last().text == text;
+}
+
 void BM_UsbExport(benchmark::State &state)
 {
     MeasureJob(
-        state, [] { Click(window, "ButtonSaveToFlash"); },
+        state,
         [] {
-            return OnlyMessage(
+            AnswerUnshownText();
+            Click(window, "ButtonSaveToFlash");
+        },
+        [] {
+            return LastMessageIs(
                 QStringLiteral("Запись на USB-Flash произведена успешно. Отключите "
                                "USB-Flash от компьютера и вставьте в разъем весов."));
         });
@@ -156,8 +167,12 @@ void BM_Upload(benchmark::State &state)
 {
     window->Pages()->setCurrentWidget(window->SheetScales());
     MeasureJob(
-        state, [] { Click(window->SheetScales(), "ButtonSaveToScales"); },
-        [] { return OnlyMessage(QStringLiteral("Выгрузка данных произведена успешно")); });
+        state,
+        [] {
+            AnswerUnshownText();
+            Click(window->SheetScales(), "ButtonSaveToScales");
+        },
+        [] { return LastMessageIs(QStringLiteral("Выгрузка данных произведена успешно")); });
 }
 
 BENCHMARK(BM_Import50k)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -43,11 +43,17 @@ void FlashExport::SetMediaSource(const QString &mountInfo, const QString &sysBlo
 
 void FlashExport::ButtonFlashClick(PageContext &context)
 {
-    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash)
-        || !ConfirmUnshownText(context, kCaption))
+    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash))
         return;
     auto busy = std::make_shared<BusyState::Hold>(context.Busy());
+    AskUnshownText(context, context.Window(), kCaption, [&context, busy](bool goOn) {
+        if (goOn)
+            Export(context, busy);
+    });
+}
 
+void FlashExport::Export(PageContext &context, std::shared_ptr<BusyState::Hold> busy)
+{
     ShownGoodsScaleData::Request request;
     request.projectPath = context.ProjectDatabase().databaseName();
     request.shown = context.Goods().Shown();

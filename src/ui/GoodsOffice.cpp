@@ -228,7 +228,11 @@ void GoodsOffice::ApplyImport(const QString &projectPath,
             m_context.Goods().Install(std::move(applied.rows));
             if (!applied.read)
                 Dialogs::Error(m_context.Window(), applied.readError, GoodsImportTexts::Caption());
-            finished(ImportOutcome::Replaced);
+            // The page's follow-up (key rows, current good) in an event of
+            // its own, so the window gets a turn in between.
+            QMetaObject::invokeMethod(
+                this, [busy, finished] { finished(ImportOutcome::Replaced); },
+                Qt::QueuedConnection);
         });
 }
 

@@ -691,9 +691,17 @@ struct UploadOutcome
 
 void ScalesPage::ButtonSaveToScalesClick()
 {
-    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales)
-        || !ConfirmUnshownText(m_context, QStringLiteral("Выгрузить в весы")))
+    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales))
         return;
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
+    AskUnshownText(m_context, this, QStringLiteral("Выгрузить в весы"), [this, busy](bool goOn) {
+        if (goOn)
+            StartUpload(busy);
+    });
+}
+
+void ScalesPage::StartUpload(std::shared_ptr<BusyState::Hold> busy)
+{
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
     QVector<UploadTarget> targets;
@@ -710,7 +718,7 @@ void ScalesPage::ButtonSaveToScalesClick()
     progressBar->setValue(0);
     progressBar->show();
 
-    run->busy = std::make_shared<BusyState::Hold>(m_context.Busy());
+    run->busy = std::move(busy);
     LockScalesPage();
     run->rememberedRow = gridScales->currentIndex().row();
 

@@ -2,6 +2,8 @@
 
 #include "scales/ScaleRow.h"
 #include "scales/ScaleSearch.h"
+#include "ui/BusyState.h"
+
 #include <QList>
 #include <QPoint>
 #include <QVector>
@@ -77,6 +79,8 @@ private:
     // The check of every listed scale; after() runs once it has ended.
     void RunCheck(std::function<void()> after);
     // The upload's second half: the built data sent to every used scale.
+    // The upload after its questions: the targets, the data built, then sent.
+    void StartUpload(std::shared_ptr<BusyState::Hold> busy);
     void SendToScales(std::shared_ptr<UploadRun> run, const ShownGoodsScaleData &built);
     void FinishUpload(const UploadRun &run);
     void OpenPanel(const QString &caption);
