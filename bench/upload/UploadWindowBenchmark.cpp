@@ -45,6 +45,9 @@ void BM_UploadFromWindow(benchmark::State &state)
     std::vector<double> gaps, idleGaps, runs, rises;
     for (auto _ : state) {
         Dialogs::Reset();
+        // The generated names hold letters the scales' language of the run
+        // may lack: the question about them is answered "Да".
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
         QCoreApplication::processEvents();
         const qint64 before = CurrentRssBytes();
         const auto start = SteadyClock::now();
@@ -63,9 +66,9 @@ void BM_UploadFromWindow(benchmark::State &state)
         }
         const double run = std::chrono::duration<double>(SteadyClock::now() - start).count();
         const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
-        if (shown.size() != 1
-            || shown.first().text != QStringLiteral("Выгрузка данных произведена успешно")) {
-            state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.first().text));
+        if (shown.isEmpty()
+            || shown.last().text != QStringLiteral("Выгрузка данных произведена успешно")) {
+            state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.last().text));
             break;
         }
         const double idleGap = IdleGap(run);
