@@ -9,7 +9,9 @@
 
 #include "BenchTiming.h"
 #include "BenchWindow.h"
+#include "Heartbeat.h"
 #include "RawScaleClient.h"
+#include "ui/BusyState.h"
 #include "ui/Dialogs.h"
 #include "ui/TMainForm.h"
 
@@ -32,39 +34,6 @@ constexpr int kGoods = 100000;
 
 TMainForm *window = nullptr;
 
-// Ticks every 5 ms on the window's thread while it lives.
-class Heartbeat
-{
-public:
-    Heartbeat()
-    {
-        m_ticks.push_back(SteadyClock::now());
-        m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_ticks.push_back(SteadyClock::now());
-            m_peakRss = std::max(m_peakRss, CurrentRssBytes());
-        });
-        m_timer.start(5);
-    }
-    // The longest gap in seconds, counting the end as a last tick.
-    double LongestGap() const
-    {
-        double longest = 0;
-        std::vector<SteadyClock::time_point> ticks = m_ticks;
-        ticks.push_back(SteadyClock::now());
-        for (size_t i = 1; i < ticks.size(); ++i)
-            longest =
-                std::max(longest, std::chrono::duration<double>(ticks[i] - ticks[i - 1]).count());
-        return longest;
-    }
-    qint64 PeakRss() const { return m_peakRss; }
-
-private:
-    QTimer m_timer;
-    std::vector<SteadyClock::time_point> m_ticks;
-    qint64 m_peakRss = 0;
-};
-
 void BM_UploadFromWindow(benchmark::State &state)
 {
     auto *upload =
@@ -76,6 +45,9 @@ void BM_UploadFromWindow(benchmark::State &state)
     std::vector<double> gaps, idleGaps, runs, rises;
     for (auto _ : state) {
         Dialogs::Reset();
+        // The generated names hold letters the scales' language of the run
+        // may lack: the question about them is answered "Да".
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
         QCoreApplication::processEvents();
         const qint64 before = CurrentRssBytes();
         const auto start = SteadyClock::now();
@@ -84,24 +56,22 @@ void BM_UploadFromWindow(benchmark::State &state)
         {
             const Heartbeat heartbeat;
             QTest::mouseClick(upload, Qt::LeftButton);
+            // The click returns at once; the upload ends when it lets go of the window.
+            if (!QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000)) {
+                state.SkipWithError("the upload did not end");
+                break;
+            }
             gap = heartbeat.LongestGap();
             peak = heartbeat.PeakRss();
         }
         const double run = std::chrono::duration<double>(SteadyClock::now() - start).count();
         const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
-        if (shown.size() != 1
-            || shown.first().text != QStringLiteral("Выгрузка данных произведена успешно")) {
-            state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.first().text));
+        if (shown.isEmpty()
+            || shown.last().text != QStringLiteral("Выгрузка данных произведена успешно")) {
+            state.SkipWithError(shown.isEmpty() ? "no message" : qPrintable(shown.last().text));
             break;
         }
-        double idleGap = 0;
-        {
-            const Heartbeat heartbeat;
-            QEventLoop idle;
-            QTimer::singleShot(int(run * 1000), &idle, &QEventLoop::quit);
-            idle.exec();
-            idleGap = heartbeat.LongestGap();
-        }
+        const double idleGap = IdleGap(run);
         state.SetIterationTime(run);
         gaps.push_back(gap);
         idleGaps.push_back(idleGap);

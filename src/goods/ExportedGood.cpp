@@ -8,7 +8,13 @@
 bool ReadExportedGoods(const QSqlDatabase &db, const GoodsView &view,
                        std::vector<ExportedGood> *goods, QString *error)
 {
-    QSqlQuery query = view.Select(
+    return ReadExportedGoods(db, view.Shown(), goods, error);
+}
+
+bool ReadExportedGoods(const QSqlDatabase &db, const ShownGoods &shown,
+                       std::vector<ExportedGood> *goods, QString *error)
+{
+    QSqlQuery query = shown.Select(
         db, QStringLiteral(
                 "ID, PLU, Name, VisibleName, Ingredients, Price, ShelfLife, MainLabelFormatNumber, "
                 "TotalLabelFormatNumber"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 class GoodsView;
+struct ShownGoods;
 
 // The columns of a good the two exports write.
 struct ExportedGood
@@ -25,4 +26,7 @@ struct ExportedGood
 // Reads the goods as the view lists them; false with the database's error.
 // The exports read on the database's thread and may write on another.
 bool ReadExportedGoods(const QSqlDatabase &db, const GoodsView &view,
+                       std::vector<ExportedGood> *goods, QString *error);
+// The same for the goods taken from the view beforehand, on any thread.
+bool ReadExportedGoods(const QSqlDatabase &db, const ShownGoods &shown,
                        std::vector<ExportedGood> *goods, QString *error);

@@ -562,33 +562,14 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
 
 QSqlQuery GoodsView::Select(const QSqlDatabase &db, const QString &columns) const
 {
-    QSqlQuery query(db);
-    // Walkers read each row once; a scrollable query would keep a copy of
-    // every row read, megabytes for a large catalogue.
-    query.setForwardOnly(true);
-    if (!Searching() && m_order == GoodsOrder::None) {
-        query.exec(QStringLiteral("select ") + columns
-                   + QStringLiteral(" from Goods order by Goods.ID"));
-        return query;
-    }
-    // The shown IDs travel as one bound JSON array; its positions give the order.
-    QString ids;
-    ids.reserve(qsizetype(m_shown.size()) * 7 + 2);
-    ids += QLatin1Char('[');
-    for (size_t i = 0; i < m_shown.size(); ++i) {
-        if (i)
-            ids += QLatin1Char(',');
-        ids += QString::number(m_rows[size_t(m_shown[i])].id);
-    }
-    ids += QLatin1Char(']');
-    const QString selected =
-        columns.trimmed() == QLatin1String("*") ? QStringLiteral("Goods.*") : columns;
-    query.prepare(QStringLiteral("select ") + selected
-                  + QStringLiteral(" from (select key as ViewPosition, value as ViewId"
-                                   " from json_each(?)) as ShownGoods"
-                                   " join Goods on Goods.ID = ShownGoods.ViewId"
-                                   " order by ShownGoods.ViewPosition"));
-    query.addBindValue(ids);
-    query.exec();
-    return query;
+    return Shown().Select(db, columns);
+}
+
+ShownGoods GoodsView::Shown() const
+{
+    ShownGoods shown;
+    shown.count = Count();
+    if (Searching() || m_order != GoodsOrder::None)
+        shown.ids = ShownIds();
+    return shown;
 }

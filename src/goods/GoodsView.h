@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ShownGoods.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QObject>
@@ -115,6 +117,8 @@ public:
     // "select <columns> from Goods" narrowed to the shown goods, in list
     // order; the full rows for the walkers, forward only. Check isActive()/lastError().
     QSqlQuery Select(const QSqlDatabase &db, const QString &columns = QStringLiteral("*")) const;
+    // The same goods as a value a worker thread can take.
+    ShownGoods Shown() const;
 
 signals:
     // Around every change of the shown rows or their order.

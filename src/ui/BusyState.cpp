@@ -1,18 +1,19 @@
 #include "ui/BusyState.h"
 
-BusyState::Hold::Hold(BusyState &state) : m_state(state), m_generation(state.m_generation)
+BusyState::Hold::Hold(BusyState &state) : m_state(&state), m_generation(state.m_generation)
 {
-    m_state.Acquire();
+    state.Acquire();
 }
 
 BusyState::Hold::~Hold()
 {
-    m_state.Release();
+    if (m_state)
+        m_state->Release();
 }
 
 bool BusyState::Hold::ProjectStillLoaded() const
 {
-    return m_state.m_generation == m_generation;
+    return m_state && m_state->m_generation == m_generation;
 }
 
 void BusyState::Acquire()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 // The window's one busy state. Every long operation (upload, check, search,
 // the add panel's number read, USB export, import, export, the label editor)
@@ -23,11 +24,13 @@ public:
         Hold(const Hold &) = delete;
         Hold &operator=(const Hold &) = delete;
 
-        // False once another project (or the same file again) was loaded.
+        // False once another project (or the same file again) was loaded,
+        // or the window is gone.
         bool ProjectStillLoaded() const;
 
     private:
-        BusyState &m_state;
+        // A job's continuation may outlive the window that started it.
+        QPointer<BusyState> m_state;
         quint64 m_generation;
     };
 

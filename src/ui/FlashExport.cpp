@@ -5,24 +5,33 @@
 #include "goods/GoodsView.h"
 #include "ui/BusyState.h"
 #include "ui/Dialogs.h"
-#include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/SearchedGoodsQuestion.h"
 #include "ui/UnshownTextQuestion.h"
-#include "upload/ProjectScaleData.h"
+#include "ui/WindowJob.h"
 #include "upload/RemovableMedia.h"
-#include "upload/ScaleImages.h"
+#include "upload/ShownGoodsScaleData.h"
 #include "upload/UsbExport.h"
 
-#include <QCoreApplication>
-#include <QSqlQuery>
+#include <QSqlDatabase>
+#include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
 QString mountInfoPath = QStringLiteral("/proc/self/mountinfo");
 QString sysBlockRoot = QStringLiteral("/sys/block");
+
+const QString kCaption = QStringLiteral("Запись на USB-Flash");
+
+// What the worker hands back: the files' fate, or why the data could not be built.
+struct FlashOutcome
+{
+    std::optional<UsbExportResult> written;
+    QString buildError;
+};
 
 } // namespace
 
@@ -34,32 +43,45 @@ void FlashExport::SetMediaSource(const QString &mountInfo, const QString &sysBlo
 
 void FlashExport::ButtonFlashClick(PageContext &context)
 {
-    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash)
-        || !ConfirmUnshownText(context, QStringLiteral("Запись на USB-Flash")))
+    if (!ConfirmSearchedGoodsOnly(context, GoodsDestination::Flash))
         return;
-    const BusyState::Hold busy(context.Busy());
-    QCoreApplication::processEvents();
+    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
+    AskUnshownText(context, context.Window(), kCaption, [&context, busy](bool goOn) {
+        if (goOn)
+            Export(context, busy);
+    });
+}
 
-    QSqlDatabase db = context.ProjectDatabase();
-    auto images = std::make_unique<ScaleImages>();
-    QSqlQuery goodsView = context.Goods().Select(db);
-    ProjectScaleData::Choices choices;
-    choices.goodsView = &goodsView;
-    choices.goodsViewCount = context.Goods().Count();
-    choices.tradeIndication = context.TradeIndicationChosen();
-    choices.buildTime = Clock::CurrentDateTime();
-    QString error;
-    if (ProjectScaleData::Build(db, choices, *images, nullptr, &error)) {
-        const QString dataFolder = context.Paths().dataFolder;
-        UsbExportResult result;
-        RunOffWindowThread([&] {
-            result = UsbExport::Run(dataFolder, *images,
-                                    FindRemovableMountPoints(mountInfoPath, sysBlockRoot));
+void FlashExport::Export(PageContext &context, std::shared_ptr<BusyState::Hold> busy)
+{
+    ShownGoodsScaleData::Request request;
+    request.projectPath = context.ProjectDatabase().databaseName();
+    request.shown = context.Goods().Shown();
+    request.tradeIndication = context.TradeIndicationChosen();
+    request.buildTime = Clock::CurrentDateTime();
+    const QString dataFolder = context.Paths().dataFolder;
+    const QString mountInfo = mountInfoPath;
+    const QString sysBlock = sysBlockRoot;
+    WindowJob::Run(
+        context.Window(),
+        [request, dataFolder, mountInfo, sysBlock] {
+            FlashOutcome outcome;
+            const ShownGoodsScaleData data = ShownGoodsScaleData::Build(request);
+            if (!data.ok) {
+                outcome.buildError = data.error;
+                return outcome;
+            }
+            outcome.written = UsbExport::Run(dataFolder, *data.images,
+                                             FindRemovableMountPoints(mountInfo, sysBlock));
+            return outcome;
+        },
+        [&context, busy](const FlashOutcome &outcome) {
+            if (!outcome.written) {
+                Dialogs::Error(context.Window(), outcome.buildError, kCaption);
+                return;
+            }
+            const UserMessage message = UsbExport::Message(*outcome.written);
+            Dialogs::Message(context.Window(), message.text, message.caption,
+                             message.error ? Dialogs::Icon::Error : Dialogs::Icon::None);
         });
-        const UserMessage message = UsbExport::Message(result);
-        Dialogs::Message(context.Window(), message.text, message.caption,
-                         message.error ? Dialogs::Icon::Error : Dialogs::Icon::None);
-    } else {
-        Dialogs::Error(context.Window(), error, QStringLiteral("Запись на USB-Flash"));
-    }
 }

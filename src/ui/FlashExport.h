@@ -1,6 +1,10 @@
 #pragma once
 
+#include "ui/BusyState.h"
+
 #include <QString>
+
+#include <memory>
 
 class PageContext;
 
@@ -13,4 +17,8 @@ public:
 
     // Test seam: the mount table and the sysfs block folder to look in.
     static void SetMediaSource(const QString &mountInfoPath, const QString &sysBlockRoot);
+
+private:
+    // After the questions: the data built and written on a worker.
+    static void Export(PageContext &context, std::shared_ptr<BusyState::Hold> busy);
 };

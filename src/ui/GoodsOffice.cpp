@@ -17,12 +17,13 @@
 #include "labels/LabelRenderer.h"
 #include "labels/ProofSheet.h"
 #include "project/ProjectSettings.h"
+#include "project/ThreadConnection.h"
 #include "ui/BusyState.h"
 #include "ui/DesktopOpener.h"
 #include "ui/Dialogs.h"
-#include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/TGoodsFormatForm.h"
+#include "ui/WindowJob.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,17 +33,26 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
+#include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-// An export in two halves: what it needs of the project, read on the
-// window's thread, and the file written from that on a thread of its own.
+// An export in two halves, both on a worker: what it needs of the project,
+// read on the worker's own connection, and the file written from that. The
+// halves share their data through what they captured.
 struct ExportJob
 {
-    std::function<bool(QString *error)> read;
+    std::function<bool(const QSqlDatabase &db, QString *error)> read;
     std::function<bool(const QString &path, QString *error)> write;
+};
+
+struct ExportOutcome
+{
+    bool written = false;
+    QString error;
 };
 
 // The temporary folder, or empty when it is missing (Qt then answers an
@@ -78,39 +88,63 @@ QString ConfiguredTemporaryFolder()
 }
 
 void ExportAndOpen(PageContext &context, const QString &stem, const QString &suffix,
-                   const QString &caption, const ExportJob &job)
+                   const QString &caption, const ExportJob &job, std::function<void()> finished)
 {
-    const BusyState::Hold busy(context.Busy());
+    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
     QString error;
     const QString path = NewTemporaryFile(stem, suffix, &error);
     if (path.isEmpty()) {
         Dialogs::Error(context.Window(),
                        GoodsExportTexts::WriteFailed(ConfiguredTemporaryFolder(), error), caption);
+        finished();
         return;
     }
-    bool written = job.read(&error);
-    if (written)
-        RunOffWindowThread([&] { written = job.write(path, &error); });
-    if (!written) {
-        QFile::remove(path); // no half file, and no empty one either
-        Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, error), caption);
-        return;
-    }
-    if (!DesktopOpener::Open(QUrl::fromLocalFile(path)))
-        Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
+    const QString projectPath = context.ProjectDatabase().databaseName();
+    WindowJob::Run(
+        context.Window(),
+        [job, path, projectPath] {
+            ExportOutcome outcome;
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
+            outcome.written = connection.Open(&outcome.error)
+                              && job.read(connection.Database(), &outcome.error)
+                              && job.write(path, &outcome.error);
+            if (!outcome.written)
+                QFile::remove(path); // no half file, and no empty one either
+            return outcome;
+        },
+        [&context, busy, path, caption, finished](const ExportOutcome &outcome) {
+            if (!outcome.written)
+                Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, outcome.error),
+                               caption);
+            else if (!DesktopOpener::Open(QUrl::fromLocalFile(path)))
+                Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
+            finished();
+        });
 }
 
-// An export into a file the user chose: complete or not written at all.
+// An export into a file the user chose: complete or not written at all (the
+// writer replaces the file only once the new one is whole).
 void ExportToChosenFile(PageContext &context, const QString &path, const QString &caption,
-                        const ExportJob &job)
+                        const ExportJob &job, std::function<void()> finished)
 {
-    const BusyState::Hold busy(context.Busy());
-    QString error;
-    bool written = job.read(&error);
-    if (written)
-        RunOffWindowThread([&] { written = job.write(path, &error); });
-    if (!written)
-        Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, error), caption);
+    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
+    const QString projectPath = context.ProjectDatabase().databaseName();
+    WindowJob::Run(
+        context.Window(),
+        [job, path, projectPath] {
+            ExportOutcome outcome;
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
+            outcome.written = connection.Open(&outcome.error)
+                              && job.read(connection.Database(), &outcome.error)
+                              && job.write(path, &outcome.error);
+            return outcome;
+        },
+        [&context, busy, path, caption, finished](const ExportOutcome &outcome) {
+            if (!outcome.written)
+                Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, outcome.error),
+                               caption);
+            finished();
+        });
 }
 
 } // namespace
@@ -156,115 +190,176 @@ QString GoodsOffice::ChooseImportFile(ImportFormat format)
         QString(), folder);
 }
 
-GoodsOffice::ImportOutcome GoodsOffice::Import(const QString &path)
+void GoodsOffice::Import(const QString &path, std::function<void(ImportOutcome)> finished)
 {
-    const BusyState::Hold busy(m_context.Busy());
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
     const QSqlDatabase db = m_context.ProjectDatabase();
     const TemplateChoices templates = TemplateChoices::Load(db, m_context.SelectedLabelHeight());
-    PreparedGoodsImport prepared;
-    RunOffWindowThread([&] { prepared = PrepareGoodsImport(path, templates); });
-    if (!busy.ProjectStillLoaded())
-        return ImportOutcome::ProjectGone;
-    if (!prepared.result.note.isEmpty())
-        WriteLog(QStringLiteral("Import of %1: %2")
-                     .arg(QDir::toNativeSeparators(path), prepared.result.note));
-    const GoodsImportResult result = ApplyGoodsImport(db, prepared);
-    if (!result.ok) {
-        Dialogs::Error(m_context.Window(), result.message, GoodsImportTexts::CaptionFor(path));
-        return ImportOutcome::Failed;
-    }
-    QString error;
-    if (!m_context.Goods().Load(db, &error))
-        Dialogs::Error(m_context.Window(), error, GoodsImportTexts::CaptionFor(path));
-    return ImportOutcome::Replaced;
+    const QString projectPath = db.databaseName();
+    WindowJob::Run(
+        m_context.Window(), [path, templates] { return PrepareGoodsImport(path, templates); },
+        [this, busy, path, projectPath, finished](PreparedGoodsImport prepared) {
+            if (!busy->ProjectStillLoaded()) {
+                finished(ImportOutcome::ProjectGone);
+                return;
+            }
+            if (!prepared.result.note.isEmpty())
+                WriteLog(QStringLiteral("Import of %1: %2")
+                             .arg(QDir::toNativeSeparators(path), prepared.result.note));
+            ApplyImport(path, projectPath,
+                        std::make_shared<PreparedGoodsImport>(std::move(prepared)), busy, finished);
+        });
 }
 
-void GoodsOffice::ExportToExcel()
+namespace {
+
+// The catalogue written and read back for the goods list, on the worker.
+struct AppliedImport
 {
-    const QSqlDatabase db = m_context.ProjectDatabase();
-    const GoodsView &view = m_context.Goods();
-    std::vector<ExportedGood> goods;
+    GoodsImportResult result;
+    GoodsViewData goods;
+    bool read = false;
+    QString readError;
+};
+
+} // namespace
+
+void GoodsOffice::ApplyImport(const QString &importPath, const QString &projectPath,
+                              std::shared_ptr<const PreparedGoodsImport> prepared,
+                              std::shared_ptr<BusyState::Hold> busy,
+                              std::function<void(ImportOutcome)> finished)
+{
+    WindowJob::Run(
+        m_context.Window(),
+        [projectPath, prepared] {
+            AppliedImport applied;
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadWrite);
+            if (!connection.Open(&applied.result.message))
+                return applied;
+            applied.result = ApplyGoodsImport(connection.Database(), *prepared);
+            if (applied.result.ok)
+                applied.read =
+                    GoodsView::Read(connection.Database(), &applied.goods, &applied.readError);
+            return applied;
+        },
+        [this, busy, finished,
+         caption = GoodsImportTexts::CaptionFor(importPath)](AppliedImport applied) {
+            if (!applied.result.ok) {
+                Dialogs::Error(m_context.Window(), applied.result.message, caption);
+                finished(ImportOutcome::Failed);
+                return;
+            }
+            // Written into the file that was open when the import began; a
+            // project loaded meanwhile keeps its own list.
+            if (!busy->ProjectStillLoaded()) {
+                finished(ImportOutcome::ProjectGone);
+                return;
+            }
+            m_context.Goods().Adopt(std::move(applied.goods));
+            if (!applied.read)
+                Dialogs::Error(m_context.Window(), applied.readError, caption);
+            // The page's follow-up (key rows, current good) in an event of
+            // its own, so the window gets a turn in between.
+            QMetaObject::invokeMethod(
+                this, [busy, finished] { finished(ImportOutcome::Replaced); },
+                Qt::QueuedConnection);
+        });
+}
+
+void GoodsOffice::ExportToExcel(std::function<void()> finished)
+{
+    const ShownGoods shown = m_context.Goods().Shown();
+    auto goods = std::make_shared<std::vector<ExportedGood>>();
     ExportJob job;
-    job.read = [&](QString *error) { return ReadExportedGoods(db, view, &goods, error); };
-    job.write = [&](const QString &path, QString *error) {
-        return WriteGoodsXlsx(goods, path, error);
+    job.read = [shown, goods](const QSqlDatabase &db, QString *error) {
+        return ReadExportedGoods(db, shown, goods.get(), error);
+    };
+    job.write = [goods](const QString &path, QString *error) {
+        return WriteGoodsXlsx(*goods, path, error);
     };
     ExportAndOpen(m_context, QStringLiteral("Товары"), QStringLiteral("xlsx"),
-                  GoodsExportTexts::ExcelCaption(), job);
+                  GoodsExportTexts::ExcelCaption(), job, std::move(finished));
 }
 
-void GoodsOffice::ExportToCsv()
+void GoodsOffice::ExportToCsv(std::function<void()> finished)
 {
     const QString path =
         Dialogs::SaveFileName(m_context.Window(), GoodsExportTexts::CsvFileDialogTitle(),
                               GoodsExportTexts::CsvFileDialogFilter(), QStringLiteral("csv"),
                               QStringLiteral("Товары.csv"));
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        finished();
         return;
-    const QSqlDatabase db = m_context.ProjectDatabase();
-    const GoodsView &view = m_context.Goods();
-    std::vector<ExportedGood> goods;
-    TemplateButtons buttons;
+    }
+    const ShownGoods shown = m_context.Goods().Shown();
+    auto goods = std::make_shared<std::vector<ExportedGood>>();
+    auto buttons = std::make_shared<TemplateButtons>();
     ExportJob job;
-    job.read = [&](QString *error) {
-        return ReadTemplateButtons(db, &buttons, error)
-               && ReadExportedGoods(db, view, &goods, error);
+    job.read = [shown, goods, buttons](const QSqlDatabase &db, QString *error) {
+        return ReadTemplateButtons(db, buttons.get(), error)
+               && ReadExportedGoods(db, shown, goods.get(), error);
     };
-    job.write = [&](const QString &target, QString *error) {
-        return WriteGoodsCsv(goods, buttons, target, CsvEncoding::Utf8, error);
+    job.write = [goods, buttons](const QString &target, QString *error) {
+        return WriteGoodsCsv(*goods, *buttons, target, CsvEncoding::Utf8, error);
     };
-    ExportToChosenFile(m_context, path, GoodsExportTexts::CsvCaption(), job);
+    ExportToChosenFile(m_context, path, GoodsExportTexts::CsvCaption(), job, std::move(finished));
 }
 
-void GoodsOffice::ExportToWord()
+void GoodsOffice::ExportToWord(std::function<void()> finished)
 {
-    const QSqlDatabase db = m_context.ProjectDatabase();
-    const GoodsView &view = m_context.Goods();
+    const ShownGoods shown = m_context.Goods().Shown();
     const int keys = m_context.Keys64Chosen() ? 64 : 8;
-    std::vector<ExportedGood> goods;
-    GoodsKeyLists keyLists;
+    auto goods = std::make_shared<std::vector<ExportedGood>>();
+    auto keyLists = std::make_shared<GoodsKeyLists>();
     ExportJob job;
-    job.read = [&](QString *error) {
-        return ReadGoodsKeyLists(db, keys, &keyLists, error)
-               && ReadExportedGoods(db, view, &goods, error);
+    job.read = [shown, keys, goods, keyLists](const QSqlDatabase &db, QString *error) {
+        return ReadGoodsKeyLists(db, keys, keyLists.get(), error)
+               && ReadExportedGoods(db, shown, goods.get(), error);
     };
-    job.write = [&](const QString &path, QString *error) {
-        return WriteGoodsDocx(goods, keyLists, path, error);
+    job.write = [goods, keyLists](const QString &path, QString *error) {
+        return WriteGoodsDocx(*goods, *keyLists, path, error);
     };
     ExportAndOpen(m_context, QStringLiteral("Кнопки"), QStringLiteral("docx"),
-                  GoodsExportTexts::WordCaption(), job);
+                  GoodsExportTexts::WordCaption(), job, std::move(finished));
 }
 
-void GoodsOffice::ExportLabelProofs()
+void GoodsOffice::ExportLabelProofs(std::function<void()> finished)
 {
-    const QSqlDatabase db = m_context.ProjectDatabase();
-    const GoodsView &view = m_context.Goods();
+    const ShownGoods shown = m_context.Goods().Shown();
     const QString languageFolder = m_context.Paths().languageFolder;
-    QHash<qint64, ProofTemplate> templates;
-    LabelValueSources base;
-    ProofGoodsList goods;
+    // The window's "now" and locale, taken here: the clock seam belongs to this thread.
+    const QDateTime now = Clock::CurrentDateTime();
+    const QLocale locale;
+    struct Proofs
+    {
+        QHash<qint64, ProofTemplate> templates;
+        LabelValueSources base;
+        ProofGoodsList goods;
+    };
+    auto proofs = std::make_shared<Proofs>();
     ExportJob job;
-    job.read = [&](QString *error) {
-        if (!ReadMainTemplates(db, &templates, error))
+    job.read = [shown, now, locale, proofs](const QSqlDatabase &db, QString *error) {
+        if (!ReadMainTemplates(db, &proofs->templates, error))
             return false;
-        base.shortNames = ReadFieldShortNames(db);
-        base.sampleGood = ReadSampleGood(db);
-        base.now = Clock::CurrentDateTime();
-        base.locale = QLocale();
-        QSqlQuery query = view.Select(db, ProofGoodColumns());
+        proofs->base.shortNames = ReadFieldShortNames(db);
+        proofs->base.sampleGood = ReadSampleGood(db);
+        proofs->base.now = now;
+        proofs->base.locale = locale;
+        QSqlQuery query = shown.Select(db, ProofGoodColumns());
         while (query.isActive() && query.next())
-            goods.goods.push_back(ProofGoodFromQuery(query));
+            proofs->goods.goods.push_back(ProofGoodFromQuery(query));
         if (!query.isActive() || query.lastError().isValid()) {
             *error = query.lastError().text();
             return false;
         }
         return true;
     };
-    job.write = [&](const QString &path, QString *error) {
+    job.write = [languageFolder, proofs](const QString &path, QString *error) {
         LabelRenderer renderer(languageFolder, ActiveScaleCharTable());
         ProofSheetResult result;
-        return WriteProofSheet(goods, templates, base, renderer, path, &result, error);
+        return WriteProofSheet(proofs->goods, proofs->templates, proofs->base, renderer, path,
+                               &result, error);
     };
     ExportAndOpen(m_context, QStringLiteral("Этикетки"), QStringLiteral("pdf"),
-                  GoodsExportTexts::LabelProofsCaption(), job);
+                  GoodsExportTexts::LabelProofsCaption(), job, std::move(finished));
 }

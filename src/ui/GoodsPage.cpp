@@ -700,10 +700,11 @@ void GoodsPage::ImportGoodsFile(bool csv)
     SetOfficeControlsEnabled(false);
     // The whole catalogue is replaced, not only the goods a search shows.
     ClearSearch();
-    const GoodsOffice::ImportOutcome outcome = m_office->Import(path);
-    SetOfficeControlsEnabled(true);
-    if (outcome == GoodsOffice::ImportOutcome::Replaced)
-        GoodsReplaced();
+    m_office->Import(path, [this](GoodsOffice::ImportOutcome outcome) {
+        SetOfficeControlsEnabled(true);
+        if (outcome == GoodsOffice::ImportOutcome::Replaced)
+            GoodsReplaced();
+    });
 }
 
 // After an import: the key rows show the new names, the first good is current.
@@ -729,29 +730,25 @@ void GoodsPage::GoodsReplaced()
 void GoodsPage::ExportExcelClick()
 {
     SetOfficeControlsEnabled(false);
-    m_office->ExportToExcel();
-    SetOfficeControlsEnabled(true);
+    m_office->ExportToExcel([this] { SetOfficeControlsEnabled(true); });
 }
 
 void GoodsPage::ExportCsvClick()
 {
     SetOfficeControlsEnabled(false);
-    m_office->ExportToCsv();
-    SetOfficeControlsEnabled(true);
+    m_office->ExportToCsv([this] { SetOfficeControlsEnabled(true); });
 }
 
 void GoodsPage::ExportWordClick()
 {
     SetOfficeControlsEnabled(false);
-    m_office->ExportToWord();
-    SetOfficeControlsEnabled(true);
+    m_office->ExportToWord([this] { SetOfficeControlsEnabled(true); });
 }
 
 void GoodsPage::ExportLabelProofsClick()
 {
     SetOfficeControlsEnabled(false);
-    m_office->ExportLabelProofs();
-    SetOfficeControlsEnabled(true);
+    m_office->ExportLabelProofs([this] { SetOfficeControlsEnabled(true); });
 }
 
 std::optional<PanelValues> GoodsPage::PreviewPanelValues() const

@@ -18,16 +18,15 @@
 #include "ui/ChangeReportWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Named.h"
-#include "ui/OffWindowThread.h"
 #include "ui/PageContext.h"
 #include "ui/ScalesGridModel.h"
 #include "ui/SearchedGoodsQuestion.h"
 #include "ui/TypedCharacter.h"
 #include "ui/UnshownTextQuestion.h"
+#include "ui/WindowJob.h"
 #include "upload/ProjectScaleData.h"
-#include "upload/ScaleImageReader.h"
-#include "upload/ScaleImages.h"
 #include "upload/ScaleUploadLink.h"
+#include "upload/ShownGoodsScaleData.h"
 #include "upload/UploadCommands.h"
 #include "upload/UploadJob.h"
 #include "upload/UploadProgress.h"
@@ -35,7 +34,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -49,10 +47,10 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -274,7 +272,6 @@ void ScalesPage::ShowScalesBusy()
     animationScales->show();
     animationScales->raise();
     animationScales->Start();
-    QCoreApplication::processEvents();
 }
 
 void ScalesPage::HideScalesBusy()
@@ -434,24 +431,27 @@ void ScalesPage::PanelAddScalesOkCancelClickOk()
         }
     }
     panelAddScales->hide();
-    const BusyState::Hold busy(m_context.Busy());
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
     ShowScalesBusy();
-    qint64 number = 0;
     const LinkOptions options = CurrentLinkOptions();
-    RunOffWindowThread([&] {
-        ScaleLink link(options);
-        number = ReadNumberForSaving(link, connection);
-    });
-    HideScalesBusy();
-    // The row belongs to the project the panel was opened on.
-    if (busy.ProjectStillLoaded()
-        && table.SavePanel(m_editing ? m_editRowId : -1, editScalesName->text(), connection, number)
-               < 0)
-        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
-    m_model->Reload();
-    UnlockScalesPage();
-    RefreshScalesButtons();
-    MakeCurrentRow(0);
+    const qint64 rowId = m_editing ? m_editRowId : -1;
+    const QString name = editScalesName->text();
+    WindowJob::Run(
+        this,
+        [options, connection] {
+            ScaleLink link(options);
+            return ReadNumberForSaving(link, connection);
+        },
+        [this, busy, table, rowId, name, connection](qint64 number) mutable {
+            HideScalesBusy();
+            // The row belongs to the project the panel was opened on.
+            if (busy->ProjectStillLoaded() && table.SavePanel(rowId, name, connection, number) < 0)
+                Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+            m_model->Reload();
+            UnlockScalesPage();
+            RefreshScalesButtons();
+            MakeCurrentRow(0);
+        });
 }
 
 void ScalesPage::PanelAddScalesOkCancelClickCancel()
@@ -566,43 +566,56 @@ void ScalesPage::ButtonScalesDeleteClick()
 
 void ScalesPage::ButtonScalesCheckClick()
 {
+    RunCheck({});
+}
+
+void ScalesPage::RunCheck(std::function<void()> after)
+{
     m_context.SetStatusText(QStringLiteral("   Проверка связи..."));
     const qint64 remembered = CurrentRowId();
     gridScales->setUpdatesEnabled(false);
     ComPorts(); // listed as before every check; the check itself does not use the list
     // The rows, the options and the project are taken together with the busy state.
-    const BusyState::Hold busy(m_context.Busy());
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
     QVector<ScaleRow> rows;
     for (const ScaleRow &row : m_model->Rows())
         if (!row.connection.isEmpty())
             rows.append(row);
     const LinkOptions options = CurrentLinkOptions();
-    QSqlDatabase db = m_context.ProjectDatabase();
     LockScalesPage();
     ShowScalesBusy();
 
-    RunOffWindowThread([&] {
-        ScaleLink link(options);
-        for (const ScaleRow &row : rows) {
-            qint64 number = 0;
-            const bool online = CheckScaleOnline(link, row.connection, number) == 0;
-            const qint64 rowId = row.rowId;
-            OnWindowThread(this, [this, &busy, db, rowId, online, number] {
-                if (!busy.ProjectStillLoaded())
-                    return;
-                ScalesTable(db).SetCheckResult(rowId, online, number);
-                m_model->ReloadRow(rowId);
-            });
-        }
-    });
-
-    HideScalesBusy();
-    UnlockScalesPage();
-    RefreshScalesButtons();
-    MakeCurrentRowId(remembered);
-    gridScales->setFocus();
-    gridScales->setUpdatesEnabled(true);
-    m_context.SetStatusText(QString());
+    // Each result is written as it comes, on the window's thread; the
+    // continuation runs after the last of them.
+    const std::weak_ptr<BusyState::Hold> held = busy;
+    WindowJob::Run(
+        this,
+        [this, held, rows, options] {
+            ScaleLink link(options);
+            for (const ScaleRow &row : rows) {
+                qint64 number = 0;
+                const bool online = CheckScaleOnline(link, row.connection, number) == 0;
+                const qint64 rowId = row.rowId;
+                OnWindowThread(this, [this, held, rowId, online, number] {
+                    const std::shared_ptr<BusyState::Hold> hold = held.lock();
+                    if (!hold || !hold->ProjectStillLoaded())
+                        return;
+                    ScalesTable(m_context.ProjectDatabase()).SetCheckResult(rowId, online, number);
+                    m_model->ReloadRow(rowId);
+                });
+            }
+        },
+        [this, busy, remembered, after] {
+            HideScalesBusy();
+            UnlockScalesPage();
+            RefreshScalesButtons();
+            MakeCurrentRowId(remembered);
+            gridScales->setFocus();
+            gridScales->setUpdatesEnabled(true);
+            m_context.SetStatusText(QString());
+            if (after)
+                after();
+        });
 }
 
 void ScalesPage::SetScaleSearch(DiscoverySeams seams, std::function<QString()> localIp)
@@ -613,11 +626,17 @@ void ScalesPage::SetScaleSearch(DiscoverySeams seams, std::function<QString()> l
 
 bool ScalesPage::EndSearchForClose()
 {
-    if (!m_searchLoop)
+    if (!m_scalesThread || !m_scalesThread->SearchRequested())
         return false;
-    m_searchEnded = true;
+    // Joined at its next step; with the worker go its connections, the
+    // search's continuation and the busy state it held, so the results are
+    // dropped and the window may close.
     m_scalesThread->End();
-    m_searchLoop->quit();
+    m_scalesThread.reset();
+    m_context.SetStatusText(QString());
+    HideScalesBusy();
+    UnlockScalesPage();
+    RefreshScalesButtons();
     return true;
 }
 
@@ -625,7 +644,7 @@ void ScalesPage::ButtonScalesFindClick()
 {
     const qint64 remembered = CurrentRowId();
     const QList<int> ports = ComPorts();
-    std::optional<BusyState::Hold> busy(std::in_place, m_context.Busy());
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
     LockScalesPage();
     ShowScalesBusy();
     if (!m_scalesThread) {
@@ -637,37 +656,30 @@ void ScalesPage::ButtonScalesFindClick()
         connect(m_scalesThread.get(), &TScalesThread::SearchStatusChanged, this,
                 [this](const QString &status) { m_context.SetStatusText(status); });
     }
-    // The window keeps painting and handling events until the worker is done.
-    QEventLoop loop;
-    connect(m_scalesThread.get(), &TScalesThread::SearchFinished, &loop, &QEventLoop::quit);
-    m_searchLoop = &loop;
-    if (m_scalesThread->RequestSearch(ports))
-        loop.exec();
-    m_searchLoop = nullptr;
-    m_context.SetStatusText(QString());
-    HideScalesBusy();
-    // Ended by the window's close, or its loop left by the application's end.
-    if (m_searchEnded || m_scalesThread->SearchRequested()) {
-        m_searchEnded = true;
-        m_scalesThread->End();
-        UnlockScalesPage();
-        return;
-    }
-    const QVector<FoundScale> found = m_scalesThread->Results();
-    const QString networkError = m_scalesThread->NetworkError();
-
-    ScalesTable table(m_context.ProjectDatabase());
-    if (busy->ProjectStillLoaded() && !table.MergeFound(found))
-        Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
-    m_model->Reload();
-    UnlockScalesPage();
-    RefreshScalesButtons();
-    MakeCurrentRowId(remembered);
-    busy.reset();
-    ButtonScalesCheckClick();
-    // Shown last, so the check's own texts do not hide it.
-    if (!networkError.isEmpty())
-        m_context.SetStatusText(networkError);
+    // The window goes on while the worker searches; its end brings the rest.
+    connect(
+        m_scalesThread.get(), &TScalesThread::SearchFinished, this,
+        [this, busy, remembered]() mutable {
+            m_context.SetStatusText(QString());
+            HideScalesBusy();
+            const QVector<FoundScale> found = m_scalesThread->Results();
+            const QString networkError = m_scalesThread->NetworkError();
+            ScalesTable table(m_context.ProjectDatabase());
+            if (busy->ProjectStillLoaded() && !table.MergeFound(found))
+                Dialogs::Error(this, table.LastError(), QStringLiteral("Ошибка"));
+            m_model->Reload();
+            UnlockScalesPage();
+            RefreshScalesButtons();
+            MakeCurrentRowId(remembered);
+            busy.reset();
+            // Shown last, so the check's own texts do not hide it.
+            RunCheck([this, networkError] {
+                if (!networkError.isEmpty())
+                    m_context.SetStatusText(networkError);
+            });
+        },
+        Qt::SingleShotConnection);
+    m_scalesThread->RequestSearch(ports);
 }
 
 // --- change report ---------------------------------------------------------
@@ -685,11 +697,39 @@ void ScalesPage::ButtonChangesClick()
 
 // --- upload ----------------------------------------------------------------
 
+// One upload from the click to its last message.
+struct UploadRun
+{
+    std::shared_ptr<BusyState::Hold> busy;
+    QVector<UploadTarget> targets;
+    std::shared_ptr<UploadProgress> progress;
+    int rememberedRow = -1;
+};
+
+namespace {
+
+// What the upload's worker hands back.
+struct UploadOutcome
+{
+    int lastResult = 0;
+    std::optional<UserMessage> stepMessage;
+};
+
+} // namespace
+
 void ScalesPage::ButtonSaveToScalesClick()
 {
-    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales)
-        || !ConfirmUnshownText(m_context, QStringLiteral("Выгрузить в весы")))
+    if (!ConfirmSearchedGoodsOnly(m_context, GoodsDestination::Scales))
         return;
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
+    AskUnshownText(m_context, this, QStringLiteral("Выгрузить в весы"), [this, busy](bool goOn) {
+        if (goOn)
+            StartUpload(busy);
+    });
+}
+
+void ScalesPage::StartUpload(std::shared_ptr<BusyState::Hold> busy)
+{
     QSqlDatabase db = m_context.ProjectDatabase();
     ScalesTable table(db);
     QVector<UploadTarget> targets;
@@ -698,88 +738,93 @@ void ScalesPage::ButtonSaveToScalesClick()
         return;
     }
     const bool keys64 = m_context.Keys64Chosen();
-    UploadProgress progress(int(targets.size()) * UploadJob::PartsPerScale(keys64));
-    progressBar->setRange(0, progress.Maximum());
+    auto run = std::make_shared<UploadRun>();
+    run->targets = targets;
+    run->progress =
+        std::make_shared<UploadProgress>(int(targets.size()) * UploadJob::PartsPerScale(keys64));
+    progressBar->setRange(0, run->progress->Maximum());
     progressBar->setValue(0);
     progressBar->show();
-    // Runs on the window's thread, posted by the worker.
-    const auto showProgress = [this, &progress] {
-        m_context.SetStatusText(UploadProgress::StatusText(progress));
-        progressBar->setValue(progress.Value());
-    };
 
-    const BusyState::Hold busy(m_context.Busy());
+    run->busy = std::move(busy);
     LockScalesPage();
-    const int rememberedRow = gridScales->currentIndex().row();
-    QCoreApplication::processEvents();
+    run->rememberedRow = gridScales->currentIndex().row();
 
-    if (!m_images)
-        m_images = std::make_unique<ScaleImages>();
-    UploadCommands commands;
-    QString error;
-    ProjectScaleData::Choices choices;
-    choices.tradeIndication = m_context.TradeIndicationChosen();
-    choices.keys64 = keys64;
-    choices.buildTime = Clock::CurrentDateTime();
-    bool built = false;
-    const QString projectPath = db.databaseName();
-    const GoodsView &shownGoods = m_context.Goods();
-    // The images are built off the window's thread on a connection of that
-    // thread's own (a connection serves only the thread that opened it).
-    RunOffWindowThread([&] {
-        const QString name = QStringLiteral("upload-images-") + QUuid::createUuid().toString();
-        {
-            QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            own.setDatabaseName(projectPath);
-            own.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-            if (!own.open()) {
-                error = own.lastError().text();
-            } else {
-                QSqlQuery goodsView = shownGoods.Select(own, ScaleImageReader::GoodsColumnList());
-                choices.goodsView = &goodsView;
-                choices.goodsViewCount = shownGoods.Count();
-                built = ProjectScaleData::Build(own, choices, *m_images, &commands, &error);
-                choices.goodsView = nullptr;
+    ShownGoodsScaleData::Request request;
+    request.projectPath = db.databaseName();
+    request.shown = m_context.Goods().Shown();
+    request.tradeIndication = m_context.TradeIndicationChosen();
+    request.keys64 = keys64;
+    request.buildTime = Clock::CurrentDateTime();
+    WindowJob::Run(
+        this, [request] { return ShownGoodsScaleData::Build(request); },
+        [this, run](const ShownGoodsScaleData &built) {
+            if (!built.ok) {
+                Dialogs::Error(this, built.error, QStringLiteral("Ошибка выгрузки данных"));
+                FinishUpload(*run);
+                return;
             }
-        }
-        QSqlDatabase::removeDatabase(name);
-    });
+            ShowScalesBusy();
+            SendToScales(run, built);
+        });
+}
 
-    std::optional<UserMessage> stepMessage;
-    int lastResult = 0;
-    if (built) {
-        ShowScalesBusy();
-        const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*m_images);
-        const LinkOptions options = CurrentLinkOptions();
-        RunOffWindowThread([&] {
+void ScalesPage::FinishUpload(const UploadRun &run)
+{
+    progressBar->hide();
+    m_context.SetStatusText(QString());
+    UnlockScalesPage();
+    RefreshScalesButtons();
+    MakeCurrentRow(run.rememberedRow);
+    gridScales->setFocus();
+}
+
+void ScalesPage::SendToScales(std::shared_ptr<UploadRun> run, const ShownGoodsScaleData &built)
+{
+    const std::shared_ptr<UploadProgress> progress = run->progress;
+    const std::weak_ptr<BusyState::Hold> held = run->busy;
+    const QVector<UploadTarget> targets = run->targets;
+    const QMap<int, QByteArray> files = ProjectScaleData::SentFiles(*built.images);
+    const UploadCommands commands = built.commands;
+    // Runs on the window's thread, posted by the worker.
+    const auto showProgress = [this, progress] {
+        m_context.SetStatusText(UploadProgress::StatusText(*progress));
+        progressBar->setValue(progress->Value());
+    };
+    const LinkOptions options = CurrentLinkOptions();
+    WindowJob::Run(
+        this,
+        [this, held, targets, progress, files, commands, options, showProgress] {
+            UploadOutcome outcome;
             UploadJob::Callbacks callbacks;
-            callbacks.scaleStarted = [this, &progress, showProgress](const UploadTarget &target) {
-                OnWindowThread(this, [&progress, showProgress, target] {
-                    progress.ScaleStarted(target);
+            callbacks.scaleStarted = [this, progress, showProgress](const UploadTarget &target) {
+                OnWindowThread(this, [progress, showProgress, target] {
+                    progress->ScaleStarted(target);
                     showProgress();
                 });
             };
-            callbacks.blocksSent = [this, &progress, showProgress](int sent, int count) {
-                OnWindowThread(this, [&progress, showProgress, sent, count] {
-                    progress.BlocksSent(sent, count);
+            callbacks.blocksSent = [this, progress, showProgress](int sent, int count) {
+                OnWindowThread(this, [progress, showProgress, sent, count] {
+                    progress->BlocksSent(sent, count);
                     showProgress();
                 });
             };
-            callbacks.stepDone = [this, &progress, showProgress] {
-                OnWindowThread(this, [&progress, showProgress] {
-                    progress.StepDone();
+            callbacks.stepDone = [this, progress, showProgress] {
+                OnWindowThread(this, [progress, showProgress] {
+                    progress->StepDone();
                     showProgress();
                 });
             };
-            callbacks.failed = [&stepMessage](const UserMessage &message) {
-                stepMessage = message;
+            callbacks.failed = [&outcome](const UserMessage &message) {
+                outcome.stepMessage = message;
             };
-            callbacks.scaleServed = [this, &busy, db](qint64 rowId) {
+            callbacks.scaleServed = [this, held](qint64 rowId) {
                 const QDateTime served = Clock::CurrentDateTime();
-                return OnWindowThreadAndWait(this, [this, &busy, db, rowId, served] {
-                    if (!busy.ProjectStillLoaded())
+                return OnWindowThreadAndWait(this, [this, held, rowId, served] {
+                    const std::shared_ptr<BusyState::Hold> hold = held.lock();
+                    if (!hold || !hold->ProjectStillLoaded())
                         return QString();
-                    ScalesTable scales(db);
+                    ScalesTable scales(m_context.ProjectDatabase());
                     if (!UploadTargets::StampServed(scales, rowId, served))
                         return scales.LastError();
                     m_model->ReloadRow(rowId);
@@ -787,20 +832,14 @@ void ScalesPage::ButtonSaveToScalesClick()
                 });
             };
             ScaleUploadLink link(options);
-            lastResult = UploadJob::Run(link, files, commands, targets, callbacks);
+            outcome.lastResult = UploadJob::Run(link, files, commands, targets, callbacks);
+            return outcome;
+        },
+        [this, run](const UploadOutcome &outcome) {
+            if (outcome.stepMessage)
+                ShowMessage(this, *outcome.stepMessage);
+            HideScalesBusy();
+            ShowMessage(this, UploadJob::FinalMessage(outcome.lastResult));
+            FinishUpload(*run);
         });
-        if (stepMessage)
-            ShowMessage(this, *stepMessage);
-        HideScalesBusy();
-        ShowMessage(this, UploadJob::FinalMessage(lastResult));
-    } else {
-        Dialogs::Error(this, error, QStringLiteral("Ошибка выгрузки данных"));
-    }
-
-    progressBar->hide();
-    m_context.SetStatusText(QString());
-    UnlockScalesPage();
-    RefreshScalesButtons();
-    MakeCurrentRow(rememberedRow);
-    gridScales->setFocus();
 }

@@ -2,6 +2,7 @@
 
 #include "scales/ScaleRow.h"
 #include "scales/ScaleSearch.h"
+#include "ui/BusyState.h"
 
 #include <QList>
 #include <QPoint>
@@ -14,7 +15,6 @@
 
 class BusyAnimation;
 class QComboBox;
-class QEventLoop;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -22,9 +22,10 @@ class QModelIndex;
 class QProgressBar;
 class QPushButton;
 class QTableView;
-class ScaleImages;
 class ScalesGridModel;
 class TScalesThread;
+struct ShownGoodsScaleData;
+struct UploadRun;
 class PageContext;
 struct LinkOptions;
 
@@ -54,8 +55,8 @@ public:
     // and the local address lookup; tests replace them before the first search.
     void SetScaleSearch(DiscoverySeams seams, std::function<QString()> localIp);
     // The window is closing: a running search is ended at its next step and
-    // its results dropped. True when one was running; the window closes once
-    // "Найти" has let go of the busy state.
+    // its results dropped. True when one was running; it has let go of the
+    // busy state on return.
     bool EndSearchForClose();
 
 public slots:
@@ -77,6 +78,13 @@ protected:
 
 private:
     QFrame *BuildPanel();
+    // The check of every listed scale; after() runs once it has ended.
+    void RunCheck(std::function<void()> after);
+    // The upload's second half: the built data sent to every used scale.
+    // The upload after its questions: the targets, the data built, then sent.
+    void StartUpload(std::shared_ptr<BusyState::Hold> busy);
+    void SendToScales(std::shared_ptr<UploadRun> run, const ShownGoodsScaleData &built);
+    void FinishUpload(const UploadRun &run);
     void OpenPanel(const QString &caption);
     void FillConnectionList();
     // Enables or disables the list's controls by whether it has rows.
@@ -128,7 +136,4 @@ private:
     std::function<QString()> m_localIp;
     // Created by the first search, ended with the page.
     std::unique_ptr<TScalesThread> m_scalesThread;
-    QEventLoop *m_searchLoop = nullptr;
-    bool m_searchEnded = false;
-    std::unique_ptr<ScaleImages> m_images;
 };

@@ -2,25 +2,40 @@
 
 #include "app/ScaleLanguage.h"
 #include "goods/GoodsView.h"
+#include "project/ThreadConnection.h"
 #include "ui/Dialogs.h"
 #include "ui/PageContext.h"
+#include "ui/WindowJob.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/UnshownText.h"
 
 #include <QSqlQuery>
 
-bool ConfirmUnshownText(PageContext &context, const QString &caption)
+void AskUnshownText(PageContext &context, QObject *owner, const QString &caption,
+                    std::function<void(bool goOn)> then)
 {
-    // One forward pass over the goods the list shows, short enough for the
-    // window's thread: no event loop runs meanwhile, so nothing can change them.
-    const QSqlDatabase db = context.ProjectDatabase();
-    QSqlQuery goods = context.Goods().Select(db, ScaleImageReader::GoodsColumnList());
-    UnshownText found;
-    QString error;
-    // A project that cannot be read is reported by the build that follows.
-    if (!FindUnshownText(db, &goods, ActiveScaleCharTable(), found, &error) || found.goods == 0)
-        return true;
-    return Dialogs::Message(context.Window(), UnshownTextQuestion(found, ActiveLCID()), caption,
-                            Dialogs::Icon::Question, Dialogs::Buttons::YesNo)
-           == Dialogs::Answer::Yes;
+    const QString projectPath = context.ProjectDatabase().databaseName();
+    const ShownGoods shown = context.Goods().Shown();
+    const ScaleCharTable *table = &ActiveScaleCharTable();
+    WindowJob::Run(
+        owner,
+        [projectPath, shown, table] {
+            UnshownText found;
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
+            QString error;
+            // A project that cannot be read is reported by the build that follows.
+            if (!connection.Open(&error))
+                return found;
+            const QSqlDatabase db = connection.Database();
+            QSqlQuery goods = shown.Select(db, ScaleImageReader::GoodsColumnList());
+            if (!FindUnshownText(db, &goods, *table, found, &error))
+                found = UnshownText();
+            return found;
+        },
+        [&context, caption, then](const UnshownText &found) {
+            then(found.goods == 0
+                 || Dialogs::Message(context.Window(), UnshownTextQuestion(found, ActiveLCID()),
+                                     caption, Dialogs::Icon::Question, Dialogs::Buttons::YesNo)
+                        == Dialogs::Answer::Yes);
+        });
 }

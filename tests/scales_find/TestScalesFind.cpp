@@ -129,6 +129,7 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
         return true;
     });
     QTest::mouseClick(Find<QPushButton>("ButtonScalesFind"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
 
     QVERIFY(firedDuringSearch);
     QCOMPARE(statusDuringSearch, kSubnetStatus);
@@ -156,6 +157,7 @@ void TestScalesFind::foundScalesAreAddedOnceAndChecked()
         return true;
     });
     QTest::mouseClick(Find<QPushButton>("ButtonScalesFind"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("2"));
     QVERIFY(first.Stop());
     QVERIFY(second.Stop());
@@ -168,6 +170,7 @@ void TestScalesFind::takenPortIsShownAfterTheSearch()
     broadcast.gate.Request();
     Start(broadcast);
     QTest::mouseClick(Find<QPushButton>("ButtonScalesFind"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QCOMPARE(
         Status(),
         QStringLiteral("   Поиск весов в сети невозможен: порт UDP 5001 занят другой программой"));
@@ -191,6 +194,7 @@ void TestScalesFind::closingDuringSearchEndsIt()
         return true;
     });
     QTest::mouseClick(Find<QPushButton>("ButtonScalesFind"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QVERIFY(closeRequested);
     // The worker was woken out of its wait, not left to finish it.
     QVERIFY(broadcast.endedBySearchStop);

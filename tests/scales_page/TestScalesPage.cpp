@@ -67,7 +67,12 @@ private:
     QString Scalar(const QString &sql) const { return QueryProject(Db(), sql); }
     // Writes the stored project image (none: keeps the prepared file) and opens the window.
     void Start(const QString &image = QStringLiteral("DevaDaruDudozev"));
-    void Click(const char *name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+    // Clicks and waits for the work the click started.
+    void Click(const char *name)
+    {
+        QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton);
+        QVERIFY(WaitForWork());
+    }
     // Opens the add panel, types the fields and presses "Сохранить".
     void AddEthernet(const QString &ip, const QString &port, const QString &name = QString());
     void SetSerialPort(const QString &com, const QString &device);

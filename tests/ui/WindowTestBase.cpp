@@ -137,3 +137,9 @@ QString QueryProject(const QString &path, const QString &sql)
     QSqlDatabase::removeDatabase(name);
     return result;
 }
+
+bool WindowTestBase::WaitForWork()
+{
+    // The timeout only bounds a hung worker.
+    return QTest::qWaitFor([this] { return !m_form || !m_form->Busy().IsBusy(); }, 300000);
+}

@@ -50,6 +50,11 @@ protected:
         return widget;
     }
 
+    // Waits until the window's long work has ended and let go of the busy
+    // state. The work runs on worker threads; their ends reach the window as
+    // events, so this returns as soon as the last one is handled.
+    bool WaitForWork();
+
     QString Home() const { return m_home->path(); }
     TMainForm *Form() const { return m_form.get(); }
     // Messages shown since the last call.

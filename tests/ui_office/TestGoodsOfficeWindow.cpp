@@ -209,6 +209,7 @@ void TestGoodsOfficeWindow::Trigger(const QString &action)
     QAction *found = Find<QAction>(qPrintable(action));
     QVERIFY(found);
     found->trigger();
+    QVERIFY(WaitForWork());
 }
 
 void TestGoodsOfficeWindow::VerifyControlsBack()

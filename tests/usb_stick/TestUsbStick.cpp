@@ -136,6 +136,7 @@ void TestUsbStick::flashButtonFindsTheStick()
     Form()->show();
     TakeMessages();
     Find<QPushButton>("ButtonSaveToFlash")->click();
+    QVERIFY(WaitForWork());
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text,
