@@ -99,6 +99,9 @@ TMainForm::~TMainForm()
     GiveUpLoad();
     m_loadHold.reset(); // its release reaches the controls, still here now
     ReleaseProject();
+    // A job a page still holds lets go of the busy state as the page goes;
+    // the page locks must not be applied to pages half destroyed.
+    disconnect(m_busy, nullptr, this, nullptr);
     // The pages keep handles on the connection; they go before it does.
     delete m_pages;
     m_pages = nullptr;

@@ -67,6 +67,7 @@ void TestChangeReportWindow::AddScale(const SimProcess &scale)
     Find<QLineEdit>("EditScalesPort")->setText(endpoint[1]);
     Find<QLineEdit>("EditScalesName")->setText(QStringLiteral("Касса"));
     Click("ButtonPanelAddScalesOk");
+    QVERIFY(WaitForWork()); // the scale's number is read on a worker first
     TakeMessages();
 }
 
@@ -120,6 +121,7 @@ void TestChangeReportWindow::reportAgainstTheWindowsUpload()
     QVERIFY(Find<QWidget>("Pages")->isEnabled()); // the busy state ended with the report
 
     Click("ButtonSaveToScales");
+    QVERIFY(WaitForWork());
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown.last().text, QStringLiteral("Выгрузка данных произведена успешно"));
