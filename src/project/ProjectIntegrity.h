@@ -13,3 +13,24 @@ QString CheckProjectIntegrity(const QSqlDatabase &db);
 // The same over the file at path, on a read-only connection of its own, so
 // it may run on any thread.
 QString CheckProjectFileIntegrity(const QString &path);
+
+// The check once per content of the file: skipped when the file's identity
+// (ProjectFileIdentity) is one that passed before (PassedProjects), else run
+// and, when it passes and the file did not change meanwhile, remembered.
+// db must be a connection to a plain file path. checkedWhole, when given,
+// tells whether the check ran.
+QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole = nullptr);
+
+// CheckProjectIntegrityOnce over the file at path, on a read-only
+// connection of its own.
+QString CheckProjectFileIntegrityOnce(const QString &path);
+
+// SQLite's data_version of the connection: it changes when another
+// connection commits to the file, never for the connection's own writes.
+// -1 when it cannot be read.
+qint64 DataVersion(const QSqlDatabase &db);
+
+// After our own write to path through a connection that found the file
+// whole and saw no other connection commit meanwhile (DataVersion unchanged),
+// call with the connection closed: the new content needs no second check.
+void RememberOwnWrite(const QString &path);
