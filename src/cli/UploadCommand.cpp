@@ -130,21 +130,20 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return failed(error);
     }
     const QSqlDatabase db = project.Database();
+    // Counted among the goods the images take (the scales get no other),
+    // while they are built: no read of the goods past a full image.
     UnshownText unshown;
-    if (!FindUnshownText(db, nullptr, settings.scaleTable, unshown, &error)) {
-        Failure(err, error);
-        return failed(error);
-    }
-    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
-                                  err))
-        return failed(UnshownTextCheck::StrictRefusal());
-    const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
+    ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
+    choices.unshown = &unshown;
     auto images = std::make_unique<ScaleImages>();
     UploadCommands commands;
     if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
         err << error << "\n";
         return failed(error);
     }
+    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
+                                  err))
+        return failed(UnshownTextCheck::StrictRefusal());
 
     ScalesTable table(db);
     QVector<UploadTarget> targets;
