@@ -39,4 +39,6 @@ private:
     int m_fd = -1;
     bool m_peerClosed = false;
     int m_readTimeoutMs = 0;
+    // Reused by every read, so a read allocates only what it returns.
+    QByteArray m_readBuffer;
 };
