@@ -74,15 +74,21 @@ int LinkPort::DisconnectTcp()
 int LinkPort::ReadReplyTcp()
 {
     const auto start = Clock::now();
-    if (!m_tcp.IsConnected())
+    // No look at the socket before the read: a system call per exchange cost
+    // a tenth of a block's round trip. A close the peer sent before or during
+    // the first read is found by that read and answered as the look would
+    // have: not connected.
+    if (!m_tcp.HasClient() || m_tcp.PeerClosed())
         return 1;
     m_localBuf.clear();
+    bool firstRead = true;
     while (m_localBuf.isEmpty()) {
         try {
             m_localBuf = m_tcp.ReadOnce();
         } catch (const LinkIoError &) {
-            return 2;
+            return firstRead && m_tcp.PeerClosed() ? 1 : 2;
         }
+        firstRead = false;
         if (Exceeded(start, ReplyLimitMs))
             return 2;
     }

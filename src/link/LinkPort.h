@@ -37,7 +37,8 @@ public:
     // TCP.
     int DisconnectTcp();
     // 0 with the reply in LocalBuf (exactly what one read delivered), 1 when
-    // not connected, 2 when nothing came within 6000 ms or the read failed.
+    // not connected (also when the first read finds the peer's close), 2 when
+    // nothing came within 6000 ms or a later read failed.
     int ReadReplyTcp();
     // Empties LocalBuf and reads until bytes arrive; stops when a read fails or,
     // after a read, more than limitMs have passed. True when LocalBuf has bytes.
