@@ -25,20 +25,30 @@ LinkPort::LinkPort(const LinkOptions &options) : m_options(options), m_serial(op
 {
 }
 
-void LinkPort::BuildFromCommandBody(int command, int n)
+void LinkPort::BuildFrame(int command, int n, QByteArray &out)
 {
     if (command < 0 || command > 255)
         throw LinkRangeError("command code out of range: " + std::to_string(command));
     if (n < 0 || n >= CommandBodySize)
         throw LinkRangeError("command data out of range: " + std::to_string(n));
     m_commandBody[0] = static_cast<char>(command);
-    Frame::Build(m_localBuf, m_commandBody.data(), n + 1);
+    Frame::Build(out, m_commandBody.data(), n + 1);
+}
+
+void LinkPort::BuildFromCommandBody(int command, int n)
+{
+    BuildFrame(command, n, m_localBuf);
 }
 
 void LinkPort::SendFrameTcp(int command, int n)
 {
     BuildFromCommandBody(command, n);
     m_tcp.Write(m_localBuf);
+}
+
+void LinkPort::WriteFrameTcp(const QByteArray &frame)
+{
+    m_tcp.Write(frame);
 }
 
 int LinkPort::SendFrameCom(int command, int n)

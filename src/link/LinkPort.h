@@ -30,6 +30,10 @@ public:
     // when the write fails.
     void SendFrameTcp(int command, int n);
     int SendFrameCom(int command, int n);
+    // The frame of SendFrameTcp built into out instead of LocalBuf, nothing
+    // sent (LinkRangeError as there); WriteFrameTcp sends such a frame.
+    void BuildFrame(int command, int n, QByteArray &out);
+    void WriteFrameTcp(const QByteArray &frame);
     // Frames the byte string (first byte = command code) into LocalBuf, one
     // log line per body byte; sends nothing.
     void MakeCommand(const QByteArray &text);
