@@ -18,6 +18,7 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,13 @@ QString UniqueConnectionName()
 {
     static QAtomicInt counter;
     return QStringLiteral("lumora_compact_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+// Whether the file at path still has identity (nothing wrote to it since).
+bool StillTheSame(const QString &path, const ProjectFileIdentity &identity)
+{
+    ProjectFileIdentity now;
+    return ProjectFileIdentity::Read(path, now) && now == identity;
 }
 
 // Copies the database at source into target (an empty file) with VACUUM INTO.
@@ -54,8 +62,8 @@ QString VacuumInto(const QString &source, const QString &target, bool &ownCopy)
         qint64 version = -1;
         if (!db.open()) {
             error = db.lastError().text();
-        } else if (version = DataVersion(db);
-                   !passedBefore && !(error = CheckProjectIntegrity(db)).isEmpty()) {
+        } else if (version = DataVersion(db); !(passedBefore && StillTheSame(source, identity))
+                                              && !(error = CheckProjectIntegrity(db)).isEmpty()) {
             // A copy would carry the damage on in a file that looks new.
             db.close();
         } else {
@@ -196,6 +204,9 @@ void RequestCompaction(const QString &path)
     QStringList paths = RequestedPaths(notes);
     if (paths.contains(canonical))
         return;
+    // Projects imported into elsewhere are never compacted here: keep a few.
+    constexpr int kKept = 8;
+    paths = paths.mid(std::max<qsizetype>(0, paths.size() - (kKept - 1)));
     paths << canonical;
     WriteFileAtomically(notes, (paths.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
 }

@@ -47,6 +47,22 @@ private slots:
     void unshownTextCountedAmongWrittenGoods();
 
 private:
+    // total goods, ID = PLU = i, with long ingredients (far more than the
+    // goods image holds); nameSql: the name as an SQL expression of i.
+    void InsertLongGoods(int total, const QString &nameSql)
+    {
+        m_project->Exec(QStringLiteral("BEGIN"));
+        m_project->Exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
+                "SELECT i, i, 'кг', '12,50', %2, "
+                "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
+                .arg(total)
+                .arg(nameSql));
+        m_project->Exec(QStringLiteral("COMMIT"));
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProjectFixture> m_project;
 };
@@ -459,15 +475,7 @@ void TestImageReader::fullGoodsImageStopsTheReader()
 {
     QFETCH(bool, callersQuery);
     const int total = 20000;
-    m_project->Exec(QStringLiteral("BEGIN"));
-    m_project->Exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
-            "SELECT i, i, 'кг', '12,50', 'Товар ' || i, "
-            "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
-            .arg(total));
-    m_project->Exec(QStringLiteral("COMMIT"));
+    InsertLongGoods(total, QStringLiteral("'Товар ' || i"));
 
     ScaleImageInputs parts;
     QString error;
@@ -539,16 +547,9 @@ void TestImageReader::fullGoodsImageStopsTheReader()
 void TestImageReader::unshownTextCountedAmongWrittenGoods()
 {
     const int total = 20000;
-    m_project->Exec(QStringLiteral("BEGIN"));
-    m_project->Exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
-            "SELECT i, i, 'кг', '12,50', 'Товар ' || i || (CASE WHEN i IN (7, 9, %1) "
-            "THEN ' Ω' ELSE '' END), "
-            "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
-            .arg(total));
-    m_project->Exec(QStringLiteral("COMMIT"));
+    InsertLongGoods(total, QStringLiteral("'Товар ' || i || (CASE WHEN i IN (7, 9, %1) "
+                                          "THEN ' Ω' ELSE '' END)")
+                               .arg(total));
     ScaleImageInputs parts;
     QString error;
     QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), parts, &error), qPrintable(error));
