@@ -71,10 +71,13 @@ QString CheckProjectFileIntegrityOnce(const QString &path)
     return CheckFile(path, CheckWholeFileOnce);
 }
 
-QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole)
+QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole,
+                                  ProjectFileIdentity *toRemember)
 {
     if (checkedWhole)
         *checkedWhole = false;
+    if (toRemember)
+        *toRemember = ProjectFileIdentity();
     // Read before the check: a change during it leaves the identities apart.
     ProjectFileIdentity before;
     const bool known =
@@ -86,8 +89,12 @@ QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole)
     const QString damage = CheckProjectIntegrity(db);
     ProjectFileIdentity after;
     if (damage.isEmpty() && known && ProjectFileIdentity::Read(db.databaseName(), after)
-        && after == before)
-        PassedProjects::Remember(after);
+        && after == before) {
+        if (toRemember)
+            *toRemember = after;
+        else
+            PassedProjects::Remember(after);
+    }
     return damage;
 }
 

@@ -3,6 +3,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct ProjectFileIdentity;
+
 // SQLite's integrity_check over an open project: a file cut short or with a
 // damaged page opens and may even answer its first queries, yet reads wrong
 // rows further on; an index that no longer matches its table (which the
@@ -18,8 +20,11 @@ QString CheckProjectFileIntegrity(const QString &path);
 // (ProjectFileIdentity) is one that passed before (PassedProjects), else run
 // and, when it passes and the file did not change meanwhile, remembered.
 // db must be a connection to a plain file path. checkedWhole, when given,
-// tells whether the check ran.
-QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole = nullptr);
+// tells whether the check ran. toRemember, when given, takes the identity of
+// a file that passed instead (empty path: nothing to remember), for a caller
+// that remembers it only once its own checks passed too.
+QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole = nullptr,
+                                  ProjectFileIdentity *toRemember = nullptr);
 
 // CheckProjectIntegrityOnce over the file at path, on a read-only
 // connection of its own.

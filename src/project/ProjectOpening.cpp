@@ -1,5 +1,7 @@
 #include "project/ProjectOpening.h"
 
+#include "project/PassedProjects.h"
+#include "project/ProjectFileIdentity.h"
 #include "project/ProjectIntegrity.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
@@ -101,7 +103,8 @@ ProjectOpenResult CheckProject(const QSqlDatabase &db, std::optional<int> editio
     // A damaged file must not turn into scale data or a window that looks right.
     // Once per content of the file: the check reads every page.
     bool checkedWhole = false;
-    const QString damage = CheckProjectIntegrityOnce(db, &checkedWhole);
+    ProjectFileIdentity passed;
+    const QString damage = CheckProjectIntegrityOnce(db, &checkedWhole, &passed);
     if (!damage.isEmpty()) {
         ProjectOpenResult refused = Refused(ProjectOpenResult::CannotConnect, damage);
         refused.checkedWhole = true;
@@ -109,6 +112,10 @@ ProjectOpenResult CheckProject(const QSqlDatabase &db, std::optional<int> editio
     }
     ProjectOpenResult result = Structure(db, edition);
     result.checkedWhole = checkedWhole;
+    // Only a file the whole rule takes is noted: a refused one leaves the
+    // data folder as it was.
+    if (result.IsUsable() && !passed.path.isEmpty())
+        PassedProjects::Remember(passed);
     return result;
 }
 

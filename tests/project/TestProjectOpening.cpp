@@ -242,6 +242,12 @@ void TestProjectOpening::unchangedFileCheckedOnce()
         const ProjectOpenResult result = OpenProject(path, 2);
         return result.IsUsable() ? int(result.checkedWhole) : -1;
     };
+    // Whole but refused (another edition's): not noted, read whole each time.
+    for (int i = 0; i < 2; ++i) {
+        const ProjectOpenResult foreign = OpenProject(path, 0);
+        QCOMPARE(foreign.status, ProjectOpenResult::ForeignEdition);
+        QVERIFY(foreign.checkedWhole);
+    }
     QCOMPARE(open(), 1);
     QCOMPARE(open(), 0);
     // Another program writes a whole new content: checked again, once.
