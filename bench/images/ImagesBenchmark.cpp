@@ -5,6 +5,9 @@
 // long ones, where the image fills after some thousand goods (the reading
 // still covers all 20,000). Also the streamed build against reading only the
 // goods that fit, and its peak memory at 20,000 and at 100,000 goods.
+// Last, `lumora-cli images` itself, process and all, at 10,000, 100,000 and
+// 1,000,000 goods without the PLU index: how its time and peak memory grow
+// with the file.
 
 #include "BenchMain.h"
 #include "GoodsProject.h"
@@ -17,10 +20,16 @@
 using ScaleImageReader::GoodsColumnList;
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
@@ -253,8 +262,8 @@ StreamedBuild BuildStreamed(const QSqlDatabase &db, const ScaleCharTable &table,
 // only the goods rows that fit plus the other tables. Long ingredients, so
 // the image fills after a few thousand goods whatever the catalogue's size.
 // Second argument: the project has the index on Goods(PLU) (as after the
-// program opened it), or not (as generated): the count of the goods left out
-// reads that index when there is one, else every page of the table.
+// program opened it), or not (as generated); neither is read past the goods
+// that fit (no count of the goods left out).
 void BM_StreamedImagesVsFitFloor(benchmark::State &state)
 {
     const int goodsInProject = int(state.range(0));
@@ -396,7 +405,143 @@ void BM_StreamedPeakMemory(benchmark::State &state)
     state.counters["ratio"] = median(largePeaks) / median(smallPeaks);
 }
 
+// A generated project kept in the build's cache folder (not in git): made
+// once, with long ingredients and without the PLU index, then reused by every
+// run. Empty on failure.
+QString CachedProject(int goods)
+{
+    const QDir cache(QStringLiteral(BENCH_CACHE_DIR));
+    if (!QDir().mkpath(cache.path()))
+        return {};
+    const QString path = cache.filePath(QStringLiteral("goods-%1-long.mdb").arg(goods));
+    if (QFileInfo::exists(path))
+        return path;
+    // Made under another name and renamed: a run cut short leaves no half project.
+    const QString making = path + QStringLiteral(".making");
+    QFile::remove(making);
+    if (!MakeGoodsProject(making, goods, true).isEmpty()
+        || std::rename(QFile::encodeName(making).constData(), QFile::encodeName(path).constData())
+               != 0)
+        return {};
+    return path;
+}
+
+struct ProcessRun
+{
+    double seconds = 0;
+    double peakMb = 0;
+    bool ok = false;
+};
+
+// `lumora-cli images PROJECT OUT` as a user runs it, with the data folder
+// under dataHome (where the files that passed the check are noted): wall
+// time and the process's peak resident memory.
+ProcessRun RunImagesCommand(const QString &project, const QString &out, const QString &dataHome)
+{
+    const QByteArray projectPath = QFile::encodeName(project);
+    const QByteArray outPath = QFile::encodeName(out);
+    const QByteArray home = QFile::encodeName(dataHome);
+    const auto start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        setenv("XDG_DATA_HOME", home.constData(), 1);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(LUMORA_CLI_PATH, "lumora-cli", "images", projectPath.constData(), outPath.constData(),
+              "--time", "2024-03-05T14:07:09", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    ProcessRun run;
+    if (child < 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child)
+        return run;
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.peakMb = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The command at 10,000, 100,000 and 1,000,000 goods (long ingredients: the
+// goods image is full after a few thousand in each), the open and the
+// integrity check included. The first run of each file reads it whole for
+// the check (first_*_ms); the timed runs find it noted as passed, unchanged.
+// Each iteration runs the three in turn; the ratios are medians of the
+// per-iteration ratios. Goals: time and memory flat with the file (time
+// ratios at most 1.5, memory ratios at most 1.1).
+void BM_ImagesCommandScaling(benchmark::State &state)
+{
+    const int sizes[] = {10000, 100000, 1000000};
+    QString projects[3];
+    for (int i = 0; i < 3; ++i) {
+        projects[i] = CachedProject(sizes[i]);
+        if (projects[i].isEmpty()) {
+            state.SkipWithError("project generation failed");
+            return;
+        }
+    }
+    QTemporaryDir work;
+    const QString dataHome = work.filePath(QStringLiteral("data"));
+    const QString out = work.filePath(QStringLiteral("out"));
+    if (!QDir().mkpath(dataHome + QStringLiteral("/Tarvik/LumoraDesignIntegration"))) {
+        state.SkipWithError("no data folder");
+        return;
+    }
+    ProcessRun first[3];
+    for (int i = 0; i < 3; ++i) {
+        first[i] = RunImagesCommand(projects[i], out, dataHome);
+        if (!first[i].ok) {
+            state.SkipWithError("lumora-cli images failed");
+            return;
+        }
+    }
+    std::vector<double> ms[3], peak[3], timeRatio[2], peakRatio[2];
+    int turn = 0;
+    for (auto _ : state) {
+        ProcessRun runs[3];
+        for (int k = 0; k < 3; ++k) {
+            const int i = (turn + k) % 3; // each size goes first in turn
+            runs[i] = RunImagesCommand(projects[i], out, dataHome);
+            if (!runs[i].ok) {
+                state.SkipWithError("lumora-cli images failed");
+                return;
+            }
+        }
+        ++turn;
+        for (int i = 0; i < 3; ++i) {
+            ms[i].push_back(1000.0 * runs[i].seconds);
+            peak[i].push_back(runs[i].peakMb);
+        }
+        for (int i = 0; i < 2; ++i) {
+            timeRatio[i].push_back(runs[i + 1].seconds / runs[i].seconds);
+            peakRatio[i].push_back(runs[i + 1].peakMb / runs[i].peakMb);
+        }
+        state.SetIterationTime(runs[2].seconds);
+    }
+    const char *names[] = {"10k", "100k", "1M"};
+    for (int i = 0; i < 3; ++i) {
+        state.counters[std::string("first_") + names[i] + "_ms"] = 1000.0 * first[i].seconds;
+        state.counters[std::string("ms_") + names[i]] = Median(ms[i]);
+        state.counters[std::string("peak_mb_") + names[i]] = Median(peak[i]);
+    }
+    state.counters["ratio_100k_10k"] = Median(timeRatio[0]);
+    state.counters["ratio_1M_100k"] = Median(timeRatio[1]);
+    state.counters["peak_ratio_100k_10k"] = Median(peakRatio[0]);
+    state.counters["peak_ratio_1M_100k"] = Median(peakRatio[1]);
+}
+
 } // namespace
+
+BENCHMARK(BM_ImagesCommandScaling)->Iterations(9)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StreamedPeakMemory)->Iterations(5)->Unit(benchmark::kMillisecond);
 

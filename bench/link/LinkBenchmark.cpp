@@ -14,12 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -72,24 +74,42 @@ void BM_BlockTransferVsRawExchange(benchmark::State &state)
 
     double linkSeconds = 0;
     double rawSeconds = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
+    std::vector<double> ratios;
+    const auto replayRaw = [&] {
+        const auto start = Clock::now();
         for (const QByteArray &frame : frames) {
-            if (RawExchange(raw, frame) != ScaleCodes::ReplyAccepted) {
-                state.SkipWithError("raw exchange failed");
-                break;
-            }
+            if (RawExchange(raw, frame) != ScaleCodes::ReplyAccepted)
+                return -1.0;
         }
-        const double rawTime = std::chrono::duration<double>(Clock::now() - start).count();
-        start = Clock::now();
-        if (link.SendFileTcp(1, ScaleCodes::FileBlock, image) != 0) {
-            state.SkipWithError("SendFileTcp failed");
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    const auto sendLink = [&] {
+        const auto start = Clock::now();
+        if (link.SendFileTcp(1, ScaleCodes::FileBlock, image) != 0)
+            return -1.0;
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    bool rawFirst = true;
+    for (auto _ : state) {
+        // The two take turns going first, so a burst of load on the shared
+        // machine falls on both alike.
+        double rawTime = 0, linkTime = 0;
+        if (rawFirst) {
+            rawTime = replayRaw();
+            linkTime = sendLink();
+        } else {
+            linkTime = sendLink();
+            rawTime = replayRaw();
+        }
+        rawFirst = !rawFirst;
+        if (rawTime < 0 || linkTime < 0) {
+            state.SkipWithError(rawTime < 0 ? "raw exchange failed" : "SendFileTcp failed");
             break;
         }
-        const double linkTime = std::chrono::duration<double>(Clock::now() - start).count();
         state.SetIterationTime(linkTime);
         linkSeconds += linkTime;
         rawSeconds += rawTime;
+        ratios.push_back(linkTime / rawTime);
     }
     close(raw);
     link.DisconnectTcp();
@@ -98,6 +118,8 @@ void BM_BlockTransferVsRawExchange(benchmark::State &state)
         state.counters["link_ms"] = 1000.0 * linkSeconds / iterations;
         state.counters["raw_ms"] = 1000.0 * rawSeconds / iterations;
         state.counters["ratio"] = linkSeconds / rawSeconds;
+        std::sort(ratios.begin(), ratios.end());
+        state.counters["ratio_median"] = ratios[ratios.size() / 2];
         state.counters["blocks"] = kBlocks;
     }
 }

@@ -79,21 +79,18 @@ int ExportUsbCommand::Run(const QCommandLineParser &parser, QTextStream &out, QT
         Failure(err, error);
         return failed(error);
     }
+    // Counted among the goods the images take, while they are built.
     UnshownText unshown;
-    if (!FindUnshownText(project.Database(), nullptr, settings.scaleTable, unshown, &error)) {
-        Failure(err, error);
-        return failed(error);
-    }
-    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
-                                  err))
-        return failed(UnshownTextCheck::StrictRefusal());
-    const ProjectScaleData::Choices choices =
-        ChoicesAsPagesShow(project.Database(), settings.scaleTable);
+    ProjectScaleData::Choices choices = ChoicesAsPagesShow(project.Database(), settings.scaleTable);
+    choices.unshown = &unshown;
     auto images = std::make_unique<ScaleImages>();
     if (!ProjectScaleData::Build(project.Database(), choices, *images, nullptr, &error)) {
         err << error << "\n";
         return failed(error);
     }
+    if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
+                                  err))
+        return failed(UnshownTextCheck::StrictRefusal());
     const QStringList media = targets.isEmpty() ? FindRemovableMountPoints() : targets;
     const UsbExportResult result = UsbExport::Run(settings.dataFolder, *images, media);
     const UserMessage message = UsbExport::Message(result);

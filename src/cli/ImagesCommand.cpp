@@ -132,21 +132,22 @@ int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         // The goods are read while the build runs, so it stops at a full goods image.
         ScaleImageReader::GoodsReader goods;
         const ScaleCharTable scaleTable = ScaleCharTable::ForLcid(options.lcid);
-        UnshownText unshown;
-        bool read = connection.Open(&error)
-                    && FindUnshownText(connection.Database(), nullptr, scaleTable, unshown, &error)
-                    && goods.OpenAll(connection.Database(), &error)
+        // Counted among the goods the images take (the scales get no other),
+        // while they are built.
+        UnshownTextOfSentGoods sent(goods, scaleTable);
+        bool read = connection.Open(&error) && goods.OpenAll(connection.Database(), &error)
                     && ScaleImageReader::ReadProjectParts(connection.Database(), inputs, &error);
-        if (read && !UnshownTextCheck::Report(unshown, options.lcid, options.strict, Name(), err))
-            return kExitFailed;
         if (read) {
             inputs.tradeIndication = options.trade.value_or(
                 TerminalOption::Indication().ReadSecondChosen(connection.Database()));
             inputs.buildTime = options.time.isValid() ? options.time : Clock::CurrentDateTime();
-            built = BuildAllImages(inputs, goods, scaleTable, AnsiCodePage::Windows1251(), images);
+            built = BuildAllImages(inputs, sent, scaleTable, AnsiCodePage::Windows1251(), images);
             error = goods.Error();
             read = error.isEmpty();
         }
+        if (read
+            && !UnshownTextCheck::Report(sent.Found(), options.lcid, options.strict, Name(), err))
+            return kExitFailed;
         if (!read) {
             err << "lumora-cli images: cannot read project \""
                 << QDir::toNativeSeparators(options.project) << "\": " << error << '\n';
@@ -165,9 +166,8 @@ int ImagesCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return kExitFailed;
     }
 
-    if (built.goodsLeftOut > 0)
-        err << "lumora-cli images: the goods image is full; " << built.goodsLeftOut
-            << " goods were left out\n";
+    if (built.goodsImageFull)
+        err << "lumora-cli images: " << GoodsImageFullNote(built) << '\n';
     if (built.goodsWithoutId > 0)
         err << "lumora-cli images: " << built.goodsWithoutId << " goods without an ID skipped\n";
     out << "Wrote " << built.goodsWritten << " goods, "

@@ -1,5 +1,6 @@
 #include "cli/ProjectConnection.h"
 
+#include "project/ProjectIntegrity.h"
 #include "project/ProjectOpening.h"
 
 #include <QFileInfo>
@@ -14,12 +15,19 @@ ProjectConnection::ProjectConnection(const QString &path, bool readOnly)
 
 ProjectConnection::~ProjectConnection()
 {
+    bool ownWrite = false;
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        // Only our connection wrote since the file passed the check: what it
+        // wrote needs no second check at the next open.
+        ownWrite = !m_readOnly && m_passedVersion >= 0 && db.isOpen()
+                   && DataVersion(db) == m_passedVersion;
         if (db.isValid())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    if (ownWrite)
+        RememberOwnWrite(m_path);
 }
 
 bool ProjectConnection::Open(QString *error)
@@ -43,8 +51,12 @@ bool ProjectConnection::Open(QString *error)
     }
     // The window's rule: whole, with every table and column the commands read.
     // Any edition will do: the command line serves them all.
+    // Read first: a commit of another connection during the check changes it.
+    const qint64 version = DataVersion(db);
     const ProjectOpenResult checked = CheckProject(db);
     *error = checked.message;
+    if (checked.IsUsable())
+        m_passedVersion = version;
     return checked.IsUsable();
 }
 

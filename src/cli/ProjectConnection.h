@@ -7,7 +7,10 @@
 // removed when it goes out of scope. Opening fails for a file the project
 // rule refuses (OpenProject): missing, unreadable, not an SQLite database,
 // damaged (cut short, a damaged page, an index that no longer matches its
-// table) or lacking a table or column the commands read.
+// table) or lacking a table or column the commands read. The whole-file check
+// runs once per content of the file (CheckProjectIntegrityOnce); what a
+// read-write connection writes is remembered as passed when it closes, unless
+// another connection wrote to the file meanwhile.
 class ProjectConnection
 {
 public:
@@ -23,4 +26,6 @@ private:
     QString m_path;
     QString m_name;
     bool m_readOnly;
+    // SQLite's data_version when the file passed the check; -1 before.
+    qint64 m_passedVersion = -1;
 };

@@ -21,9 +21,9 @@ QString UnshownTextCheck::StrictHelp(int column)
 {
     const QStringList lines{
         QStringLiteral("stop with exit code 1 before anything is written or sent"),
-        QStringLiteral("when goods hold characters the scales' language cannot"),
-        QStringLiteral("show (without it they are only reported on standard"),
-        QStringLiteral("error)")};
+        QStringLiteral("when goods the scale files take hold characters the"),
+        QStringLiteral("scales' language cannot show (without it they are only"),
+        QStringLiteral("reported on standard error)")};
     QString help = QStringLiteral("  --strict").leftJustified(column);
     for (int i = 0; i < lines.size(); ++i)
         help += (i == 0 ? QString() : QString(column, QLatin1Char(' '))) + lines.at(i)

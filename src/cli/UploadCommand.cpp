@@ -158,15 +158,21 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         return failed(error);
     }
     const QSqlDatabase db = project.Database();
+    // Counted among the goods the images take (the scales get no other),
+    // while they are built: no read of the goods past a full image.
     UnshownText unshown;
-    if (!FindUnshownText(db, nullptr, settings.scaleTable, unshown, &error)) {
-        Failure(err, error);
+    ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
+    choices.unshown = &unshown;
+    auto images = std::make_unique<ScaleImages>();
+    UploadCommands commands;
+    if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
+        err << error << "\n";
         return failed(error);
     }
     if (!UnshownTextCheck::Report(unshown, settings.lcid, UnshownTextCheck::Strict(parser), Name(),
                                   err))
         return failed(UnshownTextCheck::StrictRefusal());
-    const ProjectScaleData::Choices choices = ChoicesAsPagesShow(db, settings.scaleTable);
+
     ScalesTable table(db);
     QVector<UploadTarget> targets;
     if (!UploadTargets::Choose(table, scales, targets)) {
@@ -184,14 +190,10 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     QMap<qint64, QString> numbers;
     for (const ScaleRow &row : table.Rows())
         numbers.insert(row.rowId, QString::number(row.number));
-    if (parser.isSet(QStringLiteral("dry-run")))
-        return DryRun(db, choices, targets, numbers, json, out, err);
-
-    auto images = std::make_unique<ScaleImages>();
-    UploadCommands commands;
-    if (!ProjectScaleData::Build(db, choices, *images, &commands, &error)) {
-        err << error << "\n";
-        return failed(error);
+    if (parser.isSet(QStringLiteral("dry-run"))) {
+        ProjectScaleData::Choices report = choices;
+        report.unshown = nullptr; // already counted and reported above
+        return DryRun(db, report, targets, numbers, json, out, err);
     }
     bool allStamped = true;
 

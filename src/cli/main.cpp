@@ -9,6 +9,9 @@
 #include "cli/ProofCommand.h"
 #include "cli/UploadCommand.h"
 
+#include "app/AppPaths.h"
+#include "project/ProjectNotesFolder.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -18,6 +21,11 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("lumora-cli"));
+    // The window's notes of the files that passed the integrity check (the
+    // default edition's data folder; created by the window, never here).
+    SetProjectNotesFolder(
+        AppPaths::For(Edition::DesignIntegration, QCoreApplication::applicationDirPath())
+            .dataFolder);
 
     CliDispatcher dispatcher;
     dispatcher.Register(std::make_unique<ImagesCommand>());

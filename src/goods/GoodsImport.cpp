@@ -4,6 +4,7 @@
 #include "goods/GoodsImportTexts.h"
 #include "goods/PriceText.h"
 #include "goods/SheetReader.h"
+#include "project/ProjectCompaction.h"
 #include "project/SqliteHandle.h"
 
 #include <QByteArray>
@@ -120,8 +121,11 @@ bool ReplaceGoods(QSqlDatabase db, const std::vector<ImportedGood> &goods, QStri
         *error = ErrorText(db.lastError());
         return false;
     }
-    if (WriteGoods(db, goods, error) && db.commit())
+    if (WriteGoods(db, goods, error) && db.commit()) {
+        // The old catalogue's pages are free now: compact at the next start.
+        RequestCompaction(db.databaseName());
         return true;
+    }
     if (error->isEmpty())
         *error = ErrorText(db.lastError());
     db.rollback();

@@ -25,20 +25,30 @@ LinkPort::LinkPort(const LinkOptions &options) : m_options(options), m_serial(op
 {
 }
 
-void LinkPort::BuildFromCommandBody(int command, int n)
+void LinkPort::BuildFrame(int command, int n, QByteArray &out)
 {
     if (command < 0 || command > 255)
         throw LinkRangeError("command code out of range: " + std::to_string(command));
     if (n < 0 || n >= CommandBodySize)
         throw LinkRangeError("command data out of range: " + std::to_string(n));
     m_commandBody[0] = static_cast<char>(command);
-    Frame::Build(m_localBuf, m_commandBody.data(), n + 1);
+    Frame::Build(out, m_commandBody.data(), n + 1);
+}
+
+void LinkPort::BuildFromCommandBody(int command, int n)
+{
+    BuildFrame(command, n, m_localBuf);
 }
 
 void LinkPort::SendFrameTcp(int command, int n)
 {
     BuildFromCommandBody(command, n);
     m_tcp.Write(m_localBuf);
+}
+
+void LinkPort::WriteFrameTcp(const QByteArray &frame)
+{
+    m_tcp.Write(frame);
 }
 
 int LinkPort::SendFrameCom(int command, int n)
@@ -74,15 +84,21 @@ int LinkPort::DisconnectTcp()
 int LinkPort::ReadReplyTcp()
 {
     const auto start = Clock::now();
-    if (!m_tcp.IsConnected())
+    // No look at the socket before the read: a system call per exchange cost
+    // a tenth of a block's round trip. A close the peer sent before or during
+    // the first read is found by that read and answered as the look would
+    // have: not connected.
+    if (!m_tcp.HasClient() || m_tcp.PeerClosed())
         return 1;
     m_localBuf.clear();
+    bool firstRead = true;
     while (m_localBuf.isEmpty()) {
         try {
             m_localBuf = m_tcp.ReadOnce();
         } catch (const LinkIoError &) {
-            return 2;
+            return firstRead && m_tcp.PeerClosed() ? 1 : 2;
         }
+        firstRead = false;
         if (Exceeded(start, ReplyLimitMs))
             return 2;
     }

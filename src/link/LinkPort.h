@@ -30,6 +30,10 @@ public:
     // when the write fails.
     void SendFrameTcp(int command, int n);
     int SendFrameCom(int command, int n);
+    // The frame of SendFrameTcp built into out instead of LocalBuf, nothing
+    // sent (LinkRangeError as there); WriteFrameTcp sends such a frame.
+    void BuildFrame(int command, int n, QByteArray &out);
+    void WriteFrameTcp(const QByteArray &frame);
     // Frames the byte string (first byte = command code) into LocalBuf, one
     // log line per body byte; sends nothing.
     void MakeCommand(const QByteArray &text);
@@ -37,7 +41,8 @@ public:
     // TCP.
     int DisconnectTcp();
     // 0 with the reply in LocalBuf (exactly what one read delivered), 1 when
-    // not connected, 2 when nothing came within 6000 ms or the read failed.
+    // not connected (also when the first read finds the peer's close), 2 when
+    // nothing came within 6000 ms or a later read failed.
     int ReadReplyTcp();
     // Empties LocalBuf and reads until bytes arrive; stops when a read fails or,
     // after a read, more than limitMs have passed. True when LocalBuf has bytes.

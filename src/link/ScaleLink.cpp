@@ -9,6 +9,8 @@
 #include "link/LinkResult.h"
 #include "link/ScaleCodes.h"
 
+#include <utility>
+
 namespace {
 
 uint8_t ByteAt(const QByteArray &bytes, int index)
@@ -215,15 +217,30 @@ int ScaleLink::SendFileTcp(int type, int command, const QByteArray &image)
     const qsizetype count = FileBlocks::BlockCount(image.size());
     if (count > FileBlocks::MaxBlockCount)
         return LinkResult::ModeFailed; // the block count would not fit its field
-    for (int block = 1; block <= count; ++block) {
-        const int n = FileBlocks::WriteBlock(m_port.CommandBody(), type, image, block);
+    // Each block's frame is built while the scale answers the one before:
+    // the copy and checksum cost no time of the exchange. The bytes sent and
+    // their order are those of building each one just before it is sent.
+    QByteArray frame, next;
+    const auto build = [&](int block, QByteArray &into) {
         try {
-            m_port.SendFrameTcp(command, n);
+            m_port.BuildFrame(
+                command, FileBlocks::WriteBlock(m_port.CommandBody(), type, image, block), into);
+            return true;
         } catch (const LinkRangeError &) {
+            return false;
+        }
+    };
+    bool built = count < 1 || build(1, frame);
+    for (int block = 1; block <= count; ++block) {
+        if (!built)
             return LinkResult::ModeFailed;
+        try {
+            m_port.WriteFrameTcp(frame);
         } catch (const LinkIoError &) {
             return LinkResult::ModeFailed;
         }
+        if (block < count)
+            built = build(block + 1, next);
         const int result = m_port.ReadReplyTcp();
         if (result != LinkResult::Ok)
             return result;
@@ -237,6 +254,7 @@ int ScaleLink::SendFileTcp(int type, int command, const QByteArray &image)
         if (ByteAt(reply, 5) == ScaleCodes::ReplyBlockRefused44)
             return LinkResult::BlockRefused44;
         BlockAccepted(block, count);
+        std::swap(frame, next);
     }
     return LinkResult::Ok;
 }

@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -92,9 +93,23 @@ bool TcpTransport::Open(const QString &host, int port, int connectTimeoutMs, int
             && (revents & POLLOUT))
             connected = true;
     }
-    if (!connected)
+    if (!connected) {
         Release();
-    return connected;
+        return false;
+    }
+    // Reads block under the socket's receive time-out from here on; writes
+    // and peeks stay non-blocking by their own flags.
+    const int status = fcntl(m_fd, F_GETFL);
+    timeval limit{};
+    limit.tv_sec = readTimeoutMs / 1000;
+    limit.tv_usec = (readTimeoutMs % 1000) * 1000;
+    if (status < 0 || fcntl(m_fd, F_SETFL, status & ~O_NONBLOCK) != 0
+        || (readTimeoutMs > 0
+            && setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof(limit)) != 0)) {
+        Release();
+        return false;
+    }
+    return true;
 }
 
 void TcpTransport::Write(const QByteArray &bytes)
@@ -129,43 +144,40 @@ QByteArray TcpTransport::ReadOnce()
     if (m_fd < 0 || m_peerClosed)
         throw LinkIoError("not connected");
     const auto deadline = Clock::now() + std::chrono::milliseconds(m_readTimeoutMs);
-    const short revents = PollUntil(m_fd, POLLIN, deadline);
-    QByteArray data;
-    if (revents == 0)
-        return data;
-    data.resize(MaxReadBytes);
-    qsizetype got = 0;
+    if (m_readBuffer.size() != MaxReadBytes)
+        m_readBuffer.resize(MaxReadBytes);
+    // One blocking receive under the socket's receive time-out (set at Open
+    // to the read time-out), as a plain client waits for a reply: a poll
+    // before it would double the system calls of every exchange. It returns
+    // every byte queued when it wakes, so no second read is needed to drain.
+    const int flags = m_readTimeoutMs > 0 ? 0 : MSG_DONTWAIT;
+    ssize_t r = recv(m_fd, m_readBuffer.data(), static_cast<size_t>(MaxReadBytes), flags);
     for (;;) {
-        if (got == MaxReadBytes)
-            break;
-        const ssize_t r =
-            recv(m_fd, data.data() + got, static_cast<size_t>(MaxReadBytes - got), MSG_DONTWAIT);
-        if (r > 0) {
-            got += r;
-            continue;
+        if (r > 0)
+            return QByteArray(m_readBuffer.constData(), r);
+        const bool again = r < 0 && (errno == EINTR || WouldBlock(errno));
+        if (!again) {
+            // r == 0: the peer closed; an error: the connection is gone.
+            const int error = r < 0 ? errno : 0;
+            m_peerClosed = true;
+            throw LinkIoError(error ? ErrorText("read failed", error)
+                                    : "connection closed by peer");
         }
-        if (r < 0 && errno == EINTR)
-            continue;
+        // A signal, or the time-out, which the kernel counts in ticks and may
+        // end up to a tick early: wait out exactly what is left.
+        if (!(PollUntil(m_fd, POLLIN, deadline) & (POLLIN | POLLHUP | POLLERR)))
+            return {};
+        r = recv(m_fd, m_readBuffer.data(), static_cast<size_t>(MaxReadBytes), MSG_DONTWAIT);
         if (r < 0 && WouldBlock(errno))
-            break;
-        // r == 0: the peer closed; an error: the connection is gone.
-        const int error = r < 0 ? errno : 0;
-        m_peerClosed = true;
-        if (got > 0)
-            break;
-        throw LinkIoError(error ? ErrorText("read failed", error) : "connection closed by peer");
+            return {};
     }
-    data.resize(got);
-    return data;
 }
 
 bool TcpTransport::IsConnected()
 {
     if (m_fd < 0 || m_peerClosed)
         return false;
-    pollfd p{m_fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0)
-        return true;
+    // One look without waiting: a queued byte or nothing yet both mean open.
     char byte;
     const ssize_t r = recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
     if (r > 0)

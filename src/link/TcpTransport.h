@@ -31,6 +31,8 @@ public:
     // soon as it has arrived).
     bool IsConnected();
     bool HasClient() const { return m_fd >= 0; }
+    // The peer's close (or a failed socket) was found by a read or a look.
+    bool PeerClosed() const { return m_peerClosed; }
     // Closes the connection and releases the client.
     void Release();
     int ReadTimeoutMs() const { return m_readTimeoutMs; }
@@ -39,4 +41,6 @@ private:
     int m_fd = -1;
     bool m_peerClosed = false;
     int m_readTimeoutMs = 0;
+    // Reused by every read, so a read allocates only what it returns.
+    QByteArray m_readBuffer;
 };

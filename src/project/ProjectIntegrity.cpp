@@ -1,5 +1,9 @@
 #include "project/ProjectIntegrity.h"
 
+#include "project/PassedProjects.h"
+#include "project/ProjectFileIdentity.h"
+#include "project/ProjectNotesFolder.h"
+
 #include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,7 +30,10 @@ QString CheckProjectIntegrity(const QSqlDatabase &db)
            + problems.mid(0, 3).join(QStringLiteral("; "));
 }
 
-QString CheckProjectFileIntegrity(const QString &path)
+namespace {
+
+// check over a read-only connection of its own to path.
+QString CheckFile(const QString &path, QString (*check)(const QSqlDatabase &))
 {
     static QAtomicInt counter;
     const QString connection =
@@ -40,9 +47,69 @@ QString CheckProjectFileIntegrity(const QString &path)
         if (!db.open())
             error = db.lastError().text();
         else
-            error = CheckProjectIntegrity(db);
+            error = check(db);
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
     return error;
+}
+
+QString CheckWholeFileOnce(const QSqlDatabase &db)
+{
+    return CheckProjectIntegrityOnce(db);
+}
+
+} // namespace
+
+QString CheckProjectFileIntegrity(const QString &path)
+{
+    return CheckFile(path, CheckProjectIntegrity);
+}
+
+QString CheckProjectFileIntegrityOnce(const QString &path)
+{
+    return CheckFile(path, CheckWholeFileOnce);
+}
+
+QString CheckProjectIntegrityOnce(const QSqlDatabase &db, bool *checkedWhole,
+                                  ProjectFileIdentity *toRemember)
+{
+    if (checkedWhole)
+        *checkedWhole = false;
+    if (toRemember)
+        *toRemember = ProjectFileIdentity();
+    // Read before the check: a change during it leaves the identities apart.
+    ProjectFileIdentity before;
+    const bool known =
+        !ProjectNotesFolder().isEmpty() && ProjectFileIdentity::Read(db.databaseName(), before);
+    if (known && PassedProjects::Passed(before))
+        return {};
+    if (checkedWhole)
+        *checkedWhole = true;
+    const QString damage = CheckProjectIntegrity(db);
+    ProjectFileIdentity after;
+    if (damage.isEmpty() && known && ProjectFileIdentity::Read(db.databaseName(), after)
+        && after == before) {
+        if (toRemember)
+            *toRemember = after;
+        else
+            PassedProjects::Remember(after);
+    }
+    return damage;
+}
+
+qint64 DataVersion(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+void RememberOwnWrite(const QString &path)
+{
+    ProjectFileIdentity identity;
+    if (!ProjectNotesFolder().isEmpty() && ProjectFileIdentity::Read(path, identity))
+        PassedProjects::Remember(identity);
 }

@@ -1,5 +1,7 @@
 #include "project/ProjectOpening.h"
 
+#include "project/PassedProjects.h"
+#include "project/ProjectFileIdentity.h"
 #include "project/ProjectIntegrity.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
@@ -54,6 +56,26 @@ QString TableProblem(const QSqlDatabase &db, const QString &table)
     return {};
 }
 
+// The tables and columns the program reads, and the edition when asked for.
+ProjectOpenResult Structure(const QSqlDatabase &db, std::optional<int> edition)
+{
+    if (const QString problem = TableProblem(db, QStringLiteral("System")); !problem.isEmpty())
+        return Refused(ProjectOpenResult::NoSystemTable, problem);
+    if (edition && ReadSoftwareEdition(db) != *edition)
+        return Refused(ProjectOpenResult::ForeignEdition, ForeignEditionMessage());
+    for (const QString &table : RequiredProjectTables()) {
+        if (const QString problem = TableProblem(db, table); !problem.isEmpty())
+            return Refused(ProjectOpenResult::MissingTable, problem);
+    }
+    // Files of the editions without direct upload have no Scales table (the
+    // window makes it); one that is there is read whole.
+    if (db.tables().contains(QStringLiteral("Scales"), Qt::CaseInsensitive)) {
+        if (const QString problem = TableProblem(db, QStringLiteral("Scales")); !problem.isEmpty())
+            return Refused(ProjectOpenResult::MissingTable, problem);
+    }
+    return {};
+}
+
 } // namespace
 
 QString ForeignEditionMessage()
@@ -79,25 +101,22 @@ ProjectOpenResult CheckProject(const QSqlDatabase &db, std::optional<int> editio
             return Refused(ProjectOpenResult::CannotConnect, probe.lastError().text());
     }
     // A damaged file must not turn into scale data or a window that looks right.
-    const QString damage = CheckProjectIntegrity(db);
-    if (!damage.isEmpty())
-        return Refused(ProjectOpenResult::CannotConnect, damage);
-
-    if (const QString problem = TableProblem(db, QStringLiteral("System")); !problem.isEmpty())
-        return Refused(ProjectOpenResult::NoSystemTable, problem);
-    if (edition && ReadSoftwareEdition(db) != *edition)
-        return Refused(ProjectOpenResult::ForeignEdition, ForeignEditionMessage());
-    for (const QString &table : RequiredProjectTables()) {
-        if (const QString problem = TableProblem(db, table); !problem.isEmpty())
-            return Refused(ProjectOpenResult::MissingTable, problem);
+    // Once per content of the file: the check reads every page.
+    bool checkedWhole = false;
+    ProjectFileIdentity passed;
+    const QString damage = CheckProjectIntegrityOnce(db, &checkedWhole, &passed);
+    if (!damage.isEmpty()) {
+        ProjectOpenResult refused = Refused(ProjectOpenResult::CannotConnect, damage);
+        refused.checkedWhole = true;
+        return refused;
     }
-    // Files of the editions without direct upload have no Scales table (the
-    // window makes it); one that is there is read whole.
-    if (db.tables().contains(QStringLiteral("Scales"), Qt::CaseInsensitive)) {
-        if (const QString problem = TableProblem(db, QStringLiteral("Scales")); !problem.isEmpty())
-            return Refused(ProjectOpenResult::MissingTable, problem);
-    }
-    return {};
+    ProjectOpenResult result = Structure(db, edition);
+    result.checkedWhole = checkedWhole;
+    // Only a file the whole rule takes is noted: a refused one leaves the
+    // data folder as it was.
+    if (result.IsUsable() && !passed.path.isEmpty())
+        PassedProjects::Remember(passed);
+    return result;
 }
 
 ProjectOpenResult OpenProject(const QString &path, std::optional<int> edition)

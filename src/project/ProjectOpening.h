@@ -8,7 +8,8 @@
 // Whether a file can serve as a project. One rule for the window's load,
 // every lumora-cli command and the scheduled upload: the file is a whole
 // SQLite database (PRAGMA integrity_check, which also compares every index
-// with its table), it holds every table the program reads with every column
+// with its table; run once per content of the file, see
+// CheckProjectIntegrityOnce), it holds every table the program reads with every column
 // of the schema, and, when an edition is given, its "Software" row names that
 // edition.
 struct ProjectOpenResult
@@ -26,6 +27,9 @@ struct ProjectOpenResult
     // has them ("database disk image is malformed: ..."). For ForeignEdition
     // the text the window shows.
     QString message;
+    // Whether the whole file was read by the integrity check (false when it
+    // passed before with the same identity, or was refused before the check).
+    bool checkedWhole = false;
 
     bool IsUsable() const { return status == Usable; }
 };

@@ -12,9 +12,6 @@ public:
     virtual ~GoodsRowSource() = default;
     // The next row; false at the end or on a read error (the source keeps it).
     virtual bool Next(GoodsRow &row) = 0;
-    // How many rows come after the last one Next gave, for the "left out"
-    // count; -1 on a read error.
-    virtual int CountRest() = 0;
 };
 
 // Rows already in memory.
@@ -29,7 +26,6 @@ public:
         row = m_rows[m_next++];
         return true;
     }
-    int CountRest() override { return int(m_rows.size() - m_next); }
 
 private:
     const std::vector<GoodsRow> &m_rows;

@@ -4,6 +4,7 @@
 #include "labels/AnsiCodePage.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
+#include "upload/UnshownText.h"
 #include "upload/UploadCommands.h"
 
 bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, ScaleImages &images,
@@ -13,9 +14,8 @@ bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, Sca
     if (!ScaleImageReader::ReadProjectParts(db, inputs, error))
         return false;
     ScaleImageReader::GoodsReader goods;
-    const bool goodsOpen = choices.goodsView
-                               ? goods.OpenQuery(*choices.goodsView, error, choices.goodsViewCount)
-                               : goods.OpenAll(db, error);
+    const bool goodsOpen =
+        choices.goodsView ? goods.OpenQuery(*choices.goodsView, error) : goods.OpenAll(db, error);
     if (!goodsOpen)
         return false;
     inputs.tradeIndication = choices.tradeIndication;
@@ -23,7 +23,14 @@ bool ProjectScaleData::Build(const QSqlDatabase &db, const Choices &choices, Sca
     static const AnsiCodePage hostCodePage = AnsiCodePage::Windows1251();
     const ScaleCharTable &scaleTable =
         choices.scaleTable ? *choices.scaleTable : ActiveScaleCharTable();
-    const bool built = BuildAllImages(inputs, goods, scaleTable, hostCodePage, images).Ok();
+    bool built = false;
+    if (choices.unshown) {
+        UnshownTextOfSentGoods sent(goods, scaleTable);
+        built = BuildAllImages(inputs, sent, scaleTable, hostCodePage, images).Ok();
+        *choices.unshown = sent.Found();
+    } else {
+        built = BuildAllImages(inputs, goods, scaleTable, hostCodePage, images).Ok();
+    }
     if (!goods.Error().isEmpty()) {
         *error = goods.Error();
         return false;

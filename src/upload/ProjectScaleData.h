@@ -9,6 +9,7 @@
 class QSqlQuery;
 class ScaleCharTable;
 class ScaleImages;
+struct UnshownText;
 struct UploadCommands;
 
 // Builds what an upload or a flash export sends from a project: all scale
@@ -22,8 +23,12 @@ public:
         // The goods in the order and filter the goods list shows; all goods
         // in table order when null.
         QSqlQuery *goodsView = nullptr;
-        // How many rows goodsView gives, when known.
+        // How many rows goodsView gives, when known. Not read any more (the
+        // build no longer counts the goods left out); the window still sets it.
         int goodsViewCount = -1;
+        // When set, receives the goods written into the images whose texts
+        // hold characters the scales cannot show (UnshownTextOfSentGoods).
+        UnshownText *unshown = nullptr;
         bool tradeIndication = false;
         bool keys64 = false;
         QDateTime buildTime;

@@ -241,12 +241,11 @@ bool GoodsReader::OpenAll(const QSqlDatabase &db, QString *error)
     return true;
 }
 
-bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error, int rowCount)
+bool GoodsReader::OpenQuery(QSqlQuery &query, QString *error)
 {
     Finalize();
     m_handle = nullptr;
     m_query = &query;
-    m_rowCount = rowCount;
     m_fetched = 0;
     m_error.clear();
     return Columns(*m_query, kGoodsColumns, m_columns, error);
@@ -284,38 +283,6 @@ bool GoodsReader::NextOfQuery(GoodsRow &row)
     }
     DecodeGoods(QueryCells(*m_query), m_columns, row);
     return true;
-}
-
-int GoodsReader::CountRest()
-{
-    if (!m_error.isEmpty())
-        return -1;
-    if (m_handle) {
-        Finalize();
-        sqlite3_stmt *count = nullptr;
-        int rows = -1;
-        if (sqlite3_prepare_v2(m_handle, "select count(*) from Goods", -1, &count, nullptr)
-                == SQLITE_OK
-            && sqlite3_step(count) == SQLITE_ROW)
-            rows = sqlite3_column_int(count, 0);
-        else
-            m_error = SqliteErrorText(m_handle, "Unable to fetch row");
-        sqlite3_finalize(count);
-        return rows < 0 ? -1 : std::max(0, rows - m_fetched);
-    }
-    if (!m_query)
-        return -1;
-    if (m_rowCount >= 0)
-        return std::max(0, m_rowCount - m_fetched);
-    // A caller's query has no cheaper count than stepping over its rows.
-    int rest = 0;
-    while (m_query->next())
-        ++rest;
-    if (m_query->lastError().isValid()) {
-        m_error = m_query->lastError().text();
-        return -1;
-    }
-    return rest;
 }
 
 bool ReadGoodsCodes(const QSqlDatabase &db, const std::vector<KeypadRow> &keys,

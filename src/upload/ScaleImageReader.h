@@ -52,15 +52,10 @@ public:
     // handle (a row read equals the same row read through Qt SQL).
     bool OpenAll(const QSqlDatabase &db, QString *error);
     // The goods of the caller's executed query (see ReadGoods); it must
-    // outlive the reader. With its row count known, the rows past a full
-    // image are not stepped over to count them.
-    bool OpenQuery(QSqlQuery &query, QString *error, int rowCount = -1);
+    // outlive the reader.
+    bool OpenQuery(QSqlQuery &query, QString *error);
 
     bool Next(GoodsRow &row) override;
-    // For the whole table: count(*), which SQLite takes from the smallest
-    // index when the table has one (GoodsPLU) and from every table page when
-    // it has none.
-    int CountRest() override;
 
     // Rows handed out so far.
     int RowsFetched() const { return m_fetched; }
@@ -77,7 +72,6 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     bool m_utf8 = true;
     QSqlQuery *m_query = nullptr;
-    int m_rowCount = -1;
     int m_columns[19] = {};
     int m_fetched = 0;
     QString m_error;

@@ -6,6 +6,7 @@
 #include "upload/LabelFormatsImageBuilder.h"
 #include "upload/ScaleImageInputs.h"
 #include "upload/TerminalSettingsImageBuilder.h"
+#include "upload/UnshownText.h"
 
 #include <algorithm>
 
@@ -65,6 +66,14 @@ QString LabelFormatsFullMessage()
                           "Уменьшите число или размер логотипов и повторите попытку.");
 }
 
+QString GoodsImageFullNote(const ScaleImagesBuildResult &result)
+{
+    return QStringLiteral("the goods image is full from PLU %1 \"%2\" on: that good and the goods "
+                          "after it were left out")
+        .arg(result.firstLeftOutPlu)
+        .arg(ShortGoodsName(result.firstLeftOutName));
+}
+
 ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs,
                                       const ScaleCharTable &scaleTable,
                                       const AnsiCodePage &hostCodePage, ScaleImages &images)
@@ -87,7 +96,9 @@ ScaleImagesBuildResult BuildAllImages(const ScaleImageInputs &inputs, GoodsRowSo
         any = true;
         const int added = BuildGoodsRecord(&row, scaleTable, goods, index);
         if (added == kGoodsImageFull) {
-            result.goodsLeftOut = 1 + std::max(0, source.CountRest());
+            result.goodsImageFull = true;
+            result.firstLeftOutPlu = row.plu;
+            result.firstLeftOutName = row.name;
             break;
         }
         if (added == kGoodsRowWithoutId)

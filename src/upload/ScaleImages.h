@@ -34,9 +34,12 @@ struct ScaleImagesBuildResult
     };
     Status status = Status::Ok;
     int goodsWritten = 0;
-    // Goods rows left out because the goods images were full (the rest of
-    // the list from the first that did not fit).
-    int goodsLeftOut = 0;
+    // The goods images were full: the first row that did not fit and every
+    // row after it were left out. Only that row is named, so no row past it
+    // is read (counting the rest would read the whole table).
+    bool goodsImageFull = false;
+    qint64 firstLeftOutPlu = 0;
+    QString firstLeftOutName;
     // Rows without an ID, skipped.
     int goodsWithoutId = 0;
 
@@ -45,6 +48,9 @@ struct ScaleImagesBuildResult
 
 // Text for the user when the label formats do not fit.
 QString LabelFormatsFullMessage();
+// The note of a full goods image for the command line: from which good on
+// the goods were left out.
+QString GoodsImageFullNote(const ScaleImagesBuildResult &result);
 
 // Builds all images in the order both the upload and the flash export use:
 // image 01 emptied, one BuildGoodsRecord per goods row (one call without a row

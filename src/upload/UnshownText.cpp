@@ -16,15 +16,6 @@ constexpr int kUnitBytes = 5;
 constexpr int kCertificationBytes = 4;
 constexpr int kNameShown = 40;
 
-// A name on one line, short enough for a message.
-QString ShortName(const QString &name)
-{
-    QString line = name.simplified();
-    if (line.size() > kNameShown)
-        line = line.left(kNameShown - 1).trimmed() + QChar(0x2026);
-    return line;
-}
-
 QString Language(uint32_t lcid)
 {
     return QStringLiteral("%1, LCID %2").arg(ScaleLanguageName(lcid), LanguageFolderName(lcid));
@@ -51,27 +42,43 @@ bool ScaleCanShowGoods(const ScaleCharTable &table, const GoodsRow &row)
            && ScaleCanShow(table, row.ingredients.left(kScaleTextBufferUnits));
 }
 
-UnshownText FindUnshownText(GoodsRowSource &goods, const ScaleCharTable &table)
+void UnshownTextTally::Add(const GoodsRow &row)
 {
-    UnshownText found;
+    if (ScaleCanShowGoods(m_table, row))
+        return;
+    ++m_found.goods;
+    const UnshownTextGood good{row.plu, row.name};
     const auto byPlu = [](const UnshownTextGood &a, const UnshownTextGood &b) {
         return a.plu < b.plu;
     };
-    GoodsRow row;
-    while (goods.Next(row)) {
-        if (ScaleCanShowGoods(table, row))
-            continue;
-        ++found.goods;
-        const UnshownTextGood good{row.plu, row.name};
-        // The lowest PLUs so far; of equal PLUs the first met stays.
-        const auto at = std::upper_bound(found.lowest.begin(), found.lowest.end(), good, byPlu);
-        if (size_t(at - found.lowest.begin()) < kGoodsNamed) {
-            found.lowest.insert(at, good);
-            if (found.lowest.size() > kGoodsNamed)
-                found.lowest.pop_back();
-        }
+    // The lowest PLUs so far; of equal PLUs the first met stays.
+    std::vector<UnshownTextGood> &lowest = m_found.lowest;
+    const auto at = std::upper_bound(lowest.begin(), lowest.end(), good, byPlu);
+    if (size_t(at - lowest.begin()) < kGoodsNamed) {
+        lowest.insert(at, good);
+        if (lowest.size() > kGoodsNamed)
+            lowest.pop_back();
     }
-    return found;
+}
+
+bool UnshownTextOfSentGoods::Next(GoodsRow &row)
+{
+    // Asked for another row: the one before went into the image.
+    if (m_hasPending)
+        m_tally.Add(m_pending);
+    m_hasPending = m_goods.Next(row);
+    if (m_hasPending)
+        m_pending = row;
+    return m_hasPending;
+}
+
+UnshownText FindUnshownText(GoodsRowSource &goods, const ScaleCharTable &table)
+{
+    UnshownTextTally tally(table);
+    GoodsRow row;
+    while (goods.Next(row))
+        tally.Add(row);
+    return tally.Found();
 }
 
 bool FindUnshownText(const QSqlDatabase &db, QSqlQuery *shownGoods, const ScaleCharTable &table,
@@ -88,6 +95,14 @@ bool FindUnshownText(const QSqlDatabase &db, QSqlQuery *shownGoods, const ScaleC
     return true;
 }
 
+QString ShortGoodsName(const QString &name)
+{
+    QString line = name.simplified();
+    if (line.size() > kNameShown)
+        line = line.left(kNameShown - 1).trimmed() + QChar(0x2026);
+    return line;
+}
+
 QString UnshownTextQuestion(const UnshownText &found, uint32_t lcid)
 {
     QString text = QStringLiteral("В текстах товаров есть символы, которых нет в кодовой странице "
@@ -96,7 +111,7 @@ QString UnshownTextQuestion(const UnshownText &found, uint32_t lcid)
                        .arg(Language(lcid))
                        .arg(found.goods);
     for (const UnshownTextGood &good : found.lowest)
-        text += QStringLiteral("PLU %1: %2\n").arg(good.plu).arg(ShortName(good.name));
+        text += QStringLiteral("PLU %1: %2\n").arg(good.plu).arg(ShortGoodsName(good.name));
     text += QStringLiteral("Язык весов выбирается на странице \"Настройки\".\n\nПродолжить?");
     return text;
 }
@@ -105,7 +120,7 @@ QString UnshownTextWarning(const UnshownText &found, uint32_t lcid)
 {
     QStringList goods;
     for (const UnshownTextGood &good : found.lowest)
-        goods << QStringLiteral("PLU %1 \"%2\"").arg(good.plu).arg(ShortName(good.name));
+        goods << QStringLiteral("PLU %1 \"%2\"").arg(good.plu).arg(ShortGoodsName(good.name));
     return QStringLiteral("%1 goods hold characters the scales' language (%2) cannot show; the "
                           "scales get blanks for them: %3")
         .arg(found.goods)

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "upload/GoodsRow.h"
+#include "upload/GoodsRowSource.h"
 
 #include <QString>
 
 #include <vector>
 
-class GoodsRowSource;
 class QSqlDatabase;
 class QSqlQuery;
 class ScaleCharTable;
@@ -34,6 +34,40 @@ bool ScaleCanShow(const ScaleCharTable &table, const QString &text);
 // takes it) can all be shown.
 bool ScaleCanShowGoods(const ScaleCharTable &table, const GoodsRow &row);
 
+// The count of FindUnshownText, one row at a time.
+class UnshownTextTally
+{
+public:
+    explicit UnshownTextTally(const ScaleCharTable &table) : m_table(table) {}
+    void Add(const GoodsRow &row);
+    const UnshownText &Found() const { return m_found; }
+
+private:
+    const ScaleCharTable &m_table;
+    UnshownText m_found;
+};
+
+// The goods of another source as the image build takes them, counting those
+// the scales cannot show among the rows the build wrote: a row is counted
+// once the build asks for the next, so the row that found the goods image
+// full (and every row after it, never read) is not. The scales get no other.
+class UnshownTextOfSentGoods : public GoodsRowSource
+{
+public:
+    UnshownTextOfSentGoods(GoodsRowSource &goods, const ScaleCharTable &table)
+        : m_goods(goods), m_tally(table)
+    {
+    }
+    bool Next(GoodsRow &row) override;
+    const UnshownText &Found() const { return m_tally.Found(); }
+
+private:
+    GoodsRowSource &m_goods;
+    UnshownTextTally m_tally;
+    GoodsRow m_pending;
+    bool m_hasPending = false;
+};
+
 // Walks the goods to their end and counts those the scales cannot show in
 // full. A read error stops the walk (the source keeps it).
 UnshownText FindUnshownText(GoodsRowSource &goods, const ScaleCharTable &table);
@@ -42,6 +76,9 @@ UnshownText FindUnshownText(GoodsRowSource &goods, const ScaleCharTable &table);
 // goods. False with the read error.
 bool FindUnshownText(const QSqlDatabase &db, QSqlQuery *shownGoods, const ScaleCharTable &table,
                      UnshownText &found, QString *error);
+
+// A goods name on one line, short enough for a message (40 characters at most).
+QString ShortGoodsName(const QString &name);
 
 // The window's question before sending: the count, the language and the
 // first goods by PLU, ending in "Продолжить?".

@@ -1,3 +1,4 @@
+#include "project/ProjectFileIdentity.h"
 #include "project/ProjectImages.h"
 
 #include "OfficePython.h"
@@ -34,6 +35,7 @@ private slots:
     void csvExchange();
     void csvImportJson_data();
     void csvImportJson();
+    void importNotedAsOwnWrite();
 
 private:
     struct Run
@@ -42,7 +44,7 @@ private:
         QString out;
         QString err;
     };
-    Run Cli(const QStringList &args) const;
+    Run Cli(const QStringList &args, const QString &dataHome = QString()) const;
     QString Path(const QString &name) const { return m_dir.filePath(name); }
     QStringList Query(const QString &sql) const;
     QByteArray Hash(const QString &path) const;
@@ -51,10 +53,15 @@ private:
     QString m_project;
 };
 
-TestOfficeCli::Run TestOfficeCli::Cli(const QStringList &args) const
+TestOfficeCli::Run TestOfficeCli::Cli(const QStringList &args, const QString &dataHome) const
 {
     Run run;
     QProcess process;
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        process.setProcessEnvironment(environment);
+    }
     process.start(
         QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli")),
         args);
@@ -392,6 +399,29 @@ void TestOfficeCli::csvImportJson()
         QCOMPARE(Hash(m_project), before);
     }
     QCOMPARE(QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact)), expected);
+}
+
+// An import writes through the command's own connection to a file that
+// passed the check: the new content is noted as passed (no second whole-file
+// check at the next open), and the start is asked to compact the file.
+void TestOfficeCli::importNotedAsOwnWrite()
+{
+    const QString dataHome = Path(QStringLiteral("data"));
+    const QString notes = dataHome + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(notes));
+    const Run run =
+        Cli({QStringLiteral("import"), m_project, Path(QStringLiteral("good.xlsx"))}, dataHome);
+    QVERIFY2(run.code == 0, qPrintable(run.err));
+    ProjectFileIdentity now;
+    QVERIFY(ProjectFileIdentity::Read(m_project, now));
+    QFile passed(notes + QStringLiteral("PassedProjects"));
+    QVERIFY(passed.open(QIODevice::ReadOnly));
+    const QString noted = QString::fromUtf8(passed.readAll());
+    QVERIFY2(noted.contains(now.ToLine()),
+             qPrintable(noted + QStringLiteral(" / ") + now.ToLine()));
+    QFile compact(notes + QStringLiteral("CompactProjects"));
+    QVERIFY(compact.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(compact.readAll()).trimmed(), now.path);
 }
 
 QTEST_GUILESS_MAIN(TestOfficeCli)

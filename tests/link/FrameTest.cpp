@@ -91,6 +91,13 @@ void FrameTest::checksumIdentities_data()
     for (char &ch : block)
         ch = static_cast<char>(random.bounded(256));
     QTest::newRow("random block") << block;
+    // Around the eight-byte steps of the checksum loop, and a whole file frame.
+    for (const int size : {7, 8, 9, 15, 16, 17, 23, 1031, 1033}) {
+        QByteArray bytes(size, '\0');
+        for (char &ch : bytes)
+            ch = static_cast<char>(random.bounded(256));
+        QTest::addRow("random %d bytes", size) << bytes;
+    }
 }
 
 void FrameTest::checksumIdentities()

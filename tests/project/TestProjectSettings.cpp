@@ -2,6 +2,7 @@
 #include "ProjectTestDb.h"
 
 #include "project/ProjectCompaction.h"
+#include "project/ProjectNotesFolder.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
 
@@ -33,6 +34,8 @@ private slots:
     void damagedProjectIsNotCompacted_data();
     void damagedProjectIsNotCompacted();
     void leftoverCompactionCopiesAreRemoved();
+    void compactionOnlyWhenItPays_data();
+    void compactionOnlyWhenItPays();
 };
 
 void TestProjectSettings::readSetting_data()
@@ -347,6 +350,58 @@ void TestProjectSettings::leftoverCompactionCopiesAreRemoved()
     QStringList expected = kept;
     expected.sort();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), expected);
+}
+
+void TestProjectSettings::compactionOnlyWhenItPays_data()
+{
+    QTest::addColumn<int>("junkRows"); // rows of 2,000 bytes written, then dropped
+    QTest::addColumn<QString>("extra");
+    QTest::addColumn<bool>("pays");
+    QTest::newRow("as written") << 0 << "" << false;
+    QTest::newRow("a page or two free") << 2 << "" << false;
+    QTest::newRow("half the file free") << 40 << "" << true;
+    QTest::newRow("an import asked for it") << 0 << "requested" << true;
+    QTest::newRow("a write cut short left its journal") << 0 << "journal" << true;
+    QTest::newRow("no database") << 0 << "text" << true;
+}
+
+// Compaction copies the whole file: it runs when it gives back a quarter of
+// it, after an import, or when only a read-write open can roll back a
+// journal; never for a file as written.
+void TestProjectSettings::compactionOnlyWhenItPays()
+{
+    QFETCH(int, junkRows);
+    QFETCH(QString, extra);
+    QFETCH(bool, pays);
+    QTemporaryDir dir;
+    QTemporaryDir notes;
+    SetProjectNotesFolder(notes.path());
+    const QString path = dir.filePath(QStringLiteral("Data.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), path));
+    if (junkRows > 0) {
+        QStringList sql{QStringLiteral("create table Junk (Data TEXT)")};
+        for (int i = 0; i < junkRows; ++i)
+            sql << QStringLiteral("insert into Junk values (printf('%.2000c', 'x'))");
+        sql << QStringLiteral("drop table Junk");
+        QVERIFY(DamagedProject::Sql(path, sql));
+    }
+    if (extra == QLatin1String("requested"))
+        RequestCompaction(path);
+    QFile side(extra == QLatin1String("journal") ? path + QStringLiteral("-journal") : path);
+    if (extra == QLatin1String("journal") || extra == QLatin1String("text")) {
+        QVERIFY(side.open(QIODevice::WriteOnly));
+        side.write(QByteArray(512, 'x'));
+        side.close();
+    }
+    QCOMPARE(CompactionPays(path), pays);
+    QCOMPARE(CompactionRequested(path), extra == QLatin1String("requested"));
+    if (extra.isEmpty() || extra == QLatin1String("requested")) {
+        // Done once, it does not pay again: the request is spent, the pages given back.
+        QCOMPARE(CompactProjectDatabase(path), QString());
+        QVERIFY(!CompactionPays(path));
+        QVERIFY(!CompactionRequested(path));
+    }
+    SetProjectNotesFolder(QString());
 }
 
 QTEST_GUILESS_MAIN(TestProjectSettings)

@@ -155,6 +155,13 @@ void TestSingleInstance::copyKilledDuringItsStart()
 {
     QFETCH(QString, killAt);
     QVERIFY(QDir().mkpath(DataFolder()));
+    if (killAt == QLatin1String("mdb")) {
+        // A start compacts only when it pays: here an import asked for it.
+        QFile request(DataFolder() + QStringLiteral("CompactProjects"));
+        QVERIFY(request.open(QIODevice::WriteOnly));
+        request.write(QFile::encodeName(QFileInfo(DataFolder()).canonicalFilePath()
+                                        + QStringLiteral("/Data.mdb\n")));
+    }
     const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     QVERIFY(watch >= 0);
     QVERIFY(inotify_add_watch(watch, QFile::encodeName(DataFolder()).constData(),

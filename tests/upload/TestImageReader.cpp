@@ -6,6 +6,7 @@
 #include "terminal/TerminalOption.h"
 #include "upload/ScaleImageReader.h"
 #include "upload/ScaleImages.h"
+#include "upload/UnshownText.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -43,8 +44,25 @@ private slots:
     void oversizedLogoStopsTheBuild();
     void fullGoodsImageStopsTheReader_data();
     void fullGoodsImageStopsTheReader();
+    void unshownTextCountedAmongWrittenGoods();
 
 private:
+    // total goods, ID = PLU = i, with long ingredients (far more than the
+    // goods image holds); nameSql: the name as an SQL expression of i.
+    void InsertLongGoods(int total, const QString &nameSql)
+    {
+        m_project->Exec(QStringLiteral("BEGIN"));
+        m_project->Exec(
+            QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
+                "SELECT i, i, 'кг', '12,50', %2, "
+                "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
+                .arg(total)
+                .arg(nameSql));
+        m_project->Exec(QStringLiteral("COMMIT"));
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ProjectFixture> m_project;
 };
@@ -448,39 +466,22 @@ void TestImageReader::oversizedLogoStopsTheBuild()
 void TestImageReader::fullGoodsImageStopsTheReader_data()
 {
     QTest::addColumn<bool>("callersQuery");
-    QTest::addColumn<bool>("countKnown");
-    QTest::newRow("whole table") << false << false;
-    QTest::newRow("caller's query") << true << false;
-    QTest::newRow("caller's query of known size") << true << true;
+    QTest::newRow("whole table") << false;
+    QTest::newRow("caller's query") << true;
 }
 
 // 20,000 goods with long ingredients: far more than the goods image holds.
 void TestImageReader::fullGoodsImageStopsTheReader()
 {
     QFETCH(bool, callersQuery);
-    QFETCH(bool, countKnown);
     const int total = 20000;
-    m_project->Exec(QStringLiteral("BEGIN"));
-    m_project->Exec(
-        QStringLiteral(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-            "INSERT INTO Goods (ID, Code, BasicUnit, Price, Name, Ingredients, PLU, Barcode) "
-            "SELECT i, i, 'кг', '12,50', 'Товар ' || i, "
-            "'Состав ' || i || replace(hex(zeroblob(150)), '0', 'мука ') , i, '0' FROM n")
-            .arg(total));
-    m_project->Exec(QStringLiteral("COMMIT"));
+    InsertLongGoods(total, QStringLiteral("'Товар ' || i"));
 
     ScaleImageInputs parts;
     QString error;
     QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), parts, &error), qPrintable(error));
     parts.buildTime = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
 
-    auto goodsCount = [&] {
-        QSqlQuery count(m_project->Db());
-        return count.exec(QStringLiteral("select count(*) from Goods")) && count.next()
-                   ? count.value(0).toInt()
-                   : -1;
-    };
     auto build = [&](ScaleImages &images, ScaleImageReader::GoodsReader &reader) {
         QSqlQuery query(m_project->Db());
         query.setForwardOnly(true);
@@ -488,7 +489,7 @@ void TestImageReader::fullGoodsImageStopsTheReader()
         if (callersQuery) {
             open = query.exec(QStringLiteral("select ") + ScaleImageReader::GoodsColumnList()
                               + QStringLiteral(" from Goods order by ID"))
-                   && reader.OpenQuery(query, &error, countKnown ? goodsCount() : -1);
+                   && reader.OpenQuery(query, &error);
         } else {
             open = reader.OpenAll(m_project->Db(), &error);
         }
@@ -506,7 +507,13 @@ void TestImageReader::fullGoodsImageStopsTheReader()
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(all.goodsWritten > 100);
     QVERIFY(all.goodsWritten < total);
-    QCOMPARE(all.goodsLeftOut, total - all.goodsWritten);
+    // The first good left out is named (IDs and PLUs run together here).
+    QVERIFY(all.goodsImageFull);
+    QCOMPARE(all.firstLeftOutPlu, qint64(all.goodsWritten) + 1);
+    QCOMPARE(all.firstLeftOutName, QStringLiteral("Товар %1").arg(all.goodsWritten + 1));
+    QVERIFY2(GoodsImageFullNote(all).contains(
+                 QStringLiteral("PLU %1 \"Товар %1\"").arg(all.goodsWritten + 1)),
+             qPrintable(GoodsImageFullNote(all)));
     // The rows that fit plus the one that did not, and not one more.
     QCOMPARE(reader.RowsFetched(), all.goodsWritten + 1);
 
@@ -517,7 +524,8 @@ void TestImageReader::fullGoodsImageStopsTheReader()
     const ScaleImagesBuildResult memory =
         BuildAllImages(inMemory, ScaleCharTable(), AnsiCodePage::Windows1251(), fromMemory);
     QCOMPARE(memory.goodsWritten, all.goodsWritten);
-    QCOMPARE(memory.goodsLeftOut, all.goodsLeftOut);
+    QCOMPARE(memory.goodsImageFull, true);
+    QCOMPARE(memory.firstLeftOutPlu, all.firstLeftOutPlu);
 
     // Only the first rows that fit in the project give the same files.
     m_project->Exec(QStringLiteral("DELETE FROM Goods WHERE ID > %1").arg(all.goodsWritten));
@@ -526,12 +534,58 @@ void TestImageReader::fullGoodsImageStopsTheReader()
     const ScaleImagesBuildResult first = build(fromFirst, firstReader);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(first.goodsWritten, all.goodsWritten);
-    QCOMPARE(first.goodsLeftOut, 0);
+    QVERIFY(!first.goodsImageFull);
 
     for (ScaleImageId id : kAllScaleImages) {
         QCOMPARE(fromAll.Image(id).Bytes(), fromFirst.Image(id).Bytes());
         QCOMPARE(fromAll.Image(id).Bytes(), fromMemory.Image(id).Bytes());
     }
+}
+
+// The goods the scales cannot show are counted among those the images take:
+// a good past a full goods image never reaches the scales, nor is it read.
+void TestImageReader::unshownTextCountedAmongWrittenGoods()
+{
+    const int total = 20000;
+    InsertLongGoods(total, QStringLiteral("'Товар ' || i || (CASE WHEN i IN (7, 9, %1) "
+                                          "THEN ' Ω' ELSE '' END)")
+                               .arg(total));
+    ScaleImageInputs parts;
+    QString error;
+    QVERIFY2(ScaleImageReader::ReadProjectParts(m_project->Db(), parts, &error), qPrintable(error));
+    const ScaleCharTable table = ScaleCharTable::ForLcid(0x419);
+    // The good that finds the image full gets such a character too (longer,
+    // it still does not fit): it is read, yet not sent, so not counted.
+    int fit = 0;
+    {
+        ScaleImageReader::GoodsReader first;
+        QVERIFY(first.OpenAll(m_project->Db(), &error));
+        ScaleImages images;
+        fit = BuildAllImages(parts, first, table, AnsiCodePage::Windows1251(), images).goodsWritten;
+    }
+    m_project->Exec(
+        QStringLiteral("UPDATE Goods SET Name = Name || ' Ω' WHERE ID = %1").arg(fit + 1));
+
+    ScaleImageReader::GoodsReader reader;
+    QVERIFY(reader.OpenAll(m_project->Db(), &error));
+    UnshownTextOfSentGoods sent(reader, table);
+    ScaleImages images;
+    const ScaleImagesBuildResult result =
+        BuildAllImages(parts, sent, table, AnsiCodePage::Windows1251(), images);
+    QVERIFY2(reader.Error().isEmpty(), qPrintable(reader.Error()));
+    QVERIFY(result.goodsImageFull);
+    QCOMPARE(result.goodsWritten, fit);
+    QCOMPARE(result.firstLeftOutPlu, qint64(fit) + 1);
+    QCOMPARE(sent.Found().goods, 2);
+    QCOMPARE(sent.Found().lowest.size(), size_t(2));
+    QCOMPARE(sent.Found().lowest.at(0).plu, qint64(7));
+    QCOMPARE(sent.Found().lowest.at(1).plu, qint64(9));
+    QCOMPARE(reader.RowsFetched(), result.goodsWritten + 1);
+
+    // The whole walk finds the other two, which the scales never get.
+    UnshownText all;
+    QVERIFY(FindUnshownText(m_project->Db(), nullptr, table, all, &error));
+    QCOMPARE(all.goods, 4);
 }
 
 QTEST_GUILESS_MAIN(TestImageReader)

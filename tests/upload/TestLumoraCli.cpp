@@ -1,11 +1,16 @@
 #include "ImageBytes.h"
 #include "ProjectFixture.h"
+#include "project/DamagedProject.h"
+#include "project/ProjectImages.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,9 +26,14 @@ QString CliPath()
     return QDir(qEnvironmentVariable("LUMORA_BUILD_DIR")).filePath(QStringLiteral("lumora-cli"));
 }
 
-CliRun RunCli(const QStringList &args)
+CliRun RunCli(const QStringList &args, const QString &dataHome = QString())
 {
     QProcess process;
+    if (!dataHome.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        process.setProcessEnvironment(environment);
+    }
     process.start(CliPath(), args);
     CliRun run;
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
@@ -64,6 +74,7 @@ private slots:
     void clockByDefault();
     void unreadableProject_data();
     void unreadableProject();
+    void damagedAfterPassedUnderSameName();
     void wrongArguments_data();
     void wrongArguments();
     void unwritableOutput();
@@ -274,6 +285,52 @@ void TestLumoraCli::unreadableProject()
     if (kind == "noGoods")
         QVERIFY2(run.err.contains(QStringLiteral("Goods")), qPrintable(run.err));
     QVERIFY(!QFileInfo::exists(OutDir()));
+}
+
+// The command line remembers the files that passed the integrity check in the
+// data folder, and a damaged copy put in their place (same name, size,
+// modification time and header) is still read whole and refused.
+void TestLumoraCli::damagedAfterPassedUnderSameName()
+{
+    const QString dataHome = m_dir->filePath(QStringLiteral("data"));
+    const QString notes = dataHome + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    QVERIFY(QDir().mkpath(notes));
+    const QString intact = m_dir->filePath(QStringLiteral("intact.mdb"));
+    const QString damaged = m_dir->filePath(QStringLiteral("damaged.mdb"));
+    const QString path = m_dir->filePath(QStringLiteral("project.mdb"));
+    QVERIFY(WriteStoredImage(QStringLiteral("DemoDevaDaruDudozev"), intact));
+    QVERIFY(QFile::copy(intact, path));
+    QCOMPARE(RunCli({"images", path, OutDir()}, dataHome).exitCode, 0);
+    const QString remembered =
+        QString::fromUtf8(ReadFile(notes + QStringLiteral("PassedProjects")));
+    QVERIFY2(remembered.contains(QFileInfo(path).canonicalFilePath()), qPrintable(remembered));
+    QCOMPARE(RunCli({"images", path, OutDir()}, dataHome).exitCode, 0);
+
+    struct stat before
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+    QVERIFY(DamagedProject::Make(intact, damaged, ProjectDamage::GoodsPageOverwritten));
+    QByteArray bytes = ReadFile(damaged);
+    QCOMPARE(bytes.size(), QFileInfo(path).size());
+    bytes.replace(0, 100, ReadFile(intact).left(100)); // the same change counter
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    struct stat after
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_size, before.st_size);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    const CliRun run = RunCli({"images", path, OutDir()}, dataHome);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("malformed")), qPrintable(run.err));
 }
 
 void TestLumoraCli::wrongArguments_data()

@@ -9,6 +9,8 @@
 #include "project/ProjectCompaction.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectImages.h"
+#include "project/ProjectIntegrity.h"
+#include "project/ProjectNotesFolder.h"
 
 #include <QFileInfo>
 
@@ -31,6 +33,8 @@ void AppEnvironment::Start(const Reporter &report)
 {
     CreateFolder(m_paths.makerFolder);
     CreateFolder(m_paths.dataFolder);
+    // Which project files passed the integrity check is noted here.
+    SetProjectNotesFolder(m_paths.dataFolder);
     OpenSettings();
     m_settings->RemoveAbandonedLock();
     // An empty lock left there holds the next file dialog for Qt's 30 s.
@@ -88,7 +92,19 @@ void AppEnvironment::PrepareWorkingProject(const Reporter &report)
         if (!WriteStoredImage(EmptyProjectImageName(EditionNumber(m_edition)), path))
             report(CannotCreateDatabaseText(), QStringLiteral("Ошибка"), NoticeIcon::Error);
     }
-    const QString error = CompactProjectDatabase(path);
+    // Compaction copies the whole file (and checks it first): only when it
+    // gives back a quarter of the file or more, after an import asked for it,
+    // or when a write cut short left a journal that its read-write open rolls
+    // back (the load's read-only open would refuse such a file). Otherwise
+    // the file gets the check alone, once per content: a file that passed
+    // unchanged is not read again, and the load after this finds it noted.
+    QString error;
+    if (CompactionPays(path)) {
+        error = CompactProjectDatabase(path);
+    } else {
+        RemoveLeftoverCompactionCopies(m_paths.dataFolder);
+        error = CheckProjectFileIntegrityOnce(path);
+    }
     if (!error.isEmpty())
         report(error, QString(), NoticeIcon::None);
 }
