@@ -87,10 +87,40 @@ QString ConfiguredTemporaryFolder()
     return set.isEmpty() ? QDir::tempPath() : set;
 }
 
+// Runs the export on a worker with its own connection to the project; then,
+// on the window's thread, reports a failure or hands the written file on. A
+// temporary file is removed when the export fails.
+void RunExport(PageContext &context, const QString &path, const QString &caption,
+               const ExportJob &job, bool temporary, std::function<void()> written,
+               std::function<void()> finished)
+{
+    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
+    const QString projectPath = context.ProjectDatabase().databaseName();
+    WindowJob::Run(
+        context.Window(),
+        [job, path, projectPath, temporary] {
+            ExportOutcome outcome;
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
+            outcome.written = connection.Open(&outcome.error)
+                              && job.read(connection.Database(), &outcome.error)
+                              && job.write(path, &outcome.error);
+            if (!outcome.written && temporary)
+                QFile::remove(path); // no half file, and no empty one either
+            return outcome;
+        },
+        [&context, busy, path, caption, written, finished](const ExportOutcome &outcome) {
+            if (!outcome.written)
+                Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, outcome.error),
+                               caption);
+            else if (written)
+                written();
+            finished();
+        });
+}
+
 void ExportAndOpen(PageContext &context, const QString &stem, const QString &suffix,
                    const QString &caption, const ExportJob &job, std::function<void()> finished)
 {
-    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
     QString error;
     const QString path = NewTemporaryFile(stem, suffix, &error);
     if (path.isEmpty()) {
@@ -99,27 +129,11 @@ void ExportAndOpen(PageContext &context, const QString &stem, const QString &suf
         finished();
         return;
     }
-    const QString projectPath = context.ProjectDatabase().databaseName();
-    WindowJob::Run(
-        context.Window(),
-        [job, path, projectPath] {
-            ExportOutcome outcome;
-            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
-            outcome.written = connection.Open(&outcome.error)
-                              && job.read(connection.Database(), &outcome.error)
-                              && job.write(path, &outcome.error);
-            if (!outcome.written)
-                QFile::remove(path); // no half file, and no empty one either
-            return outcome;
-        },
-        [&context, busy, path, caption, finished](const ExportOutcome &outcome) {
-            if (!outcome.written)
-                Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, outcome.error),
-                               caption);
-            else if (!DesktopOpener::Open(QUrl::fromLocalFile(path)))
-                Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
-            finished();
-        });
+    const auto open = [&context, path, caption] {
+        if (!DesktopOpener::Open(QUrl::fromLocalFile(path)))
+            Dialogs::Error(context.Window(), GoodsExportTexts::NoProgramToOpen(path), caption);
+    };
+    RunExport(context, path, caption, job, true, open, std::move(finished));
 }
 
 // An export into a file the user chose: complete or not written at all (the
@@ -127,24 +141,7 @@ void ExportAndOpen(PageContext &context, const QString &stem, const QString &suf
 void ExportToChosenFile(PageContext &context, const QString &path, const QString &caption,
                         const ExportJob &job, std::function<void()> finished)
 {
-    auto busy = std::make_shared<BusyState::Hold>(context.Busy());
-    const QString projectPath = context.ProjectDatabase().databaseName();
-    WindowJob::Run(
-        context.Window(),
-        [job, path, projectPath] {
-            ExportOutcome outcome;
-            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
-            outcome.written = connection.Open(&outcome.error)
-                              && job.read(connection.Database(), &outcome.error)
-                              && job.write(path, &outcome.error);
-            return outcome;
-        },
-        [&context, busy, path, caption, finished](const ExportOutcome &outcome) {
-            if (!outcome.written)
-                Dialogs::Error(context.Window(), GoodsExportTexts::WriteFailed(path, outcome.error),
-                               caption);
-            finished();
-        });
+    RunExport(context, path, caption, job, false, {}, std::move(finished));
 }
 
 } // namespace
