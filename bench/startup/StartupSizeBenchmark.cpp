@@ -4,7 +4,10 @@
 // 10,000, 100,000 and 1,000,000 generated goods with long ingredients. The
 // anchor, in the same run: a bare Qt process showing a 900 x 600 window.
 // The projects are generated once into build/bench-cache/ (kept between
-// runs, not in git); every start gets a fresh copy as its working project.
+// runs, not in git). A first start gets a fresh copy as its working project
+// (checked whole, its PLU index added); a repeat start opens the working
+// project an earlier start of the same run already took in, as every start
+// of a working day does.
 // Peak resident memory of the idle window is reported beside the file size.
 
 #include "BenchMain.h"
@@ -74,11 +77,20 @@ double Median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// state.range(0): goods; state.range(1): 0 until shown, 1 until idle.
+bool PutWorkingProject(const QString &project, const QString &data)
+{
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    return QFile::copy(project, data + QStringLiteral("Data.mdb"));
+}
+
+// state.range(0): goods; state.range(1): 0 until shown, 1 until idle;
+// state.range(2): 1 a first start on a fresh copy, 0 a repeat start.
 void BM_StartVsBareWindow(benchmark::State &state)
 {
     const int goods = int(state.range(0));
     const bool idle = state.range(1) == 1;
+    const bool fresh = state.range(2) == 1;
     const QString project = CachedProject(goods);
     if (project.isEmpty()) {
         state.SkipWithError("the project could not be generated");
@@ -86,13 +98,18 @@ void BM_StartVsBareWindow(benchmark::State &state)
     }
     QTemporaryDir home;
     const QString data = home.path() + QStringLiteral("/Tarvik/LumoraDesignIntegration/");
+    if (!fresh
+        && (!PutWorkingProject(project, data)
+            || RunChild({QStringLiteral("--child"), QStringLiteral("idle")}, home.path(), nullptr)
+                   < 0)) {
+        state.SkipWithError("the working project could not be taken in");
+        return;
+    }
     std::vector<double> starts, bares;
     double peakMb = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        QDir(data).removeRecursively();
-        QDir().mkpath(data);
-        const bool copied = QFile::copy(project, data + QStringLiteral("Data.mdb"));
+        const bool copied = !fresh || PutWorkingProject(project, data);
         state.ResumeTiming();
         if (!copied) {
             state.SkipWithError("the project could not be copied");
@@ -159,12 +176,13 @@ int main(int argc, char **argv)
     selfPath = QCoreApplication::applicationFilePath();
     cacheFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-cache");
     QDir().mkpath(cacheFolder);
-    for (const int goods : {10000, 100000, 1000000})
-        for (const int idle : {0, 1})
-            benchmark::RegisterBenchmark("BM_StartVsBareWindow", BM_StartVsBareWindow)
-                ->Args({goods, idle})
-                ->Iterations(3)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond);
+    for (const int fresh : {1, 0})
+        for (const int goods : {10000, 100000, 1000000})
+            for (const int idle : {0, 1})
+                benchmark::RegisterBenchmark("BM_StartVsBareWindow", BM_StartVsBareWindow)
+                    ->Args({goods, idle, fresh})
+                    ->Iterations(3)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
     return RunBenchmarks(argc, argv);
 }
