@@ -141,7 +141,8 @@ private:
 
     // The used range, and the texts of its first kKeptColumns columns. The
     // fields came in row order, left to right, so the rows need no sorting;
-    // only the texts the import reads are decoded.
+    // only the texts the import reads are decoded, all into one buffer that
+    // the cells view: a catalogue has hundreds of thousands of them.
     SheetCells Cells() const
     {
         SheetCells sheet;
@@ -152,6 +153,14 @@ private:
         sheet.rowCount = m_bottom - m_top + 1;
         sheet.columnCount = m_right - m_left + 1;
         sheet.rows.reserve(std::min(qsizetype(sheet.rowCount), qsizetype(m_fields.size())));
+        // A byte never decodes to more than one UTF-16 unit.
+        qsizetype units = 0;
+        for (const FieldSpan &field : m_fields) {
+            if (field.column - m_left < SheetCells::kKeptColumns)
+                units += field.end - field.begin;
+        }
+        sheet.texts = QString(units, Qt::Uninitialized);
+        QChar *out = sheet.texts.data();
         for (const FieldSpan &field : m_fields) {
             const int column = field.column - m_left;
             if (column >= SheetCells::kKeptColumns)
@@ -163,7 +172,9 @@ private:
             QVector<QString> &cells = sheet.rows.last().cells;
             if (cells.size() <= column)
                 cells.resize(column + 1);
-            cells[column] = Text(field);
+            QChar *const begin = out;
+            out = Decode(field, begin);
+            cells[column] = QString::fromRawData(begin, out - begin);
         }
         return sheet;
     }
@@ -178,13 +189,21 @@ private:
         bool doubled; // holds "" for a quote
     };
 
-    QString Text(const FieldSpan &field) const
+    // The field's text written at out; the end of what was written.
+    QChar *Decode(const FieldSpan &field, QChar *out) const
     {
+        QChar *const end =
+            CsvText::DecodeTo(m_data + field.begin, field.end - field.begin, m_encoding, out);
         if (!field.doubled)
-            return CsvText::Decode(m_data + field.begin, field.end - field.begin, m_encoding);
-        QByteArray bytes(m_data + field.begin, field.end - field.begin);
-        bytes.replace("\"\"", "\"");
-        return CsvText::Decode(bytes.constData(), bytes.size(), m_encoding);
+            return end;
+        // Each "" becomes one quote, in place.
+        QChar *kept = out;
+        for (const QChar *c = out; c < end; ++c) {
+            *kept++ = *c;
+            if (*c == QLatin1Char('"') && c + 1 < end && c[1] == QLatin1Char('"'))
+                ++c;
+        }
+        return kept;
     }
 
     bool Fail(SheetReadError error)

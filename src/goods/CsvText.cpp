@@ -3,6 +3,7 @@
 #include "app/CodePageTables.h"
 
 #include <QByteArrayView>
+#include <QStringDecoder>
 
 #include <array>
 #include <cstdint>
@@ -90,12 +91,22 @@ QString Decode(const char *data, qsizetype size, CsvEncoding encoding)
     if (encoding != CsvEncoding::Windows1251)
         return QString::fromUtf8(data, size);
     QString text(size, Qt::Uninitialized);
-    QChar *out = text.data();
+    DecodeTo(data, size, encoding, text.data());
+    return text;
+}
+
+QChar *DecodeTo(const char *data, qsizetype size, CsvEncoding encoding, QChar *out)
+{
+    if (encoding != CsvEncoding::Windows1251) {
+        // Stateless: a leading U+FEFF is dropped from each text, as QString::fromUtf8 does.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        return utf8.appendToBuffer(out, QByteArrayView(data, size));
+    }
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
-        out[i] = QChar(byte < 0x80 ? char16_t(byte) : CodePages::Windows1251[byte - 0x80]);
+        *out++ = QChar(byte < 0x80 ? char16_t(byte) : CodePages::Windows1251[byte - 0x80]);
     }
-    return text;
+    return out;
 }
 
 bool Encode(const QString &text, CsvEncoding encoding, QByteArray *out, qsizetype *badIndex)

@@ -16,6 +16,9 @@ qsizetype FirstBadByte(const char *data, qsizetype size, CsvEncoding encoding);
 
 // Bytes already checked with FirstBadByte.
 QString Decode(const char *data, qsizetype size, CsvEncoding encoding);
+// The same written at out, which has room for size units; returns the end of
+// what was written.
+QChar *DecodeTo(const char *data, qsizetype size, CsvEncoding encoding, QChar *out);
 
 // Appends text to out; false with the index in text of the first character
 // the encoding has no byte for (Windows-1251 only).

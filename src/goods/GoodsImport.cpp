@@ -14,6 +14,7 @@
 #include <QVariant>
 
 #include <array>
+#include <charconv>
 
 #include <sqlite3.h>
 
@@ -50,13 +51,15 @@ private:
     std::array<QByteArray, 12> m_buffers;
 };
 
-int BindGood(sqlite3_stmt *statement, const ImportedGood &good, const QString &code,
-             Utf8Binder *texts)
+int BindGood(sqlite3_stmt *statement, const ImportedGood &good, Utf8Binder *texts)
 {
+    // The code is the PLU's decimal digits, written without a QString.
+    char code[16];
+    const std::to_chars_result digits = std::to_chars(code, code + sizeof code, good.plu);
     const int results[] = {
         sqlite3_bind_int(statement, 1, good.plu),
         sqlite3_bind_int(statement, 2, good.plu),
-        texts->Bind(statement, 3, code),
+        sqlite3_bind_text(statement, 3, code, int(digits.ptr - code), SQLITE_TRANSIENT),
         texts->Bind(statement, 4, good.name),
         texts->Bind(statement, 5, good.visibleName),
         texts->Bind(statement, 6, good.ingredients),
@@ -101,9 +104,7 @@ bool WriteGoods(const QSqlDatabase &db, const std::vector<ImportedGood> &goods, 
     bool ok = true;
     Utf8Binder texts;
     for (const ImportedGood &good : goods) {
-        const QString code = QString::number(good.plu);
-        ok = BindGood(insert, good, code, &texts) == SQLITE_OK
-             && sqlite3_step(insert) == SQLITE_DONE;
+        ok = BindGood(insert, good, &texts) == SQLITE_OK && sqlite3_step(insert) == SQLITE_DONE;
         if (!ok) {
             *error = SqliteErrorText(sqlite, "Unable to fetch row");
             break;

@@ -128,10 +128,14 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         used.insert(good.plu);
         largest = std::max(largest, good.plu);
 
-        good.name = LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength);
+        // The goods outlive the sheet: no text may stay a view of its buffer.
+        const auto own = [&sheet](QString text) {
+            return sheet.Borrows(text) ? QString(text.constData(), text.size()) : text;
+        };
+        good.name = own(LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength));
         good.visibleName = VisibleText(good.name);
         good.ingredients =
-            LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength);
+            own(LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength));
         good.visibleIngredients = VisibleText(good.ingredients);
 
         const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
@@ -146,15 +150,15 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
             *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn, cells[PriceColumn]);
             return false;
         }
-        good.price = price.text;
+        good.price = own(price.text);
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999
-                             ? cells[ShelfLifeColumn].trimmed()
+                             ? own(cells[ShelfLifeColumn].trimmed())
                              : QStringLiteral("0");
         good.mainLabelFormatNumber = templates.main[TemplateButton(cells[MainColumn])];
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];
-        goods->push_back(good);
+        goods->push_back(std::move(good));
     }
     return formulasReadUpTo(std::numeric_limits<qint64>::max());
 }

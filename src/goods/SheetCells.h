@@ -4,6 +4,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <functional>
 
 // The used range of one worksheet as text: the smallest rectangle holding
 // every cell with a value, its cells counted from its top-left corner.
@@ -41,6 +42,18 @@ struct SheetCells
     QVector<Place> uncalculated;
     // A remark about how the sheet was chosen, empty when it is the active one.
     QString note;
+    // One buffer a reader may keep every cell's text in, each cell a view of
+    // it (QString::fromRawData) instead of an allocation of its own. Copies
+    // of the sheet share it; texts kept past the sheet must be copied out
+    // (see Borrows).
+    QString texts;
+    bool Borrows(const QString &text) const
+    {
+        const std::less<const QChar *> before;
+        const QChar *begin = texts.constData();
+        return !text.isEmpty() && !texts.isEmpty() && !before(text.constData(), begin)
+               && before(text.constData(), begin + texts.size());
+    }
 
     QString At(int row, int column) const
     {

@@ -2,6 +2,7 @@
 // gives, and where a file that breaks the rules is refused.
 #include "goods/CsvReader.h"
 #include "goods/CsvText.h"
+#include "goods/GoodsImportRules.h"
 
 #include "CsvFixture.h"
 
@@ -41,6 +42,7 @@ private slots:
     void limits_data();
     void limits();
     void encodingRoundTrip();
+    void goodsOutliveTheSheet();
 };
 
 void TestCsvReader::cells_data()
@@ -83,6 +85,13 @@ void TestCsvReader::cells_data()
                                  << QStringList{"1,1 2x2", "1:a|b", "2: 1 | x "};
     QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBFPLU;Имя\n1;Сыр\n") << detect
                                     << QStringList{"1,1 2x2", "1:PLU|Имя", "2:1|Сыр"};
+    // Each cell's text is decoded on its own: a byte-order mark opening a
+    // cell is dropped, one inside it kept.
+    QTest::newRow("byte-order marks in cells")
+        << QByteArray("a;\xEF\xBB\xBF"
+                      "b;c\xEF\xBB\xBF"
+                      "d\n")
+        << detect << QStringList{"1,1 1x3", QStringLiteral("1:a|b|c\uFEFFd")};
     QTest::newRow("Windows-1251 detected")
         << Cp1251(QStringLiteral("PLU;Имя\n1;Сыр «Ё» №5\n")) << detect
         << QStringList{"1,1 2x2", "1:PLU|Имя", "2:1|Сыр «Ё» №5"};
@@ -221,6 +230,43 @@ void TestCsvReader::encodingRoundTrip()
     QVERIFY(
         !CsvText::Encode(QStringLiteral("a\U0001F600"), CsvEncoding::Windows1251, &bytes, &bad));
     QCOMPARE(bad, qsizetype(1));
+}
+
+// The cells are views of one buffer of the sheet; the goods made of them
+// hold texts of their own and stay whole once the sheet is gone.
+void TestCsvReader::goodsOutliveTheSheet()
+{
+    const QByteArray bytes("PLU;Имя;Состав;Цена;Срок;Осн;Ит\n"
+                           "7;Сыр;молоко;5;12;1;1\n"
+                           "8;\"Сыр \"\"Ё\"\"\";соль|вода; 3,5 ;x;;\n");
+    std::vector<ImportedGood> goods;
+    {
+        const SheetReadResult read = ReadCsvBytes(bytes);
+        QVERIFY2(read.Ok(), qPrintable(read.detail));
+        QString message;
+        QVERIFY2(
+            ConvertSheetToGoods(read.sheet, TemplateChoices(), QLatin1Char('.'), &goods, &message),
+            qPrintable(message));
+        for (const ImportedGood &good : goods) {
+            for (const QString *text : {&good.name, &good.visibleName, &good.ingredients,
+                                        &good.visibleIngredients, &good.price, &good.shelfLife})
+                QVERIFY2(!read.sheet.Borrows(*text), qPrintable(*text));
+        }
+    }
+    QStringList texts;
+    for (const ImportedGood &good : goods) {
+        texts << QStringList{QString::number(good.plu),
+                             good.name,
+                             good.visibleName,
+                             good.ingredients,
+                             good.visibleIngredients,
+                             good.price,
+                             good.shelfLife}
+                     .join(QLatin1Char('/'));
+    }
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("7/Сыр/Сыр/молоко/молоко/5.00/12"),
+                          QStringLiteral("8/Сыр \"Ё\"/Сыр \"Ё\"/соль|вода/соль вода/3.50/0")}));
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)
