@@ -110,16 +110,19 @@ void ProjectActions::Open()
     ProjectHost *window = &m_window;
     auto busy = std::make_shared<BusyState::Hold>(m_window.Busy());
     auto *watcher = new QFutureWatcher<ProjectOpenResult>(m_window.Window());
-    QObject::connect(watcher, &QFutureWatcherBase::finished, watcher,
-                     [window, watcher, busy, path]() mutable {
-                         watcher->deleteLater();
-                         const bool stillLoaded = busy->ProjectStillLoaded();
-                         const ProjectOpenResult checked = watcher->result();
-                         busy.reset();
-                         // Another project was put in meanwhile: that one stays.
-                         if (stillLoaded)
-                             ProjectActions(*window).OpenChecked(path, checked);
-                     });
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, watcher,
+        [window, watcher, busy, path]() mutable {
+            watcher->deleteLater();
+            const bool stillLoaded = busy->ProjectStillLoaded();
+            const ProjectOpenResult checked = watcher->result();
+            busy.reset();
+            // Another project was put in meanwhile: that one stays.
+            if (stillLoaded)
+                ProjectActions(*window).OpenChecked(path, checked);
+        },
+        Qt::SingleShotConnection); // a second report of the end opens nothing
+
     const int edition = EditionNumber(m_window.CurrentEdition());
     watcher->setFuture(QtConcurrent::run([path, edition] { return OpenProject(path, edition); }));
 }

@@ -411,20 +411,27 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
     const int edition = EditionNumber(m_edition);
     auto *watcher = new QFutureWatcher<LoadedProject>(this);
     m_loadWatcher = watcher;
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, then] {
-        watcher->deleteLater();
-        m_loadWatcher = nullptr;
-        LoadedProject loaded = watcher->future().takeResult();
-        const int result = ShowLoadedProject(loaded);
-        m_loadHold.reset();
-        if (m_pages->currentWidget() != m_pageAtLoadStart)
-            PagesPageChange(); // the page made current during the load
-        // A refresh that fell due during the load runs now.
-        if (m_refreshPending)
-            m_startupTimer->Start(0);
-        if (then)
-            then(result);
-    });
+    // Qt may report a future's end twice (a second report found the result
+    // taken and crashed): the load is shown once.
+    connect(
+        watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, then] {
+            if (m_loadWatcher != watcher)
+                return;
+            watcher->deleteLater();
+            m_loadWatcher = nullptr;
+            LoadedProject loaded = watcher->future().takeResult();
+            const int result = ShowLoadedProject(loaded);
+            m_loadHold.reset();
+            if (m_pages->currentWidget() != m_pageAtLoadStart)
+                PagesPageChange(); // the page made current during the load
+            // A refresh that fell due during the load runs now.
+            if (m_refreshPending)
+                m_startupTimer->Start(0);
+            if (then)
+                then(result);
+        },
+        Qt::SingleShotConnection);
     watcher->setFuture(QtConcurrent::run([path, edition](QPromise<LoadedProject> &promise) {
         ProjectLoadGate::Pass();
         promise.addResult(

@@ -31,17 +31,21 @@ template <typename Work, typename Done> void Run(QObject *context, Work work, Do
 {
     using Result = std::invoke_result_t<Work &>;
     auto *watcher = new QFutureWatcher<Result>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context,
-                     [watcher, done = std::move(done)]() mutable {
-                         watcher->deleteLater();
-                         // Dropped when it returns, so what it holds (the
-                         // busy state) is let go at once.
-                         auto call = std::move(done);
-                         if constexpr (std::is_void_v<Result>)
-                             call();
-                         else
-                             call(watcher->future().takeResult());
-                     });
+    QObject::connect(
+        watcher, &QFutureWatcherBase::finished, context,
+        [watcher, done = std::move(done)]() mutable {
+            watcher->deleteLater();
+            // Dropped when it returns, so what it holds (the
+            // busy state) is let go at once.
+            auto call = std::move(done);
+            if constexpr (std::is_void_v<Result>)
+                call();
+            else
+                call(watcher->future().takeResult());
+        },
+        // Qt may report a future's end twice; the result is
+        // taken, and done run, once.
+        Qt::SingleShotConnection);
     watcher->setFuture(QtConcurrent::run([work = std::move(work)]() mutable {
         PassWorkerGate();
         return work();
