@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ThreadConnection.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,8 +26,5 @@ public:
 
 private:
     QString m_path;
-    QString m_name;
-    bool m_readOnly;
-    // SQLite's data_version when the file passed the check; -1 before.
-    qint64 m_passedVersion = -1;
+    ThreadConnection m_connection;
 };

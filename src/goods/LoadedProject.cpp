@@ -1,17 +1,9 @@
 #include "goods/LoadedProject.h"
 
 #include "project/ProjectSchema.h"
+#include "project/ThreadConnection.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
-#include <QSqlDatabase>
-#include <QSqlError>
-
-namespace {
-
-QAtomicInt ConnectionCounter;
-
-} // namespace
 
 LoadedProject ReadLoadedProject(const QString &path, int edition,
                                 const std::function<bool()> &canceled)
@@ -27,23 +19,15 @@ LoadedProject ReadLoadedProject(const QString &path, int edition,
     if (!loaded.checked.IsUsable() || (canceled && canceled()))
         return loaded;
 
-    // Qt SQL connections belong to the thread that made them.
-    const QString name =
-        QStringLiteral("project-load-%1").arg(ConnectionCounter.fetchAndAddOrdered(1));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        if (!db.open()) {
-            loaded.goodsError = db.lastError().text();
-        } else {
-            QString indexError;
-            if (!EnsureGoodsPluIndex(db, &indexError))
-                qWarning("No index on Goods(PLU), PLU lookups scan the table: %s",
-                         qPrintable(indexError));
-            loaded.goodsRead = GoodsView::Read(db, &loaded.goods, &loaded.goodsError, canceled);
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    // Its own writing connection: the index below is ours, so the file
+    // stays one that passed the check.
+    ThreadConnection connection(path, ThreadConnection::Mode::ReadWrite);
+    if (!connection.Open(&loaded.goodsError))
+        return loaded;
+    QString indexError;
+    if (!EnsureGoodsPluIndex(connection.Database(), &indexError))
+        qWarning("No index on Goods(PLU), PLU lookups scan the table: %s", qPrintable(indexError));
+    loaded.goodsRead =
+        GoodsView::Read(connection.Database(), &loaded.goods, &loaded.goodsError, canceled);
     return loaded;
 }

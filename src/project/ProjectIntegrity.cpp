@@ -3,8 +3,8 @@
 #include "project/PassedProjects.h"
 #include "project/ProjectFileIdentity.h"
 #include "project/ProjectNotesFolder.h"
+#include "project/ThreadConnection.h"
 
-#include <QAtomicInt>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -35,22 +35,11 @@ namespace {
 // check over a read-only connection of its own to path.
 QString CheckFile(const QString &path, QString (*check)(const QSqlDatabase &))
 {
-    static QAtomicInt counter;
-    const QString connection =
-        QStringLiteral("lumora_integrity_%1").arg(counter.fetchAndAddRelaxed(1));
+    // Read-only: a missing file is an error instead of a new empty database.
+    ThreadConnection connection(path, ThreadConnection::Mode::ReadOnly);
     QString error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        // Read-only: a missing file is an error instead of a new empty database.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            error = db.lastError().text();
-        else
-            error = check(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    if (connection.Open(&error))
+        error = check(connection.Database());
     return error;
 }
 

@@ -5,8 +5,8 @@
 #include "project/ProjectIntegrity.h"
 #include "project/ProjectSchema.h"
 #include "project/ProjectSettings.h"
+#include "project/ThreadConnection.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -127,21 +127,10 @@ ProjectOpenResult OpenProject(const QString &path, std::optional<int> edition)
     if (!info.isReadable())
         return Refused(ProjectOpenResult::CannotConnect, QStringLiteral("file is not readable"));
 
-    static QAtomicInt counter;
-    const QString connection =
-        QStringLiteral("lumora_open_project_%1").arg(counter.fetchAndAddRelaxed(1));
-    ProjectOpenResult result;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(path);
-        // Read-only: nothing about the file changes by looking at it.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            result = Refused(ProjectOpenResult::CannotConnect, db.lastError().text());
-        else
-            result = CheckProject(db, edition);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return result;
+    // Read-only: nothing about the file changes by looking at it.
+    ThreadConnection connection(path, ThreadConnection::Mode::ReadOnly);
+    QString error;
+    if (!connection.Open(&error))
+        return Refused(ProjectOpenResult::CannotConnect, error);
+    return CheckProject(connection.Database(), edition);
 }

@@ -13,8 +13,11 @@ ThreadConnection::~ThreadConnection()
 {
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
-        if (db.isValid())
+        if (db.isValid()) {
+            if (m_mode == Mode::ReadWrite)
+                m_trail.Settle(db);
             db.close();
+        }
     }
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -29,10 +32,18 @@ bool ThreadConnection::Open(QString *error)
         *error = db.lastError().text();
         return false;
     }
+    if (m_mode == Mode::ReadWrite)
+        m_trail.Start(db);
     return true;
 }
 
 QSqlDatabase ThreadConnection::Database() const
 {
     return QSqlDatabase::database(m_name, false);
+}
+
+void ThreadConnection::FollowOwnWrites()
+{
+    if (m_mode == Mode::ReadWrite)
+        m_trail.Start(Database());
 }

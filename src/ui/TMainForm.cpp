@@ -25,6 +25,7 @@
 #include "ui/ProjectLoadGate.h"
 #include "ui/ScalesPage.h"
 #include "ui/SettingsPage.h"
+#include "ui/WindowJob.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -88,6 +89,9 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
     m_busy = new BusyState(this);
     connect(m_busy, &BusyState::BusyChanged, this, &TMainForm::LockForBusy);
     QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    // A job's worker may have written; the window's connection takes stock
+    // before the job's continuation writes on top.
+    WindowJob::SetWorkEndedHook([this] { m_ownWrites.Settle(ProjectDatabase()); });
     BuildWindow();
     FormCreate(arguments);
     qApp->installEventFilter(this);
@@ -96,6 +100,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent) : QMainWindo
 TMainForm::~TMainForm()
 {
     qApp->removeEventFilter(this);
+    WindowJob::SetWorkEndedHook({});
     GiveUpLoad();
     m_loadHold.reset(); // its release reaches the controls, still here now
     ReleaseProject();
@@ -383,6 +388,8 @@ void TMainForm::ReleaseProject()
     m_goodsPage->CloseGoods();
     m_scalesPage->ProjectClosing();
     QSqlDatabase db = ProjectDatabase();
+    m_ownWrites.Settle(db);
+    m_ownWrites.Stop();
     db.close();
 }
 
@@ -469,6 +476,9 @@ int TMainForm::ShowLoadedProject(LoadedProject &loaded)
         m_lastLoadError = db.lastError().text();
         return CannotConnect;
     }
+    // The worker's check passed this file; what the window writes on top of
+    // it needs no second check at the next start.
+    m_ownWrites.Start(db);
     switch (checked.status) {
     case ProjectOpenResult::NoSystemTable:
         m_lastLoadError = checked.message;
@@ -827,6 +837,9 @@ void TMainForm::FormResize()
 
 void TMainForm::LockForBusy(bool busy)
 {
+    // Quiet points for the window's connection: before a worker of ours
+    // writes (its own trail takes up a file remembered as passed) and after.
+    m_ownWrites.Settle(ProjectDatabase());
     for (QToolButton *button : std::as_const(m_projectButtons))
         button->setEnabled(!busy);
     // The page control is locked page by page rather than as a whole: a

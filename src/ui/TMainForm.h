@@ -3,6 +3,7 @@
 #include "app/AppPaths.h"
 #include "app/Edition.h"
 #include "goods/GoodsView.h"
+#include "project/OwnWriteTrail.h"
 #include "ui/BusyState.h"
 #include "ui/ProjectHost.h"
 
@@ -184,5 +185,7 @@ private:
     QFutureWatcher<LoadedProject> *m_loadWatcher = nullptr;
     std::unique_ptr<BusyState::Hold> m_loadHold;
     QWidget *m_pageAtLoadStart = nullptr;
+    // What the window's connection writes to a file that passed the check.
+    OwnWriteTrail m_ownWrites;
     bool m_labelSizeLocked = false; // the size panel is open
 };

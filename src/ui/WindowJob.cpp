@@ -7,6 +7,8 @@ namespace {
 
 QMutex gateMutex;
 std::function<void()> workerGate;
+// Set and called on the window's thread only.
+std::function<void()> workEndedHook;
 
 } // namespace
 
@@ -25,4 +27,15 @@ void WindowJob::PassWorkerGate()
     }
     if (gate)
         gate();
+}
+
+void WindowJob::SetWorkEndedHook(std::function<void()> hook)
+{
+    workEndedHook = std::move(hook);
+}
+
+void WindowJob::WorkEnded()
+{
+    if (workEndedHook)
+        workEndedHook();
 }

@@ -24,6 +24,12 @@ namespace WindowJob {
 void SetWorkerGate(std::function<void()> gate);
 void PassWorkerGate();
 
+// Called on the window's thread as each job's work has ended, before its
+// continuation runs: the one moment no write of the job is under way and the
+// continuation has not written yet. Empty to stop.
+void SetWorkEndedHook(std::function<void()> hook);
+void WorkEnded();
+
 // Starts work() on the thread pool; done(result) (or done() for void work)
 // then runs on context's thread. When context is destroyed first, done does
 // not run.
@@ -35,6 +41,7 @@ template <typename Work, typename Done> void Run(QObject *context, Work work, Do
         watcher, &QFutureWatcherBase::finished, context,
         [watcher, done = std::move(done)]() mutable {
             watcher->deleteLater();
+            WorkEnded();
             // Dropped when it returns, so what it holds (the
             // busy state) is let go at once.
             auto call = std::move(done);

@@ -6,6 +6,7 @@
 #include "WindowTestBase.h"
 
 #include "goods/OfficePython.h"
+#include "project/ProjectOpening.h"
 #include "ui/BusyState.h"
 #include "ui/DesktopOpener.h"
 #include "ui/TGoodsFormatForm.h"
@@ -99,6 +100,8 @@ private slots:
     void csvMenus();
     void csvImport();
     void csvExport();
+    void ownWritesNeedNoSecondCheck_data();
+    void ownWritesNeedNoSecondCheck();
 
 private:
     QString Project() const { return DataFolder(kEdition) + QStringLiteral("Data.mdb"); }
@@ -782,6 +785,74 @@ void TestGoodsOfficeWindow::csvExport()
     QCOMPARE(messages.at(0).caption, QStringLiteral("Ошибка экспорта данных в CSV"));
     QVERIFY2(messages.at(0).text.contains(nowhere), qPrintable(messages.at(0).text));
     VerifyControlsBack();
+}
+
+// What the window and its workers write to a file that passed the check is
+// not read whole again at the next open; a commit by anyone else is.
+void TestGoodsOfficeWindow::ownWritesNeedNoSecondCheck_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("foreign"); // another program commits: "before" or "after" it
+    QTest::addColumn<bool>("checkedAgain");
+    QTest::newRow("nothing written") << ""
+                                     << "" << false;
+    QTest::newRow("import on a worker") << "import"
+                                        << "" << false;
+    QTest::newRow("good deleted") << "delete"
+                                  << "" << false;
+    QTest::newRow("import, then a delete") << "import+delete"
+                                           << "" << false;
+    QTest::newRow("another program writes") << ""
+                                            << "before" << true;
+    QTest::newRow("another program, then an import") << "import"
+                                                     << "before" << true;
+    QTest::newRow("a delete, then another program") << "delete"
+                                                    << "after" << true;
+}
+
+void TestGoodsOfficeWindow::ownWritesNeedNoSecondCheck()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, foreign);
+    QFETCH(bool, checkedAgain);
+    Start();
+    const auto foreignWrite = [this] {
+        const QString name = QStringLiteral("another program");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(Project());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(QStringLiteral("update Goods set Price = '7,00'")));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    if (foreign == QLatin1String("before"))
+        foreignWrite();
+    if (action.contains(QLatin1String("import"))) {
+        Dialogs::QueueFileName(Sheet(QStringLiteral("good.csv")));
+        Trigger(QStringLiteral("ImportCsv"));
+        QCOMPARE(TakeMessages().size(), 0);
+        QCOMPARE(Plus(), (QStringList{"7", "25", "26"}));
+    }
+    if (action.contains(QLatin1String("delete"))) {
+        const int before = int(Plus().size());
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+        QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+        QVERIFY(WaitForWork());
+        QCOMPARE(TakeMessages().size(), 1);
+        QCOMPARE(int(Plus().size()), before - 1);
+    }
+    if (foreign == QLatin1String("after"))
+        foreignWrite();
+    m_form.reset();
+
+    const ProjectOpenResult reopened = OpenProject(Project());
+    QVERIFY2(reopened.IsUsable(), qPrintable(reopened.message));
+    QCOMPARE(reopened.checkedWhole, checkedAgain);
+    // Whichever it was, the file is remembered once it was checked.
+    QVERIFY(!OpenProject(Project()).checkedWhole);
 }
 
 QTEST_MAIN(TestGoodsOfficeWindow)
