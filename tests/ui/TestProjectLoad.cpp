@@ -220,13 +220,13 @@ void TestProjectLoad::damagedWorkingProjectAtStart()
     file.close();
 
     TMainForm *form = StartWindow();
-    // The compaction refuses the file, then the load does, each in the
+    // The load checks the file on its worker and refuses it once, in the
     // engine's words; the window still opens.
     const QList<Dialogs::MessageRecord> messages = TakeMessages();
-    QCOMPARE(messages.size(), 2);
-    for (const Dialogs::MessageRecord &message : messages)
-        QVERIFY2(message.text.contains(QStringLiteral("malformed")), qPrintable(message.text));
-    QCOMPARE(messages.at(1).icon, Dialogs::Icon::Error);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.at(0).text.contains(QStringLiteral("malformed")),
+             qPrintable(messages.at(0).text));
+    QCOMPARE(messages.at(0).icon, Dialogs::Icon::Error);
     QCOMPARE(Find<QComboBox>("ComboSearch")->count(), 0);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));

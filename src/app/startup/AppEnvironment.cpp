@@ -9,7 +9,6 @@
 #include "project/ProjectCompaction.h"
 #include "project/ProjectFiles.h"
 #include "project/ProjectImages.h"
-#include "project/ProjectIntegrity.h"
 #include "project/ProjectNotesFolder.h"
 
 #include <QFileInfo>
@@ -96,15 +95,13 @@ void AppEnvironment::PrepareWorkingProject(const Reporter &report)
     // gives back a quarter of the file or more, after an import asked for it,
     // or when a write cut short left a journal that its read-write open rolls
     // back (the load's read-only open would refuse such a file). Otherwise
-    // the file gets the check alone, once per content: a file that passed
-    // unchanged is not read again, and the load after this finds it noted.
-    QString error;
-    if (CompactionPays(path)) {
-        error = CompactProjectDatabase(path);
-    } else {
+    // the check is the load's, on its worker once the window is shown (once
+    // per content: a file that passed unchanged is not read again).
+    if (!CompactionPays(path)) {
         RemoveLeftoverCompactionCopies(m_paths.dataFolder);
-        error = CheckProjectFileIntegrityOnce(path);
+        return;
     }
+    const QString error = CompactProjectDatabase(path);
     if (!error.isEmpty())
         report(error, QString(), NoticeIcon::None);
 }
