@@ -131,7 +131,7 @@ bool SentCopy::Keep(const QString &connection, const QMap<int, QByteArray> &file
     RemoveLeftovers(root, name);
     bool kept = QDir().mkpath(fresh);
     if (!kept)
-        *error = QStringLiteral("Невозможно создать папку ") + QDir::toNativeSeparators(fresh);
+        *error = QStringLiteral("Невозможно создать папку ") + QDir::toNativeSeparators(target);
     kept = kept && WriteAll(fresh, files, commands, error)
            && ReplaceFolder(fresh, target, aside, error);
     // After an exchange fresh holds the old copy; after a failure, the part written.
