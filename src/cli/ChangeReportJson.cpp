@@ -51,7 +51,8 @@ QJsonObject Scale(const ScaleChanges &changes, const QJsonValue &number)
     QJsonObject scale{{QStringLiteral("connection"), changes.target.connection},
                       {QStringLiteral("number"), number},
                       {QStringLiteral("name"), changes.target.name},
-                      {QStringLiteral("uploaded"), changes.uploaded}};
+                      {QStringLiteral("uploaded"), changes.uploaded},
+                      {QStringLiteral("unreliable"), changes.unreliable}};
     if (!changes.error.isEmpty()) {
         scale.insert(QStringLiteral("error"), changes.error);
         return scale;

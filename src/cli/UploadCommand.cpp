@@ -25,13 +25,17 @@
 
 namespace {
 
-// "<connection>\t<scale number>\tok|<message>\t<seconds> s"
+// "<connection>\t<scale number>\tok|<message>\t<seconds> s[\t<copy not kept>]"
 QString ScaleLine(const ParallelUpload::Outcome &outcome, const QString &number)
 {
-    return QStringLiteral("%1\t%2\t%3\t%4 s")
-        .arg(outcome.target.connection, number.isEmpty() ? QStringLiteral("-") : number,
-             outcome.result == 0 ? QStringLiteral("ok") : outcome.message,
-             QString::number(double(outcome.elapsedMs) / 1000.0, 'f', 3));
+    QString line =
+        QStringLiteral("%1\t%2\t%3\t%4 s")
+            .arg(outcome.target.connection, number.isEmpty() ? QStringLiteral("-") : number,
+                 outcome.result == 0 ? QStringLiteral("ok") : outcome.message,
+                 QString::number(double(outcome.elapsedMs) / 1000.0, 'f', 3));
+    if (!outcome.copyNotKept.isEmpty())
+        line += QLatin1Char('\t') + outcome.copyNotKept;
+    return line;
 }
 
 } // namespace
@@ -60,7 +64,9 @@ QString UploadCommand::Help() const
                "(\"192.168.1.20:5001\" or \"COM3\"), in order; the first failure ends the run.\n"
                "Each scale served or failed ends with one line on standard output: its\n"
                "connection, its number in the list (\"-\" when it is not listed), \"ok\" or the\n"
-               "message, and the time it took, separated by tabs.\n"
+               "message, and the time it took, separated by tabs; a fifth field tells a\n"
+               "scale that received everything but whose copy for --dry-run could not be\n"
+               "kept: its change report cannot be trusted until the next upload.\n"
                "The keyboard size and the indication type are taken as the project's pages\n"
                "show them (\"KeysQuantity\", \"SettingsOperation\"). Scales of the list that\n"
                "were served get their \"LastDate\".\n"
@@ -78,9 +84,10 @@ QString UploadCommand::Help() const
                "                       \"message\": the final message, \"scales\": [{\n"
                "                       \"connection\", \"number\" (null: not listed),\n"
                "                       \"result\" (0 served), \"message\" (empty when\n"
-               "                       served), \"seconds\"}, ...]}; a run that fails\n"
-               "                       before any scale gives \"error\" instead of\n"
-               "                       \"message\"\n"
+               "                       served), \"seconds\", \"copyKept\" (false: no copy\n"
+               "                       for --dry-run was kept, as after a failure)}, ...]};\n"
+               "                       a run that fails before any scale gives \"error\"\n"
+               "                       instead of \"message\"\n"
                "  --dry-run            send nothing and connect to nothing: print per scale\n"
                "                       what an upload would change against the copy of what\n"
                "                       it last received (kept in the data folder after each\n"
@@ -91,7 +98,9 @@ QString UploadCommand::Help() const
                "                       With --json: {\"command\": \"upload\", \"dryRun\":\n"
                "                       true, \"ok\", \"scales\": [{\"connection\", \"number\",\n"
                "                       \"name\", \"uploaded\" (false: never received an\n"
-               "                       upload), \"error\" (only when the copy cannot be\n"
+               "                       upload, or no copy can be trusted), \"unreliable\"\n"
+               "                       (true: the last upload's copy could not be kept),\n"
+               "                       \"error\" (only when the copy cannot be\n"
                "                       read), \"added\", \"removed\": [good, ...], \"changed\":\n"
                "                       [{\"id\", \"fields\" (of \"plu\", \"name\", \"price\",\n"
                "                       \"shelfLife\", \"template\"), \"before\": good,\n"
@@ -212,6 +221,7 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
     reports.stepDone = [&progress](const UploadTarget &target) { progress.Step(target); };
     // Runs on this thread only: the one writer of the project file.
     reports.scaleDone = [&](const ParallelUpload::Outcome &served) {
+        const bool copyKept = served.result == 0 && served.copyNotKept.isEmpty();
         ParallelUpload::Outcome outcome = served;
         if (outcome.result == 0
             && !UploadTargets::StampServed(table, outcome.target.rowId, Clock::CurrentDateTime())) {
@@ -225,10 +235,12 @@ int UploadCommand::Run(const QCommandLineParser &parser, QTextStream &out, QText
         const QString number = numbers.value(outcome.target.rowId);
         human << ScaleLine(outcome, number) << "\n";
         human.flush();
-        scaleResults.append(CliJson::ScaleResult(
+        QJsonObject result = CliJson::ScaleResult(
             outcome.target.connection,
             number.isEmpty() ? QJsonValue() : QJsonValue(number.toLongLong()), outcome.result,
-            outcome.message, double(outcome.elapsedMs) / 1000.0));
+            outcome.message, double(outcome.elapsedMs) / 1000.0);
+        result.insert(QStringLiteral("copyKept"), copyKept);
+        scaleResults.append(result);
     };
     const LinkOptions linkOptions = settings.link;
     const bool allServed = ParallelUpload::Run(

@@ -117,10 +117,15 @@ qint64 ScalesTable::SavePanel(qint64 editRowId, const QString &nameField, const 
     const QString name = nameField.isEmpty() ? ScaleTexts::DefaultName(number) : nameField;
     const QString state = number == 0 ? ScaleTexts::Offline() : ScaleTexts::Online();
     if (editRowId >= 0) {
+        // Another connection is most likely another device: the copy of what
+        // the old one received describes nothing in the list any more.
+        QVector<ScaleRow> before;
+        ReadRows(before);
         if (!Exec(QStringLiteral("update Scales set ID = ?, Name = ?, Connection = ?, Number = ?, "
                                  "State = ? where rowid = ?"),
                   {id, name, connection, number, state, editRowId}))
             return -1;
+        RemoveSentCopiesOfGone(before);
         return editRowId;
     }
     QSqlQuery query(m_db);

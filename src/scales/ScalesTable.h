@@ -26,6 +26,8 @@ public:
     // Saves the add/edit panel: a new row when editRowId < 0, else that row.
     // ID becomes the maximum plus 1; an empty name becomes "Весы-" + number;
     // number 0 means the scale did not answer. Used is set only when adding.
+    // An edit that leaves a connection no longer listed removes its copy of
+    // the last upload.
     // Returns the row's rowid, or -1 when the write failed.
     qint64 SavePanel(qint64 editRowId, const QString &nameField, const QString &connection,
                      qint64 number);
@@ -47,8 +49,9 @@ public:
 
 private:
     bool Exec(const QString &sql, const QVariantList &values) const;
-    // A scale gone from the list takes the copy of its last upload with it,
-    // unless another row still names the same connection.
+    // A connection gone from the list (its row deleted or given another
+    // connection) takes the copy of its last upload with it, unless another
+    // row still names it.
     void RemoveSentCopiesOfGone(const QVector<ScaleRow> &before) const;
 
     QSqlDatabase m_db;

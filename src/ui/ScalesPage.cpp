@@ -713,6 +713,7 @@ struct UploadOutcome
 {
     int lastResult = 0;
     std::optional<UserMessage> stepMessage;
+    QStringList copiesNotKept; // UploadJob::CopyNotKeptText of each scale
 };
 
 } // namespace
@@ -818,6 +819,9 @@ void ScalesPage::SendToScales(std::shared_ptr<UploadRun> run, const ShownGoodsSc
             callbacks.failed = [&outcome](const UserMessage &message) {
                 outcome.stepMessage = message;
             };
+            callbacks.copyNotKept = [&outcome](const QString &text) {
+                outcome.copiesNotKept.append(text);
+            };
             callbacks.scaleServed = [this, held](qint64 rowId) {
                 const QDateTime served = Clock::CurrentDateTime();
                 return OnWindowThreadAndWait(this, [this, held, rowId, served] {
@@ -838,6 +842,10 @@ void ScalesPage::SendToScales(std::shared_ptr<UploadRun> run, const ShownGoodsSc
         [this, run](const UploadOutcome &outcome) {
             if (outcome.stepMessage)
                 ShowMessage(this, *outcome.stepMessage);
+            // Those scales have their data; only their change report is in doubt.
+            if (!outcome.copiesNotKept.isEmpty())
+                Dialogs::Message(this, outcome.copiesNotKept.join(QStringLiteral("\n\n")),
+                                 QStringLiteral("Отчет об изменениях"), Dialogs::Icon::Warning);
             HideScalesBusy();
             ShowMessage(this, UploadJob::FinalMessage(outcome.lastResult));
             FinishUpload(*run);

@@ -156,6 +156,9 @@ bool ForTargets(const QSqlDatabase &db, const ProjectScaleData::Choices &choices
         switch (SentCopy::Read(target.connection, copy, &copyError)) {
         case SentCopy::ReadResult::None:
             break;
+        case SentCopy::ReadResult::Unreliable:
+            changes.unreliable = true;
+            break;
         case SentCopy::ReadResult::Failed:
             changes.error = copyError;
             break;
@@ -184,6 +187,12 @@ QString NeverUploadedText()
     return QStringLiteral("Данные в эти весы еще не выгружались");
 }
 
+QString UnreliableText()
+{
+    return QStringLiteral("Копия последней выгрузки не сохранена, изменения неизвестны до "
+                          "следующей выгрузки");
+}
+
 QString NoChangesText()
 {
     return QStringLiteral("Изменений нет");
@@ -200,6 +209,8 @@ QStringList Lines(const ScaleChanges &changes)
     const QString indent = QStringLiteral("    ");
     if (!changes.error.isEmpty())
         return lines << indent + QStringLiteral("Ошибка чтения копии выгрузки: ") + changes.error;
+    if (changes.unreliable)
+        return lines << indent + UnreliableText();
     if (!changes.uploaded)
         return lines << indent + NeverUploadedText();
     if (!changes.Any())

@@ -24,8 +24,9 @@ struct ScaleChanges
     };
 
     UploadTarget target;
-    bool uploaded = false; // a copy was found
-    QString error;         // the copy could not be read; nothing else is set
+    bool uploaded = false;   // a copy was found
+    bool unreliable = false; // the last upload's copy could not be kept: nothing else is set
+    QString error;           // the copy could not be read; nothing else is set
     QVector<DecodedGood> added;
     QVector<DecodedGood> removed;
     QVector<ChangedGood> changed;
@@ -58,11 +59,13 @@ bool ForTargets(const QSqlDatabase &db, const ProjectScaleData::Choices &choices
 
 // The report for people, one scale after another: a heading line, then one
 // line per good added, removed or changed, one per changed part, or a line
-// saying there is nothing to change or nothing was ever sent.
+// saying there is nothing to change, nothing was ever sent or no copy can
+// be trusted.
 QStringList Lines(const ScaleChanges &changes);
 // Heading of a scale: Весы "name (connection)".
 QString Heading(const UploadTarget &target);
 QString NeverUploadedText();
+QString UnreliableText();
 QString NoChangesText();
 // A price number of the goods image shown with two decimals, "318,00".
 QString PriceText(quint32 price);

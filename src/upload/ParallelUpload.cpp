@@ -135,6 +135,7 @@ void Work(Board &board, const ParallelUpload::LinkFactory &makeLink,
             };
             callbacks.stepDone = [&board, &target] { board.Post(StepReport{target}); };
             callbacks.failed = [&outcome](const UserMessage &m) { outcome.message = m.text; };
+            callbacks.copyNotKept = [&outcome](const QString &text) { outcome.copyNotKept = text; };
             QElapsedTimer timer;
             timer.start();
             outcome.result = UploadJob::Run(*link, images, commands, {target}, callbacks);

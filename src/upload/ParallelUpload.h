@@ -26,6 +26,7 @@ public:
         int result = 0;       // the link's result; 0 = served
         QString message;      // the failed step's message, empty when served
         qint64 elapsedMs = 0; // connect to disconnect
+        QString copyNotKept;  // served, but the copy was not kept: UploadJob::CopyNotKeptText
     };
 
     struct Settings

@@ -131,19 +131,24 @@ bool SentCopy::Keep(const QString &connection, const QMap<int, QByteArray> &file
     RemoveLeftovers(root, name);
     bool kept = QDir().mkpath(fresh);
     if (!kept)
-        *error = QStringLiteral("Невозможно создать папку ") + QDir::toNativeSeparators(fresh);
+        *error = QStringLiteral("Невозможно создать папку ") + QDir::toNativeSeparators(target);
     kept = kept && WriteAll(fresh, files, commands, error)
            && ReplaceFolder(fresh, target, aside, error);
     // After an exchange fresh holds the old copy; after a failure, the part written.
     QDir(fresh).removeRecursively();
-    if (!kept)
-        SentCopyFolders::Remove(connection);
-    return kept;
+    if (kept)
+        return SentCopyFolders::ClearUnreliable(connection, error);
+    QString notMarked;
+    if (!SentCopyFolders::MarkUnreliable(connection, &notMarked))
+        *error += QStringLiteral("; ") + notMarked;
+    return false;
 }
 
 SentCopy::ReadResult SentCopy::Read(const QString &connection, SentCopy &copy, QString *error)
 {
     copy = SentCopy();
+    if (SentCopyFolders::IsUnreliable(connection))
+        return ReadResult::Unreliable;
     const QString folder = SentCopyFolders::FolderFor(connection);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return ReadResult::None;

@@ -15,13 +15,15 @@ public:
     QMap<int, QByteArray> files;
     UploadCommands commands;
 
-    enum class ReadResult { Read, None, Failed };
+    // Unreliable: a later upload could not be kept, so no copy tells what
+    // the scale holds until the next one is.
+    enum class ReadResult { Read, None, Failed, Unreliable };
 
     // Writes the copy into a folder of its own and puts it in place of the
     // scale's old one in one step: a reader finds the old set or the new one,
     // never a mix. False with *error when it could not; the old copy is then
-    // removed too, since it no longer tells what the scale holds. Does
-    // nothing while SentCopyFolders has no root.
+    // marked unreliable and removed, since it no longer tells what the scale
+    // holds. Does nothing while SentCopyFolders has no root.
     static bool Keep(const QString &connection, const QMap<int, QByteArray> &files,
                      const UploadCommands &commands, QString *error);
 

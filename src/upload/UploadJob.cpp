@@ -56,8 +56,12 @@ public:
         // The scale holds what it was sent; the upload itself went well even
         // when the copy for a later comparison could not be kept.
         QString notKept;
-        if (!SentCopy::Keep(target.connection, images, commands, &notKept))
-            WriteLog(notKept);
+        if (!SentCopy::Keep(target.connection, images, commands, &notKept)) {
+            const QString text = UploadJob::CopyNotKeptText(target, notKept);
+            WriteLog(text);
+            if (m_callbacks.copyNotKept)
+                m_callbacks.copyNotKept(text);
+        }
         if (!m_callbacks.scaleServed)
             return result;
         const QString notWritten = m_callbacks.scaleServed(target.rowId);
@@ -161,6 +165,13 @@ QString UploadJob::LastDateNotWrittenText(const UploadTarget &target, const QStr
     return QStringLiteral(
                "Весы \"%1 (%2)\" получили данные, но дата выгрузки не записана в проект: %3")
         .arg(target.name, target.connection, engineText);
+}
+
+QString UploadJob::CopyNotKeptText(const UploadTarget &target, const QString &systemText)
+{
+    return QStringLiteral("Весы \"%1 (%2)\" получили данные, но отчет об изменениях для них "
+                          "недостоверен до следующей выгрузки: %3")
+        .arg(target.name, target.connection, systemText);
 }
 
 QString UploadJob::DateText(const QDateTime &when)

@@ -29,6 +29,9 @@ public:
         // Stamps LastDate; returns an empty text, or why the stamp could not
         // be written (which ends the run like a failed step).
         std::function<QString(qint64 rowId)> scaleServed;
+        // The scale got everything, but the copy for its change report could
+        // not be kept: CopyNotKeptText. The upload goes on.
+        std::function<void(const QString &)> copyNotKept;
     };
 
     // The last result when a scale got everything but its LastDate could
@@ -45,6 +48,8 @@ public:
     static UserMessage FinalMessage(int lastResult);
     // What the user is told when a served scale's LastDate was not written.
     static QString LastDateNotWrittenText(const UploadTarget &target, const QString &engineText);
+    // What the user is told when a served scale's copy was not kept.
+    static QString CopyNotKeptText(const UploadTarget &target, const QString &systemText);
     // LastDate: the local short date, a space and the local time.
     static QString DateText(const QDateTime &when);
 };

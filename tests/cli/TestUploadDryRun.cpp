@@ -6,8 +6,10 @@
 
 #include "project/ProjectImages.h"
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +18,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,9 +63,13 @@ private slots:
     void failedUploadKeepsThePreviousCopy_data();
     void failedUploadKeepsThePreviousCopy();
     void damagedCopyFailsItsScaleOnly();
+    void unkeptCopyIsToldAndNeverReported_data();
+    void unkeptCopyIsToldAndNeverReported();
 
 private:
-    CliRun Cli(const QStringList &args);
+    // wrapper: a program and its arguments that run lumora-cli and its
+    // arguments after them; empty: lumora-cli itself.
+    CliRun Cli(const QStringList &args, const QStringList &wrapper = {});
     QVariant Scalar(const QString &sql);
     bool Exec(const QString &sql, const QVariantList &values = {});
     void AddScale(int id, const QString &connection);
@@ -87,7 +95,7 @@ void TestUploadDryRun::init()
         Scalar(QStringLiteral("select Name from Goods where ID = %1").arg(m_goodId)).toString();
 }
 
-CliRun TestUploadDryRun::Cli(const QStringList &args)
+CliRun TestUploadDryRun::Cli(const QStringList &args, const QStringList &wrapper)
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -95,7 +103,11 @@ CliRun TestUploadDryRun::Cli(const QStringList &args)
     // The scales' language follows the system's at the first run: Russian here.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ru_RU.UTF-8"));
     process.setProcessEnvironment(env);
-    process.start(qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli"), args);
+    const QString cli = qEnvironmentVariable("LUMORA_BUILD_DIR") + QStringLiteral("/lumora-cli");
+    if (wrapper.isEmpty())
+        process.start(cli, args);
+    else
+        process.start(wrapper.first(), wrapper.mid(1) + QStringList{cli} + args);
     CliRun run;
     if (!process.waitForFinished(60000))
         return run;
@@ -332,6 +344,107 @@ void TestUploadDryRun::damagedCopyFailsItsScaleOnly()
     QVERIFY(scales.at(0).toObject().value("error").toString().contains("поврежден"));
     QCOMPARE(scales.at(1).toObject().value("uploaded").toBool(true), false);
     QVERIFY(json.err.contains(QStringLiteral("Ошибка чтения копии выгрузки: ")));
+    QVERIFY(scale.Stop());
+}
+
+void TestUploadDryRun::unkeptCopyIsToldAndNeverReported_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else a file where the copies' folder should be
+    QTest::newRow("file in the folder's place") << false;
+    QTest::newRow("read-only folder") << true;
+}
+
+// The scale accepts an upload whose copy cannot be kept: the upload is a
+// success that says its report is in doubt, and no later dry run reports
+// against the older copy, even where that copy could not be touched.
+void TestUploadDryRun::unkeptCopyIsToldAndNeverReported()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && geteuid() != 0)
+        QSKIP("a read-only bind mount needs root in a mount namespace of the test's own");
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    AddScale(1, scale.TcpEndpoint());
+    QCOMPARE(Cli({"upload", m_project}).exitCode, 0);
+    const QByteArray kept = KeptGoodsImage();
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(Exec(QStringLiteral("update Goods set Price = '999,99' where ID = %1").arg(m_goodId)));
+
+    const QString root =
+        m_home->filePath(QStringLiteral("data/Tarvik/LumoraDesignIntegration/SentToScales"));
+    QVERIFY(QFileInfo(root).isDir());
+    QStringList wrapper;
+    if (readOnly) {
+        // Only this upload sees the folder read-only; the copy in it stays as it was.
+        wrapper = QStringList{"unshare",
+                              "--mount",
+                              "--propagation",
+                              "private",
+                              "sh",
+                              "-c",
+                              "mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\"",
+                              "sh",
+                              root};
+    } else {
+        QVERIFY(QDir().rename(root, root + QStringLiteral(".away")));
+        QFile blocker(root);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+    }
+    const CliRun upload = Cli({"upload", m_project, "--json"}, wrapper);
+    QVERIFY2(upload.exitCode == 0, qPrintable(upload.err));
+    QVERIFY(scale.StoredFile(1) != kept); // the new price did reach the scale
+    const QJsonObject document = Document(upload);
+    QVERIFY(document.value("ok").toBool());
+    const QJsonObject served = document.value("scales").toArray().at(0).toObject();
+    QCOMPARE(served.value("result").toInt(-1), 0);
+    QCOMPARE(served.value("message").toString("-"), QString());
+    QCOMPARE(served.value("copyKept").toBool(true), false);
+    const QString told = QStringLiteral("Весы \"Весы 1 (%1)\" получили данные, но отчет об "
+                                        "изменениях для них недостоверен до следующей выгрузки: ")
+                             .arg(scale.TcpEndpoint());
+    QStringList lines; // the scale's result line among the progress
+    for (const QString &line : upload.err.split(QLatin1Char('\n')))
+        if (line.startsWith(scale.TcpEndpoint() + QLatin1Char('\t')))
+            lines << line;
+    QCOMPARE(lines.size(), 1);
+    const QStringList fields = lines.first().split(QLatin1Char('\t'));
+    QCOMPARE(fields.size(), 5);
+    QCOMPARE(fields[2], QStringLiteral("ok"));
+    QVERIFY2(fields[4].startsWith(told), qPrintable(fields[4]));
+    if (!readOnly) {
+        // The older copy comes back where it was: it still must not be used.
+        QVERIFY(QFile::remove(root));
+        QVERIFY(QDir().rename(root + QStringLiteral(".away"), root));
+    }
+    QCOMPARE(KeptGoodsImage(), kept);
+
+    const QString heading = QStringLiteral("Весы \"Весы 1 (%1)\"\n").arg(scale.TcpEndpoint());
+    const CliRun human = Cli({"upload", m_project, "--dry-run"});
+    QCOMPARE(human.exitCode, 0);
+    QCOMPARE(human.out, heading
+                            + QStringLiteral("    Копия последней выгрузки не сохранена, "
+                                             "изменения неизвестны до следующей выгрузки\n"));
+    const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
+    QCOMPARE(json.exitCode, 0);
+    QJsonObject report = Document(json).value("scales").toArray().at(0).toObject();
+    QCOMPARE(report.value("uploaded").toBool(true), false);
+    QCOMPARE(report.value("unreliable").toBool(false), true);
+    QVERIFY(!report.contains("changed"));
+
+    // The next upload that is kept ends the doubt.
+    const CliRun again = Cli({"upload", m_project, "--json"});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(Document(again).value("scales").toArray().at(0).toObject().value("copyKept").toBool());
+    QCOMPARE(Cli({"upload", m_project, "--dry-run"}).out,
+             heading + QStringLiteral("    Изменений нет\n"));
+    report = Document(Cli({"upload", m_project, "--dry-run", "--json"}))
+                 .value("scales")
+                 .toArray()
+                 .at(0)
+                 .toObject();
+    QVERIFY(report.value("uploaded").toBool());
+    QCOMPARE(report.value("unreliable").toBool(true), false);
     QVERIFY(scale.Stop());
 }
 

@@ -6,6 +6,8 @@
 
 #include <QAbstractItemModel>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@ private slots:
     void cleanup();
     void buttonFollowsTheTicks();
     void reportAgainstTheWindowsUpload();
+    void unkeptCopyIsToldAndNotReported();
 
 private:
     void Start();
@@ -140,6 +143,56 @@ void TestChangeReportWindow::reportAgainstTheWindowsUpload()
              qPrintable(report));
     QVERIFY2(report.contains(QStringLiteral("\"%1\": цена ").arg(name)), qPrintable(report));
     QVERIFY2(report.endsWith(QStringLiteral(" → 777,00")), qPrintable(report));
+    QVERIFY(scale.Stop());
+}
+
+// A file where the copies' folder should be: the scale gets its data, the
+// user is told its report is in doubt, and the report says so until an
+// upload is kept again.
+void TestChangeReportWindow::unkeptCopyIsToldAndNotReported()
+{
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    Start();
+    AddScale(scale);
+    const QString heading = QStringLiteral("Весы \"Касса (%1)\"").arg(scale.TcpEndpoint());
+    Click("ButtonSaveToScales");
+    QVERIFY(WaitForWork());
+    TakeMessages();
+    QCOMPARE(Report(), heading + QStringLiteral("\n    Изменений нет"));
+
+    const QString root = DataFolder(kEdition) + QStringLiteral("SentToScales");
+    QVERIFY(QDir(root).rename(root, root + QStringLiteral(".away")));
+    QFile blocker(root);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    Click("ButtonSaveToScales");
+    QVERIFY(WaitForWork());
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(shown[0].text.startsWith(
+                 heading
+                 + QStringLiteral(" получили данные, но отчет об изменениях для них "
+                                  "недостоверен до следующей выгрузки: ")),
+             qPrintable(shown[0].text));
+    QCOMPARE(shown[0].caption, QStringLiteral("Отчет об изменениях"));
+    QCOMPARE(shown[0].icon, Dialogs::Icon::Warning);
+    QCOMPARE(shown[1].text, QStringLiteral("Выгрузка данных произведена успешно"));
+    QVERIFY(!scale.StoredFile(1).isEmpty());
+    const QString unreliable = heading
+                               + QStringLiteral("\n    Копия последней выгрузки не "
+                                                "сохранена, изменения неизвестны до "
+                                                "следующей выгрузки");
+    QCOMPARE(Report(), unreliable);
+    // The old copy back in its place still describes an older upload.
+    QVERIFY(QFile::remove(root));
+    QVERIFY(QDir(root).rename(root + QStringLiteral(".away"), root));
+    QCOMPARE(Report(), unreliable);
+
+    Click("ButtonSaveToScales");
+    QVERIFY(WaitForWork());
+    QCOMPARE(TakeMessages().size(), 1);
+    QCOMPARE(Report(), heading + QStringLiteral("\n    Изменений нет"));
     QVERIFY(scale.Stop());
 }
 

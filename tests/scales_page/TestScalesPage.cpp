@@ -49,6 +49,8 @@ private slots:
     void checkKeepsNumberOfSilentScale();
     void findMergesNothingAndChecks();
     void deleteAsksAndRemoves();
+    void copyFollowsTheListsConnections_data();
+    void copyFollowsTheListsConnections();
     void uploadButtonServesScalesAndStamps();
     void uploadToUnreachableScaleReports();
     void windowStaysOpenWhileUploading();
@@ -432,6 +434,62 @@ void TestScalesPage::deleteAsksAndRemoves()
     QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
     QVERIFY(!Find<QPushButton>("ButtonScalesDelete")->isEnabled());
     QVERIFY(!Find<QPushButton>("ButtonSaveToScales")->isEnabled());
+}
+
+void TestScalesPage::copyFollowsTheListsConnections_data()
+{
+    QTest::addColumn<QString>("action"); // "name", "port", "address" or "delete"
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("name changed") << "name" << true;
+    QTest::newRow("nothing changed") << "" << true;
+    QTest::newRow("port changed") << "port" << false;
+    QTest::newRow("address changed") << "address" << false;
+    QTest::newRow("deleted") << "delete" << false;
+}
+
+// The copy of the last upload describes the device at its connection: it
+// stays while the row names that connection and goes with it.
+void TestScalesPage::copyFollowsTheListsConnections()
+{
+    QFETCH(QString, action);
+    QFETCH(bool, kept);
+    SimProcess scale;
+    QVERIFY2(scale.Start({"--tcp", "127.0.0.1:0"}), qPrintable(scale.Error()));
+    Start(QStringLiteral("DemoDevaDaruDudozev"));
+    const QStringList endpoint = scale.TcpEndpoint().split(':');
+    AddEthernet(endpoint[0], endpoint[1], "Касса");
+    Click("ButtonSaveToScales");
+    QCOMPARE(OnlyMessage().text, QStringLiteral("Выгрузка данных произведена успешно"));
+    const QDir root(DataFolder(kEdition) + QStringLiteral("SentToScales"));
+    const QStringList copies = root.entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(copies.size(), 1);
+
+    QTableView *grid = Find<QTableView>("GridScales");
+    if (action == QLatin1String("delete")) {
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+        Click("ButtonScalesDelete");
+        TakeMessages();
+        QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("0"));
+    } else {
+        const QPoint cell = grid->visualRect(grid->model()->index(0, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+        QVERIFY(Find<QWidget>("PanelAddScales")->isVisible());
+        if (action == QLatin1String("name"))
+            Find<QLineEdit>("EditScalesName")->setText("Весы в зале");
+        else if (action == QLatin1String("port"))
+            Find<QLineEdit>("EditScalesPort")->setText(ClosedPort());
+        else if (action == QLatin1String("address"))
+            Find<QLineEdit>("EditScalesIp")->setText("127.0.0.2");
+        Click("ButtonPanelAddScalesOk");
+        QVERIFY(TakeMessages().isEmpty());
+        QCOMPARE(Scalar("select count(*) from Scales"), QStringLiteral("1"));
+        QCOMPARE(Scalar("select Connection from Scales") == scale.TcpEndpoint(), kept);
+    }
+    // Nothing else is left behind in the folder either.
+    QCOMPARE(root.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             kept ? copies : QStringList());
+    QVERIFY(scale.Stop());
 }
 
 void TestScalesPage::uploadButtonServesScalesAndStamps()

@@ -66,6 +66,9 @@ private slots:
     void hostileConnectionsStayInsideTheRoot_data();
     void hostileConnectionsStayInsideTheRoot();
     void unwritableRootIsReported();
+    void markedCopyIsNeverRead();
+    void editingTheListMovesNoCopy_data();
+    void editingTheListMovesNoCopy();
     void removingAScaleRemovesItsCopy();
 
 private:
@@ -183,8 +186,78 @@ void TestSentCopy::unwritableRootIsReported()
     QString error;
     QVERIFY(!SentCopy::Keep("COM1", Files("new"), Commands(false, '\0'), &error));
     QVERIFY(error.contains(QStringLiteral("SentToScales")));
+    // The scale holds what the failed copy would have said: no copy is good now.
     SentCopy copy;
+    QCOMPARE(SentCopy::Read("COM1", copy, &error), SentCopy::ReadResult::Unreliable);
+    QCOMPARE(SentCopy::Read("COM2", copy, &error), SentCopy::ReadResult::None);
+    // Once a copy is kept again, it is read.
+    QVERIFY(QFile::remove(m_root.chopped(1)));
+    QVERIFY2(SentCopy::Keep("COM1", Files("new"), Commands(false, '\0'), &error),
+             qPrintable(error));
+    QCOMPARE(SentCopy::Read("COM1", copy, &error), SentCopy::ReadResult::Read);
+    QCOMPARE(copy.files.value(1), QByteArray("new"));
+}
+
+void TestSentCopy::markedCopyIsNeverRead()
+{
+    QString error;
+    QVERIFY(SentCopy::Keep("COM1", Files("old"), Commands(false, '\0'), &error));
+    QVERIFY(SentCopyFolders::MarkUnreliable("COM1", &error));
+    // The stale copy is gone; the mark beside the root says why there is none.
+    QVERIFY(!QFileInfo::exists(SentCopyFolders::FolderFor("COM1")));
+    const QString mark =
+        m_dir->filePath("data/SentToScales-unreliable/") + SentCopyFolders::FolderName("COM1");
+    QVERIFY(QFileInfo(mark).isFile());
+    SentCopy copy;
+    QCOMPARE(SentCopy::Read("COM1", copy, &error), SentCopy::ReadResult::Unreliable);
+    // A copy put back by hand is not taken for the truth either.
+    QVERIFY(QDir().mkpath(SentCopyFolders::FolderFor("COM1")));
+    QCOMPARE(SentCopy::Read("COM1", copy, &error), SentCopy::ReadResult::Unreliable);
+    // The scale leaving the list takes its mark along.
+    QVERIFY(SentCopyFolders::Remove("COM1", &error));
+    QVERIFY(!QFileInfo::exists(mark));
+    QVERIFY(!QFileInfo::exists(SentCopyFolders::FolderFor("COM1")));
     QCOMPARE(SentCopy::Read("COM1", copy, &error), SentCopy::ReadResult::None);
+}
+
+void TestSentCopy::editingTheListMovesNoCopy_data()
+{
+    QTest::addColumn<qint64>("row"); // rows 1..3: 127.0.0.1:1, :2 and :2 again
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QStringList>("left"); // of the copies of :1, :2 and :3 (unlisted)
+    const QStringList all{"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:3"};
+    QTest::newRow("name only") << qint64(1) << "127.0.0.1:1" << all;
+    QTest::newRow("connection changed")
+        << qint64(1) << "127.0.0.1:9" << QStringList{"127.0.0.1:2", "127.0.0.1:3"};
+    QTest::newRow("shared connection changed") << qint64(2) << "127.0.0.1:9" << all;
+    QTest::newRow("onto a listed connection")
+        << qint64(1) << "127.0.0.1:2" << QStringList{"127.0.0.1:2", "127.0.0.1:3"};
+    QTest::newRow("onto an unlisted connection with a copy")
+        << qint64(1) << "127.0.0.1:3" << QStringList{"127.0.0.1:2", "127.0.0.1:3"};
+}
+
+// The copy describes the device at its connection: an edit that leaves a
+// connection unlisted takes its copy along, any other keeps every copy.
+void TestSentCopy::editingTheListMovesNoCopy()
+{
+    QFETCH(qint64, row);
+    QFETCH(QString, connection);
+    QFETCH(QStringList, left);
+    ProjectFixture project(m_dir->filePath("project.mdb"));
+    project.Exec(TableDefinitionSql(QStringLiteral("Scales")));
+    for (const char *listed : {"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:2"})
+        project.Insert("Scales", "Name, Connection", {"Весы", listed});
+    QString error;
+    for (const char *kept : {"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:3"})
+        QVERIFY(SentCopy::Keep(kept, Files("goods"), Commands(false, '\0'), &error));
+    ScalesTable table(project.Db());
+    QCOMPARE(table.SavePanel(row, QStringLiteral("Весы"), connection, 0), row);
+    QStringList expected;
+    for (const QString &kept : left)
+        expected << SentCopyFolders::FolderName(kept);
+    expected.sort();
+    QCOMPARE(QDir(m_root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             expected);
 }
 
 void TestSentCopy::removingAScaleRemovesItsCopy()
