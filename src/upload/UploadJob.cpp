@@ -1,6 +1,7 @@
 #include "upload/UploadJob.h"
 
 #include "app/Log.h"
+#include "app/SentCopyFolders.h"
 #include "upload/SentCopy.h"
 #include "upload/UploadLink.h"
 
@@ -51,8 +52,14 @@ public:
         }
         const int result = SendAll(images, commands);
         m_link.Disconnect();
-        if (result != 0)
+        if (result != 0) {
+            // Part of the new data may have reached the scale: the last copy
+            // no longer tells what it holds.
+            QString notMarked;
+            if (!SentCopyFolders::MarkUnreliable(target.connection, &notMarked))
+                WriteLog(notMarked);
             return result;
+        }
         // The scale holds what it was sent; the upload itself went well even
         // when the copy for a later comparison could not be kept.
         QString notKept;

@@ -60,8 +60,8 @@ private slots:
     void againstTheLastUpload_data();
     void againstTheLastUpload();
     void neverServedScale();
-    void failedUploadKeepsThePreviousCopy_data();
-    void failedUploadKeepsThePreviousCopy();
+    void failedUploadMakesTheCopyUnreliable_data();
+    void failedUploadMakesTheCopyUnreliable();
     void damagedCopyFailsItsScaleOnly();
     void unkeptCopyIsToldAndNeverReported_data();
     void unkeptCopyIsToldAndNeverReported();
@@ -282,19 +282,23 @@ void TestUploadDryRun::neverServedScale()
     QVERIFY(!report.contains("changed"));
 }
 
-void TestUploadDryRun::failedUploadKeepsThePreviousCopy_data()
+void TestUploadDryRun::failedUploadMakesTheCopyUnreliable_data()
 {
     QTest::addColumn<QStringList>("fault");
-    QTest::newRow("templates file refused") << QStringList{"--refuse-file", "6:0x43"};
+    QTest::addColumn<bool>("reached"); // the scale was connected to at all
+    QTest::newRow("templates file refused") << QStringList{"--refuse-file", "6:0x43"} << true;
     // Every file arrived, the key locks did not: still no complete upload.
-    QTest::newRow("key locks refused") << QStringList{"--refuse-command", "0xAC"};
+    QTest::newRow("key locks refused") << QStringList{"--refuse-command", "0xAC"} << true;
+    // Nothing was sent: the copy still tells what the scale holds.
+    QTest::newRow("no connection") << QStringList() << false;
 }
 
 // "COM3" is one scale throughout; the port map puts it on a healthy
 // simulator, then on a failing one.
-void TestUploadDryRun::failedUploadKeepsThePreviousCopy()
+void TestUploadDryRun::failedUploadMakesTheCopyUnreliable()
 {
     QFETCH(QStringList, fault);
+    QFETCH(bool, reached);
     SimProcess healthy;
     SimProcess failing;
     QVERIFY2(healthy.Start({"--serial", "pty"}), qPrintable(healthy.Error()));
@@ -306,16 +310,38 @@ void TestUploadDryRun::failedUploadKeepsThePreviousCopy()
     QCOMPARE(kept, healthy.StoredFile(1));
     QVERIFY(Exec(QStringLiteral("update Goods set Price = '999,99' where ID = %1").arg(m_goodId)));
 
-    QCOMPARE(Cli({"upload", m_project, "--port-map", "COM3=" + failing.SerialDevice()}).exitCode,
-             1);
+    const QString faulty =
+        reached ? failing.SerialDevice() : m_home->filePath(QStringLiteral("no-such-port"));
+    QCOMPARE(Cli({"upload", m_project, "--port-map", "COM3=" + faulty}).exitCode, 1);
+    if (!reached) {
+        QCOMPARE(KeptGoodsImage(), kept);
+        const QJsonArray changed = Document(Cli({"upload", m_project, "--dry-run", "--json"}))
+                                       .value("scales")
+                                       .toArray()
+                                       .at(0)
+                                       .toObject()
+                                       .value("changed")
+                                       .toArray();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).toObject().value("id").toInteger(), m_goodId);
+        QVERIFY(healthy.Stop());
+        QVERIFY(failing.Stop());
+        return;
+    }
     QVERIFY(!failing.StoredFile(1).isEmpty()); // the new goods did go out
-    QCOMPARE(KeptGoodsImage(), kept);
+    // So the last copy no longer tells what the scale holds: the report says
+    // it does not know rather than list the price the scale already has.
     const CliRun json = Cli({"upload", m_project, "--dry-run", "--json"});
     QCOMPARE(json.exitCode, 0);
-    const QJsonArray changed =
-        Document(json).value("scales").toArray().at(0).toObject().value("changed").toArray();
-    QCOMPARE(changed.size(), 1);
-    QCOMPARE(changed.at(0).toObject().value("id").toInteger(), m_goodId);
+    const QJsonObject scale = Document(json).value("scales").toArray().at(0).toObject();
+    QCOMPARE(scale.value("unreliable").toBool(), true);
+    QCOMPARE(scale.value("uploaded").toBool(true), false);
+    QVERIFY(!scale.contains("changed") || scale.value("changed").toArray().isEmpty());
+    // A complete upload brings the report back.
+    QCOMPARE(Cli({"upload", m_project, "--port-map", "COM3=" + healthy.SerialDevice()}).exitCode,
+             0);
+    QCOMPARE(KeptGoodsImage(), healthy.StoredFile(1));
+    QVERIFY(KeptGoodsImage() != kept);
     QVERIFY(healthy.Stop());
     QVERIFY(failing.Stop());
 }
