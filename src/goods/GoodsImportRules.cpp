@@ -6,7 +6,7 @@
 #include "labels/TemplateFormatNumber.h"
 
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -26,32 +26,75 @@ enum Column {
     TotalColumn
 };
 
-// A line break inside a cell is the catalogue's line separator.
-QString JoinCellLines(QString text)
+// The cell's text cut to `limit` characters, a line break inside it (CR LF,
+// LF or CR) made the catalogue's line separator "|"; a text of its own,
+// never a view of the sheet's buffer, written once.
+QString JoinedLines(QStringView cell, qsizetype limit)
 {
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("|"));
-    text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    text.replace(QLatin1Char('\r'), QLatin1Char('|'));
+    if (cell.isEmpty())
+        return {};
+    if (!cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
+        return QString(cell.data(), LeftCharacterUnits(cell, limit));
+    QString text(cell.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            *out++ = QLatin1Char('|');
+            if (c == QLatin1Char('\r') && i + 1 < cell.size()
+                && cell.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            *out++ = c;
+        }
+    }
+    text.truncate(LeftCharacterUnits(QStringView(text.constData(), out - text.constData()), limit));
     return text;
 }
 
+// The text as the goods list shows it: lines joined by spaces, cut to its
+// length. The same text when there is nothing to change.
 QString VisibleText(const QString &text)
 {
-    QString visible = text;
-    visible.replace(QLatin1Char('|'), QLatin1Char(' '));
-    return LeftCharacters(visible, kVisibleLength);
+    const qsizetype units = LeftCharacterUnits(text, kVisibleLength);
+    if (units == text.size() && !text.contains(QLatin1Char('|')))
+        return text;
+    QString visible(units, Qt::Uninitialized);
+    QChar *out = visible.data();
+    for (qsizetype i = 0; i < units; ++i) {
+        const QChar c = text.at(i);
+        out[i] = c == QLatin1Char('|') ? QLatin1Char(' ') : c;
+    }
+    return visible;
 }
 
-bool ReadInteger(const QString &text, qint64 *value)
+// A whole number as QString::toLongLong reads it, after the blanks around it
+// are dropped. Plain digits, the form of nearly every cell, are read here;
+// anything else is left to Qt.
+bool ReadInteger(QStringView cell, qint64 *value)
 {
+    const QStringView text = cell.trimmed();
+    const qsizetype sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 18) {
+        qint64 read = 0;
+        qsizetype i = sign;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            read = read * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            *value = sign ? -read : read;
+            return true;
+        }
+    }
     bool ok = false;
-    *value = text.trimmed().toLongLong(&ok);
+    *value = text.toLongLong(&ok);
     return ok;
 }
 
-std::size_t TemplateButton(const QString &text)
+std::size_t TemplateButton(QStringView text)
 {
     qint64 value = 0;
     return ReadInteger(text, &value) && value >= 1 && value <= 5 ? std::size_t(value) : 1;
@@ -77,8 +120,8 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
 {
     goods->clear();
     goods->reserve(std::size_t(sheet.rows.size()));
-    std::unordered_set<int> used;
-    used.reserve(std::size_t(sheet.rows.size()));
+    // The PLUs taken so far, by number.
+    std::vector<bool> used(std::size_t(kHighestPlu) + 1);
     int largest = 0;
     // Formula cells without a value, in row order: one in a read cell stops
     // the import where its row is reached.
@@ -102,10 +145,11 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         const int sheetRow = sheet.firstRow + row.index;
         if (!formulasReadUpTo(sheetRow))
             return false;
-        QString cells[kSheetColumns];
+        // Views of the sheet's texts; whatever a good keeps is copied out of them.
+        QStringView cells[kSheetColumns];
         bool empty = true;
-        for (int c = 0; c < kSheetColumns; ++c) {
-            cells[c] = c < row.cells.size() ? row.cells.at(c) : QString();
+        for (int c = 0; c < kSheetColumns && c < row.cells.size(); ++c) {
+            cells[c] = row.cells.at(c);
             // A blank is content: the row is a good, its text kept as it is.
             empty = empty && cells[c].isEmpty();
         }
@@ -115,7 +159,7 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         ImportedGood good;
         qint64 candidate = 0;
         if (ReadInteger(cells[PluColumn], &candidate) && candidate >= 1 && candidate <= kHighestPlu
-            && used.count(int(candidate)) == 0) {
+            && !used[std::size_t(candidate)]) {
             good.plu = int(candidate);
         } else if (largest >= kHighestPlu) {
             *message = GoodsImportTexts::PluExhausted(sheetRow, sheet.firstColumn + PluColumn);
@@ -125,36 +169,33 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         } else {
             good.plu = largest + 1;
         }
-        used.insert(good.plu);
+        used[std::size_t(good.plu)] = true;
         largest = std::max(largest, good.plu);
 
-        // The goods outlive the sheet: no text may stay a view of its buffer.
-        const auto own = [&sheet](QString text) {
-            return sheet.Borrows(text) ? QString(text.constData(), text.size()) : text;
-        };
-        good.name = own(LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength));
+        good.name = JoinedLines(cells[NameColumn], kNameLength);
         good.visibleName = VisibleText(good.name);
-        good.ingredients =
-            own(LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength));
+        good.ingredients = JoinedLines(cells[IngredientsColumn], kIngredientsLength);
         good.visibleIngredients = VisibleText(good.ingredients);
 
-        const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
+        SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
         const int priceColumn = sheet.firstColumn + PriceColumn;
         if (price.kind != SheetPrice::Kind::Price && faultCell)
             *faultCell = {sheetRow, priceColumn};
         if (price.kind == SheetPrice::Kind::OutOfRange) {
-            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn, cells[PriceColumn]);
+            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn,
+                                                         cells[PriceColumn].toString());
             return false;
         }
         if (price.kind == SheetPrice::Kind::NotNumber) {
-            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn, cells[PriceColumn]);
+            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn,
+                                                        cells[PriceColumn].toString());
             return false;
         }
-        good.price = own(price.text);
+        good.price = std::move(price.text);
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999
-                             ? own(cells[ShelfLifeColumn].trimmed())
+                             ? cells[ShelfLifeColumn].trimmed().toString()
                              : QStringLiteral("0");
         good.mainLabelFormatNumber = templates.main[TemplateButton(cells[MainColumn])];
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];

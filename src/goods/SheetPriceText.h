@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // A price cell of an imported sheet read as the number it shows.
 struct SheetPrice
@@ -22,4 +23,4 @@ struct SheetPrice
 // no number. An empty cell is zero. The result then follows the price box's
 // rule: `separator` and exactly two decimals, the rest cut ("318,567" is
 // 318,56).
-SheetPrice ReadSheetPrice(const QString &cell, QChar separator);
+SheetPrice ReadSheetPrice(QStringView cell, QChar separator);

@@ -186,6 +186,14 @@ void TestGoodsImport::pluAndNumbers_data()
     QTest::newRow("seven empty cells are no good, columns past G are ignored")
         << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
         << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
+    // Whole numbers read as QString::toLongLong reads them.
+    QTest::newRow("numbers with blanks, signs and leading zeros")
+        << SheetRows{Row(" 7 ", "1", QStringLiteral("\u00A012\t"), " 2 ", "5 "),
+                     Row("007", "1", "-0", "+3", "-2"), Row("+9", "1", "+5", "1.0", "2 "),
+                     Row("0000000000000000000000011", "1", "00000000000000000000999"),
+                     Row("9223372036854775808", "1", "1e2", "٣", "")}
+        << QStringList{"7 1.00 12 5 13", "8 1.00 -0 6 9", "9 1.00 +5 4 10",
+                       "11 1.00 00000000000000000000999 4 9", "12 1.00 0 4 9"};
     QTest::newRow("a row holding only a blank is a good")
         << SheetRows{Row("3"), QStringList{"", "", " ", "", "", "", ""}, Row("")}
         << QStringList{"3 1.00 5 4 9", "4 0.00 0 4 9", "5 1.00 5 4 9"};
@@ -251,6 +259,33 @@ void TestGoodsImport::prices_data()
     QTest::newRow("groups after the decimal") << "1.234,567.8" << QString() << notNumber;
     QTest::newRow("spaces and points both grouping") << "1 234.567,5" << QString() << notNumber;
     QTest::newRow("only a separator") << "," << QString() << notNumber;
+    // Read from the characters, these keep what the rule always gave.
+    QTest::newRow("blanks and tabs around")
+        << QStringLiteral("\t 12.50 \u00A0") << "12.50" << QString();
+    QTest::newRow("leading separator") << ".5"
+                                       << ".50" << QString();
+    QTest::newRow("trailing separator") << "5,"
+                                        << "5.00" << QString();
+    QTest::newRow("leading zeros kept") << "007,5"
+                                        << "007.50" << QString();
+    QTest::newRow("leading zeros do not count to the limit") << "000999999,999"
+                                                             << "000999999.99" << QString();
+    QTest::newRow("negative zero") << "-0,00"
+                                   << "0.00" << QString();
+    QTest::newRow("negative below a hundredth") << "-0,001" << QString() << outOfRange;
+    QTest::newRow("space groups above the highest") << "1 234 567" << QString() << outOfRange;
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << QString() << outOfRange;
+    QTest::newRow("exponent") << "1e3" << QString() << notNumber;
+    QTest::newRow("plus sign") << "+5" << QString() << notNumber;
+    QTest::newRow("minus alone") << "-" << QString() << notNumber;
+    QTest::newRow("blank after the minus") << "- 5" << QString() << notNumber;
+    QTest::newRow("tab inside") << QStringLiteral("1\t234") << QString() << notNumber;
+    QTest::newRow("last group short") << "1.234.56" << QString() << notNumber;
+    QTest::newRow("space before the first group")
+        << QStringLiteral("1 \u2009234") << QString() << notNumber;
+    QTest::newRow("space in the decimals") << "12,3 4" << QString() << notNumber;
+    QTest::newRow("Arabic-Indic digits")
+        << QStringLiteral("\u0661\u0662") << QString() << notNumber;
 }
 
 // A price cell reads as the number it shows, or the import stops at that
