@@ -161,20 +161,30 @@ private:
         }
         sheet.texts = QString(units, Qt::Uninitialized);
         QChar *out = sheet.texts.data();
-        for (const FieldSpan &field : m_fields) {
-            const int column = field.column - m_left;
-            if (column >= SheetCells::kKeptColumns)
-                continue;
-            if (sheet.rows.isEmpty() || sheet.rows.last().index != field.row - m_top) {
-                sheet.rows.append(SheetCells::Row{field.row - m_top, {}});
-                sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
+        const std::size_t count = m_fields.size();
+        for (std::size_t first = 0; first < count;) {
+            // One record's fields; its cells sized once, to its last kept one.
+            const int row = m_fields[first].row;
+            std::size_t next = first;
+            int width = 0;
+            for (; next < count && m_fields[next].row == row; ++next) {
+                const int column = m_fields[next].column - m_left;
+                if (column < SheetCells::kKeptColumns)
+                    width = std::max(width, column + 1);
             }
-            QVector<QString> &cells = sheet.rows.last().cells;
-            if (cells.size() <= column)
-                cells.resize(column + 1);
-            QChar *const begin = out;
-            out = Decode(field, begin);
-            cells[column] = QString::fromRawData(begin, out - begin);
+            if (width > 0) {
+                sheet.rows.append(SheetCells::Row{row - m_top, QVector<QString>(width)});
+                QString *cells = sheet.rows.last().cells.data();
+                for (std::size_t f = first; f < next; ++f) {
+                    const int column = m_fields[f].column - m_left;
+                    if (column >= SheetCells::kKeptColumns)
+                        continue;
+                    QChar *const begin = out;
+                    out = Decode(m_fields[f], begin);
+                    cells[column] = QString::fromRawData(begin, out - begin);
+                }
+            }
+            first = next;
         }
         return sheet;
     }

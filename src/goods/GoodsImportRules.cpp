@@ -2,6 +2,7 @@
 
 #include "goods/GoodsImportTexts.h"
 #include "goods/SheetPriceText.h"
+#include "goods/TextArena.h"
 #include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
@@ -27,16 +28,15 @@ enum Column {
 };
 
 // The cell's text cut to `limit` characters, a line break inside it (CR LF,
-// LF or CR) made the catalogue's line separator "|"; a text of its own,
-// never a view of the sheet's buffer, written once.
-QString JoinedLines(QStringView cell, qsizetype limit)
+// LF or CR) made the catalogue's line separator "|"; a text of the arena,
+// never a view of the sheet's buffer.
+QString JoinedLines(QStringView cell, qsizetype limit, TextArena *arena, QString *scratch)
 {
-    if (cell.isEmpty())
-        return {};
     if (!cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
-        return QString(cell.data(), LeftCharacterUnits(cell, limit));
-    QString text(cell.size(), Qt::Uninitialized);
-    QChar *out = text.data();
+        return arena->Copy(cell.left(LeftCharacterUnits(cell, limit)));
+    scratch->resize(cell.size());
+    QChar *const begin = scratch->data();
+    QChar *out = begin;
     for (qsizetype i = 0; i < cell.size(); ++i) {
         const QChar c = cell.at(i);
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
@@ -48,19 +48,19 @@ QString JoinedLines(QStringView cell, qsizetype limit)
             *out++ = c;
         }
     }
-    text.truncate(LeftCharacterUnits(QStringView(text.constData(), out - text.constData()), limit));
-    return text;
+    const QStringView joined(begin, out - begin);
+    return arena->Copy(joined.left(LeftCharacterUnits(joined, limit)));
 }
 
 // The text as the goods list shows it: lines joined by spaces, cut to its
 // length. The same text when there is nothing to change.
-QString VisibleText(const QString &text)
+QString VisibleText(const QString &text, TextArena *arena)
 {
     const qsizetype units = LeftCharacterUnits(text, kVisibleLength);
     if (units == text.size() && !text.contains(QLatin1Char('|')))
         return text;
-    QString visible(units, Qt::Uninitialized);
-    QChar *out = visible.data();
+    QChar *out = nullptr;
+    QString visible = arena->Make(units, &out);
     for (qsizetype i = 0; i < units; ++i) {
         const QChar c = text.at(i);
         out[i] = c == QLatin1Char('|') ? QLatin1Char(' ') : c;
@@ -123,6 +123,9 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
     // The PLUs taken so far, by number.
     std::vector<bool> used(std::size_t(kHighestPlu) + 1);
     int largest = 0;
+    // The goods' texts, few allocations for all of them.
+    TextArena arena;
+    QString scratch;
     // Formula cells without a value, in row order: one in a read cell stops
     // the import where its row is reached.
     auto uncalculated = sheet.uncalculated.cbegin();
@@ -172,30 +175,34 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         used[std::size_t(good.plu)] = true;
         largest = std::max(largest, good.plu);
 
-        good.name = JoinedLines(cells[NameColumn], kNameLength);
-        good.visibleName = VisibleText(good.name);
-        good.ingredients = JoinedLines(cells[IngredientsColumn], kIngredientsLength);
-        good.visibleIngredients = VisibleText(good.ingredients);
+        good.name = JoinedLines(cells[NameColumn], kNameLength, &arena, &scratch);
+        good.visibleName = VisibleText(good.name, &arena);
+        good.ingredients =
+            JoinedLines(cells[IngredientsColumn], kIngredientsLength, &arena, &scratch);
+        good.visibleIngredients = VisibleText(good.ingredients, &arena);
 
-        SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
+        SheetPriceDigits price;
+        const SheetPrice::Kind kind = ReadSheetPriceDigits(cells[PriceColumn], &price);
         const int priceColumn = sheet.firstColumn + PriceColumn;
-        if (price.kind != SheetPrice::Kind::Price && faultCell)
+        if (kind != SheetPrice::Kind::Price && faultCell)
             *faultCell = {sheetRow, priceColumn};
-        if (price.kind == SheetPrice::Kind::OutOfRange) {
+        if (kind == SheetPrice::Kind::OutOfRange) {
             *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn,
                                                          cells[PriceColumn].toString());
             return false;
         }
-        if (price.kind == SheetPrice::Kind::NotNumber) {
+        if (kind == SheetPrice::Kind::NotNumber) {
             *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn,
                                                         cells[PriceColumn].toString());
             return false;
         }
-        good.price = std::move(price.text);
+        QChar *priceText = nullptr;
+        good.price = arena.Make(price.TextSize(), &priceText);
+        price.WriteText(decimalSeparator, priceText);
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999
-                             ? cells[ShelfLifeColumn].trimmed().toString()
+                             ? arena.Copy(cells[ShelfLifeColumn].trimmed())
                              : QStringLiteral("0");
         good.mainLabelFormatNumber = templates.main[TemplateButton(cells[MainColumn])];
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];

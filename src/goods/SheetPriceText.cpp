@@ -51,16 +51,26 @@ bool WholeDigits(QStringView whole, QChar group, qsizetype *count)
 
 } // namespace
 
-// Read from the cell's characters, the result written once: a sheet has a
-// price in every row.
-SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
+void SheetPriceDigits::WriteText(QChar separator, QChar *out) const
 {
-    SheetPrice price;
+    for (const QChar c : whole) {
+        if (IsDigit(c))
+            *out++ = c;
+    }
+    *out++ = separator;
+    for (qsizetype i = 0; i < 2; ++i)
+        *out++ = i < fraction.size() ? fraction.at(i) : QLatin1Char('0');
+}
+
+// Read from the cell's characters, nothing allocated: a sheet has a price in
+// every row.
+SheetPrice::Kind ReadSheetPriceDigits(QStringView cell, SheetPriceDigits *price)
+{
+    using Kind = SheetPrice::Kind;
     QStringView text = cell.trimmed();
     if (text.isEmpty()) {
-        price.kind = SheetPrice::Kind::Price;
-        price.text = QStringLiteral("0") + separator + QStringLiteral("00");
-        return price;
+        *price = {QStringView(u"0"), QStringView(), 1};
+        return Kind::Price;
     }
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
@@ -93,7 +103,7 @@ SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
     if (spaces) {
         // One way of grouping in a number: "1 234.567,5" is no price.
         if (!group.isNull())
-            return price;
+            return Kind::NotNumber;
         group = QLatin1Char(' ');
     }
 
@@ -105,7 +115,7 @@ SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
     qsizetype digits = 0;
     if (!AllDigits(fraction) || !WholeDigits(whole, group, &digits)
         || (digits == 0 && fraction.isEmpty()))
-        return price;
+        return Kind::NotNumber;
 
     // Zero may carry a minus; above 999999 no price may go, whatever its decimals.
     qsizetype significant = 0;
@@ -119,21 +129,20 @@ SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
     }
     for (const QChar c : fraction)
         zero = zero && c == QLatin1Char('0');
-    if ((negative && !zero) || significant > 6) {
-        price.kind = SheetPrice::Kind::OutOfRange;
-        return price;
+    if ((negative && !zero) || significant > 6)
+        return Kind::OutOfRange;
+    *price = {whole, fraction, digits};
+    return Kind::Price;
+}
+
+SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
+{
+    SheetPrice price;
+    SheetPriceDigits digits;
+    price.kind = ReadSheetPriceDigits(cell, &digits);
+    if (price.kind == SheetPrice::Kind::Price) {
+        price.text = QString(digits.TextSize(), Qt::Uninitialized);
+        digits.WriteText(separator, price.text.data());
     }
-    // The whole part's digits as written (leading zeros kept), the
-    // separator, two decimals: the rest cut, or padded with zeros.
-    price.kind = SheetPrice::Kind::Price;
-    price.text = QString(digits + 3, Qt::Uninitialized);
-    QChar *out = price.text.data();
-    for (const QChar c : whole) {
-        if (IsDigit(c))
-            *out++ = c;
-    }
-    *out++ = separator;
-    for (qsizetype i = 0; i < 2; ++i)
-        *out++ = i < fraction.size() ? fraction.at(i) : QLatin1Char('0');
     return price;
 }

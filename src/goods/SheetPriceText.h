@@ -24,3 +24,15 @@ struct SheetPrice
 // rule: `separator` and exactly two decimals, the rest cut ("318,567" is
 // 318,56).
 SheetPrice ReadSheetPrice(QStringView cell, QChar separator);
+
+// The same in two steps, for a caller that keeps the text elsewhere: the
+// kind, and for a price the digits that make its text, views of the cell.
+struct SheetPriceDigits
+{
+    QStringView whole; // with its grouping, which the text leaves out
+    QStringView fraction;
+    qsizetype count = 0; // digits of the whole part
+    qsizetype TextSize() const { return count + 3; }
+    void WriteText(QChar separator, QChar *out) const;
+};
+SheetPrice::Kind ReadSheetPriceDigits(QStringView cell, SheetPriceDigits *price);

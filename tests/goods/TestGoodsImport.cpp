@@ -40,6 +40,7 @@ private slots:
     void cutsKeepCharactersWhole_data();
     void cutsKeepCharactersWhole();
     void replacesCatalogue();
+    void textsWrittenEachOnItsOwn();
     void allOrNothing_data();
     void farReferences_data();
     void farReferences();
@@ -400,6 +401,33 @@ void TestGoodsImport::cutsKeepCharactersWhole()
                                     : (visible ? good.visibleIngredients : good.ingredients);
     QCOMPARE(cut, kept);
     QVERIFY(!cut.back().isHighSurrogate());
+}
+
+// Each text goes to the database on its own: a lone surrogate at the end of
+// one (a sheet's "_xD83D_") becomes U+FFFD there, never the first half of a
+// character finished by the next text.
+void TestGoodsImport::textsWrittenEachOnItsOwn()
+{
+    ImportedGood good;
+    good.plu = 5;
+    good.name = QStringLiteral("ab") + QChar(0xD83D);
+    good.visibleName = QChar(0xDE00) + QStringLiteral("c");
+    good.ingredients = QStringLiteral("Сыр \U0001F9C0");
+    good.visibleIngredients = good.ingredients;
+    good.price = QStringLiteral("1.00");
+    good.shelfLife = QStringLiteral("3");
+    PreparedGoodsImport prepared;
+    prepared.result.ok = true;
+    prepared.result.goodsCount = 1;
+    prepared.goods = {good};
+    const GoodsImportResult result = ApplyGoodsImport(m_db, prepared);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("select Name, VisibleName, Ingredients from Goods")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("ab\uFFFD"));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("\uFFFDc"));
+    QCOMPARE(query.value(2).toString(), good.ingredients);
 }
 
 void TestGoodsImport::replacesCatalogue()
