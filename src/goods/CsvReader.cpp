@@ -59,6 +59,8 @@ public:
     SheetReadResult Parse(qsizetype begin)
     {
         const char delimiter = FindDelimiter(m_data, begin, m_size);
+        for (const char stop : {delimiter, '\r', '\n', '"'})
+            m_stops[static_cast<unsigned char>(stop)] = true;
         // About one field in 16 bytes for a catalogue: a few reallocations at most.
         m_fields.reserve(std::size_t(m_size / 16 + 16));
         qsizetype i = begin;
@@ -109,11 +111,10 @@ private:
             if (*i < m_size && m_data[*i] != delimiter && !IsLineEnd(m_data[*i]))
                 return Fail(SheetReadError::StrayQuote); // text after the closing quote
         } else {
-            while (end < m_size && m_data[end] != delimiter && !IsLineEnd(m_data[end])) {
-                if (m_data[end] == '"')
-                    return Fail(SheetReadError::StrayQuote); // a quote inside a bare value
+            while (end < m_size && !m_stops[static_cast<unsigned char>(m_data[end])])
                 ++end;
-            }
+            if (end < m_size && m_data[end] == '"')
+                return Fail(SheetReadError::StrayQuote); // a quote inside a bare value
             *i = end;
         }
         if (m_badByte >= begin && m_badByte < end) {
@@ -228,6 +229,9 @@ private:
     qsizetype m_size;
     CsvEncoding m_encoding;
     qsizetype m_badByte;
+    // The bytes that end a bare value: the delimiter, a line end, and a
+    // quote, which has no place in one.
+    std::array<bool, 256> m_stops{};
     int m_row = 1;
     int m_column = 1;
     // The non-empty fields, and the rectangle holding them.

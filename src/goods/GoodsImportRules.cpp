@@ -6,6 +6,7 @@
 #include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -32,7 +33,10 @@ enum Column {
 // never a view of the sheet's buffer.
 QString JoinedLines(QStringView cell, qsizetype limit, TextArena *arena, QString *scratch)
 {
-    if (!cell.contains(QLatin1Char('\n')) && !cell.contains(QLatin1Char('\r')))
+    const bool lineBreak = std::any_of(cell.begin(), cell.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (!lineBreak)
         return arena->Copy(cell.left(LeftCharacterUnits(cell, limit)));
     scratch->resize(cell.size());
     QChar *const begin = scratch->data();
