@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,19 @@ QString Ingredients(int plu)
     return QStringLiteral("молоко, соль, закваска %1|хранить при +4").arg(plu % 101);
 }
 
+// The texts of one good as the import stores them, made before any clock
+// starts so the baseline's insert times the insert alone.
+struct PlainGood
+{
+    QByteArray code;
+    QByteArray name;
+    QByteArray ingredients;
+    QByteArray visibleIngredients;
+    QByteArray price;
+    QByteArray shelfLife;
+};
+std::vector<PlainGood> g_rows;
+
 void MakeSheet()
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(g_sheet).constData());
@@ -56,6 +70,11 @@ void MakeSheet()
         worksheet_write_number(sheet, lxw_row_t(plu), 4, plu % 30, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 5, 1 + plu % 5, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 6, 1 + plu % 5, nullptr);
+        QString visibleIngredients = Ingredients(plu);
+        visibleIngredients.replace(QLatin1Char('|'), QLatin1Char(' '));
+        g_rows.push_back({QByteArray::number(plu), Name(plu).toUtf8(), Ingredients(plu).toUtf8(),
+                          visibleIngredients.toUtf8(), QByteArray::number(100 + plu % 900) + ",25",
+                          QByteArray::number(plu % 30)});
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         std::abort();
@@ -101,21 +120,22 @@ qint64 WalkSheetXml()
     return tokens;
 }
 
-// Its second half: 50,000 goods inserted in one transaction.
+int BindBytes(sqlite3_stmt *insert, int index, const QByteArray &bytes)
+{
+    return sqlite3_bind_text(insert, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+// Its second half: the same 50,000 goods inserted in one transaction.
 void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    const QByteArray name = Name(plu).toUtf8();
-    const QByteArray ingredients = Ingredients(plu).toUtf8();
-    const QByteArray code = QByteArray::number(plu);
-    sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
+    const PlainGood &good = g_rows[std::size_t(plu - 1)];
+    BindBytes(insert, 3, good.code);
+    BindBytes(insert, 4, good.name);
+    BindBytes(insert, 5, good.name);
+    BindBytes(insert, 6, good.ingredients);
+    BindBytes(insert, 7, good.visibleIngredients);
+    BindBytes(insert, 8, good.price);
+    BindBytes(insert, 9, good.shelfLife);
 }
 
 void BM_ImportSpreadsheet(benchmark::State &state)
