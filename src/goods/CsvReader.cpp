@@ -161,10 +161,16 @@ private:
                 units += field.end - field.begin;
         }
         sheet.texts = QString(units, Qt::Uninitialized);
-        QChar *out = sheet.texts.data();
+        // Each record's kept cells, up to its last kept one, in one array.
+        struct Record
+        {
+            std::size_t first, next; // its fields
+            int width;
+        };
+        std::vector<Record> records;
+        qsizetype cellCount = 0;
         const std::size_t count = m_fields.size();
         for (std::size_t first = 0; first < count;) {
-            // One record's fields; its cells sized once, to its last kept one.
             const int row = m_fields[first].row;
             std::size_t next = first;
             int width = 0;
@@ -174,18 +180,27 @@ private:
                     width = std::max(width, column + 1);
             }
             if (width > 0) {
-                sheet.rows.append(SheetCells::Row{row - m_top, QVector<QString>(width)});
-                QString *cells = sheet.rows.last().cells.data();
-                for (std::size_t f = first; f < next; ++f) {
-                    const int column = m_fields[f].column - m_left;
-                    if (column >= SheetCells::kKeptColumns)
-                        continue;
-                    QChar *const begin = out;
-                    out = Decode(m_fields[f], begin);
-                    cells[column] = QString::fromRawData(begin, out - begin);
-                }
+                records.push_back({first, next, width});
+                cellCount += width;
             }
             first = next;
+        }
+        QVector<QString> cells(cellCount);
+        QString *cell = cells.data();
+        QChar *out = sheet.texts.data();
+        qsizetype at = 0;
+        for (const Record &record : records) {
+            for (std::size_t f = record.first; f < record.next; ++f) {
+                const int column = m_fields[f].column - m_left;
+                if (column >= SheetCells::kKeptColumns)
+                    continue;
+                QChar *const begin = out;
+                out = Decode(m_fields[f], begin);
+                cell[at + column] = QString::fromRawData(begin, out - begin);
+            }
+            sheet.rows.append(
+                SheetCells::Row{m_fields[record.first].row - m_top, {cells, at, record.width}});
+            at += record.width;
         }
         return sheet;
     }

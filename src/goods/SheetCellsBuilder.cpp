@@ -120,19 +120,33 @@ SheetCells SheetCellsBuilder::Build() const
     sheet.texts = m_texts;
     const QChar *const texts = sheet.texts.constData();
     sheet.rows.reserve(qsizetype(std::min(kept.size(), std::size_t(sheet.rowCount))));
+    // Each row's cells, up to its last kept one, in one array.
+    struct Span
+    {
+        std::size_t first, next; // in kept
+        int width;
+    };
+    std::vector<Span> spans;
+    qsizetype cellCount = 0;
     for (std::size_t first = 0; first < kept.size();) {
-        // One row's cells, sized once to its last kept one.
         const int row = kept[first]->row;
         std::size_t next = first;
         int width = 0;
         for (; next < kept.size() && kept[next]->row == row; ++next)
             width = std::max(width, kept[next]->column - left + 1);
-        sheet.rows.append(SheetCells::Row{row - top, QVector<QString>(width)});
-        QString *cells = sheet.rows.last().cells.data();
-        for (std::size_t k = first; k < next; ++k)
-            cells[kept[k]->column - left] =
-                QString::fromRawData(texts + kept[k]->begin, kept[k]->size);
+        spans.push_back({first, next, width});
+        cellCount += width;
         first = next;
+    }
+    QVector<QString> cells(cellCount);
+    QString *cell = cells.data();
+    qsizetype at = 0;
+    for (const Span &span : spans) {
+        for (std::size_t k = span.first; k < span.next; ++k)
+            cell[at + kept[k]->column - left] =
+                QString::fromRawData(texts + kept[k]->begin, kept[k]->size);
+        sheet.rows.append(SheetCells::Row{kept[span.first]->row - top, {cells, at, span.width}});
+        at += span.width;
     }
     return sheet;
 }
