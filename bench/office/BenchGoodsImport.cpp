@@ -40,18 +40,7 @@ QString Ingredients(int plu)
     return QStringLiteral("молоко, соль, закваска %1|хранить при +4").arg(plu % 101);
 }
 
-// The texts of one good as the import stores them, made before any clock
-// starts so the baseline's insert times the insert alone.
-struct PlainGood
-{
-    QByteArray code;
-    QByteArray name;
-    QByteArray ingredients;
-    QByteArray visibleIngredients;
-    QByteArray price;
-    QByteArray shelfLife;
-};
-std::vector<PlainGood> g_rows;
+std::vector<ImportBench::PlainGood> g_rows;
 
 void MakeSheet()
 {
@@ -72,8 +61,9 @@ void MakeSheet()
         worksheet_write_number(sheet, lxw_row_t(plu), 6, 1 + plu % 5, nullptr);
         QString visibleIngredients = Ingredients(plu);
         visibleIngredients.replace(QLatin1Char('|'), QLatin1Char(' '));
-        g_rows.push_back({QByteArray::number(plu), Name(plu).toUtf8(), Ingredients(plu).toUtf8(),
-                          visibleIngredients.toUtf8(), QByteArray::number(100 + plu % 900) + ",25",
+        g_rows.push_back({QByteArray::number(plu), Name(plu).toUtf8(), Name(plu).toUtf8(),
+                          Ingredients(plu).toUtf8(), visibleIngredients.toUtf8(),
+                          QByteArray::number(100 + plu % 900) + ",25",
                           QByteArray::number(plu % 30)});
     }
     if (workbook_close(book) != LXW_NO_ERROR)
@@ -120,22 +110,10 @@ qint64 WalkSheetXml()
     return tokens;
 }
 
-int BindBytes(sqlite3_stmt *insert, int index, const QByteArray &bytes)
-{
-    return sqlite3_bind_text(insert, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
-}
-
-// Its second half: the same 50,000 goods inserted in one transaction.
+// Its second half: the same rows inserted in one transaction.
 void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    const PlainGood &good = g_rows[std::size_t(plu - 1)];
-    BindBytes(insert, 3, good.code);
-    BindBytes(insert, 4, good.name);
-    BindBytes(insert, 5, good.name);
-    BindBytes(insert, 6, good.ingredients);
-    BindBytes(insert, 7, good.visibleIngredients);
-    BindBytes(insert, 8, good.price);
-    BindBytes(insert, 9, good.shelfLife);
+    ImportBench::BindPlainGood(insert, g_rows[std::size_t(plu - 1)]);
 }
 
 void BM_ImportSpreadsheet(benchmark::State &state)

@@ -7,10 +7,11 @@
 #include "goods/SheetCells.h"
 #include "goods/TextCut.h"
 
+#include "SheetCellsCheck.h"
+
 #include <QByteArray>
 #include <QString>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <unordered_set>
@@ -22,22 +23,6 @@ void Require(bool condition)
 {
     if (!condition)
         abort();
-}
-
-// The range is consistent and the kept cells lie inside it.
-void CheckSheet(const SheetCells &sheet)
-{
-    Require(sheet.rowCount >= 0 && sheet.columnCount >= 0);
-    Require(sheet.rows.size() <= sheet.rowCount);
-    Require(sheet.rowCount == 0 || (sheet.firstRow >= 1 && sheet.firstColumn >= 1));
-    Require(sheet.rowCount <= 1048576 && sheet.columnCount <= 16384);
-    int previous = -1;
-    for (const SheetCells::Row &row : sheet.rows) {
-        Require(row.index > previous && row.index < sheet.rowCount);
-        Require(row.cells.size() <= std::min(sheet.columnCount, int(SheetCells::kKeptColumns)));
-        previous = row.index;
-    }
-    Require(sheet.uncalculated.isEmpty()); // a CSV file has no formulas
 }
 
 // "Строка 12, столбец D: " for the cell, as every refusal of a cell begins.
@@ -129,7 +114,8 @@ void Check(const QByteArray &bytes, CsvEncoding encoding)
     default:
         abort(); // bytes in memory are never unreadable, damaged or too large
     }
-    CheckSheet(read.sheet);
+    RequireConsistentSheet(read.sheet);
+    Require(read.sheet.uncalculated.isEmpty()); // a CSV file has no formulas
     if (read.sheet.columnCount < 7)
         return; // refused before the rules, naming the file
     CheckGoods(read.sheet, QLatin1Char(','));

@@ -43,7 +43,6 @@ private slots:
     void limits();
     void encodingRoundTrip();
     void goodsOutliveTheSheet();
-    void goodsTextsStayApart();
 };
 
 void TestCsvReader::cells_data()
@@ -268,63 +267,6 @@ void TestCsvReader::goodsOutliveTheSheet()
     QCOMPARE(texts,
              (QStringList{QStringLiteral("7/Сыр/Сыр/молоко/молоко/5.00/12"),
                           QStringLiteral("8/Сыр \"Ё\"/Сыр \"Ё\"/соль|вода/соль вода/3.50/0")}));
-}
-
-// The goods' texts share large blocks: each still behaves as a text of its
-// own, terminated, changed without touching its neighbours, and whole when
-// the others and the sheet are gone.
-void TestCsvReader::goodsTextsStayApart()
-{
-    constexpr int kGoods = 3000; // texts enough for several blocks
-    const auto name = [](int plu) { return QStringLiteral("Товар %1|упаковка").arg(plu); };
-    const auto ingredients = [](int plu) { return QStringLiteral("состав %1").arg(plu); };
-    QByteArray bytes("PLU;Имя;Состав;Цена;Срок;Осн;Ит\n");
-    for (int plu = 1; plu <= kGoods; ++plu)
-        bytes += (QStringLiteral("%1;%2;%3;%4,5;%5;1;1\n")
-                      .arg(plu)
-                      .arg(name(plu), ingredients(plu))
-                      .arg(plu % 1000)
-                      .arg(plu % 30))
-                     .toUtf8();
-    std::vector<ImportedGood> goods;
-    {
-        const SheetReadResult read = ReadCsvBytes(bytes);
-        QVERIFY2(read.Ok(), qPrintable(read.detail));
-        QString message;
-        QVERIFY2(
-            ConvertSheetToGoods(read.sheet, TemplateChoices(), QLatin1Char('.'), &goods, &message),
-            qPrintable(message));
-    }
-    QCOMPARE(goods.size(), size_t(kGoods));
-    goods[0].name += QLatin1Char('!');
-    goods[1].name[0] = QLatin1Char('X');
-    goods[2].price.prepend(QLatin1Char('0'));
-    for (int i = 0; i < kGoods; ++i) {
-        const ImportedGood &good = goods[std::size_t(i)];
-        const int plu = i + 1;
-        QString expectedName = name(plu);
-        if (i == 0)
-            expectedName += QLatin1Char('!');
-        if (i == 1)
-            expectedName[0] = QLatin1Char('X');
-        QCOMPARE(good.name, expectedName);
-        QCOMPARE(good.visibleName, name(plu).replace(QLatin1Char('|'), QLatin1Char(' ')));
-        QCOMPARE(good.ingredients, ingredients(plu));
-        QCOMPARE(good.price, (i == 2 ? QStringLiteral("0") : QString())
-                                 + QStringLiteral("%1.50").arg(plu % 1000));
-        QCOMPARE(good.shelfLife, QString::number(plu % 30));
-        for (const QString *text : {&good.name, &good.visibleName, &good.ingredients,
-                                    &good.visibleIngredients, &good.price, &good.shelfLife})
-            QCOMPARE(text->utf16()[text->size()], ushort(0));
-    }
-    // The last good left holds its block alone and may grow in place.
-    ImportedGood last = goods.back();
-    goods.clear();
-    last.ingredients += QStringLiteral(", соль");
-    last.name.append(QString(100, QLatin1Char('n')));
-    QCOMPARE(last.ingredients, ingredients(kGoods) + QStringLiteral(", соль"));
-    QCOMPARE(last.name, name(kGoods) + QString(100, QLatin1Char('n')));
-    QCOMPARE(last.visibleIngredients, ingredients(kGoods));
 }
 
 QTEST_GUILESS_MAIN(TestCsvReader)

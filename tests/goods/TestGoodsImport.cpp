@@ -41,6 +41,7 @@ private slots:
     void cutsKeepCharactersWhole();
     void replacesCatalogue();
     void textsWrittenEachOnItsOwn();
+    void textsStayApart();
     void allOrNothing_data();
     void farReferences_data();
     void farReferences();
@@ -428,6 +429,56 @@ void TestGoodsImport::textsWrittenEachOnItsOwn()
     QCOMPARE(query.value(0).toString(), QStringLiteral("ab\uFFFD"));
     QCOMPARE(query.value(1).toString(), QStringLiteral("\uFFFDc"));
     QCOMPARE(query.value(2).toString(), good.ingredients);
+}
+
+// The goods' texts share large blocks: each still behaves as a text of its
+// own, terminated, changed without touching its neighbours, and whole when
+// the others and the sheet are gone.
+void TestGoodsImport::textsStayApart()
+{
+    constexpr int kGoods = 3000; // texts enough for several blocks
+    const auto name = [](int plu) { return QStringLiteral("Товар %1|упаковка").arg(plu); };
+    const auto ingredients = [](int plu) { return QStringLiteral("состав %1").arg(plu); };
+    SheetRows rows;
+    for (int plu = 1; plu <= kGoods; ++plu)
+        rows << QStringList{QString::number(plu),      name(plu),
+                            ingredients(plu),          QStringLiteral("%1,5").arg(plu % 1000),
+                            QString::number(plu % 30), QStringLiteral("1"),
+                            QStringLiteral("1")};
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY2(ConvertSheetToGoods(Sheet(rows), Templates(), QLatin1Char('.'), &goods, &message),
+             qPrintable(message));
+    QCOMPARE(goods.size(), size_t(kGoods));
+    goods[0].name += QLatin1Char('!');
+    goods[1].name[0] = QLatin1Char('X');
+    goods[2].price.prepend(QLatin1Char('0'));
+    for (int i = 0; i < kGoods; ++i) {
+        const ImportedGood &good = goods[std::size_t(i)];
+        const int plu = i + 1;
+        QString expectedName = name(plu);
+        if (i == 0)
+            expectedName += QLatin1Char('!');
+        if (i == 1)
+            expectedName[0] = QLatin1Char('X');
+        QCOMPARE(good.name, expectedName);
+        QCOMPARE(good.visibleName, name(plu).replace(QLatin1Char('|'), QLatin1Char(' ')));
+        QCOMPARE(good.ingredients, ingredients(plu));
+        QCOMPARE(good.price, (i == 2 ? QStringLiteral("0") : QString())
+                                 + QStringLiteral("%1.50").arg(plu % 1000));
+        QCOMPARE(good.shelfLife, QString::number(plu % 30));
+        for (const QString *text : {&good.name, &good.visibleName, &good.ingredients,
+                                    &good.visibleIngredients, &good.price, &good.shelfLife})
+            QCOMPARE(text->utf16()[text->size()], ushort(0));
+    }
+    // The last good left holds its block alone and may grow in place.
+    ImportedGood last = goods.back();
+    goods.clear();
+    last.ingredients += QStringLiteral(", соль");
+    last.name.append(QString(100, QLatin1Char('n')));
+    QCOMPARE(last.ingredients, ingredients(kGoods) + QStringLiteral(", соль"));
+    QCOMPARE(last.name, name(kGoods) + QString(100, QLatin1Char('n')));
+    QCOMPARE(last.visibleIngredients, ingredients(kGoods));
 }
 
 void TestGoodsImport::replacesCatalogue()
