@@ -24,18 +24,7 @@ QString g_csv;
 QString g_project;
 QString g_baselineProject;
 
-// The texts of one good as they are stored, ready to bind.
-struct PlainGood
-{
-    QByteArray code;
-    QByteArray name;
-    QByteArray visibleName;
-    QByteArray ingredients;
-    QByteArray visibleIngredients;
-    QByteArray price;
-    QByteArray shelfLife;
-};
-std::vector<PlainGood> g_rows;
+std::vector<ImportBench::PlainGood> g_rows;
 
 QString Name(int plu)
 {
@@ -88,22 +77,10 @@ qsizetype ReadPlain()
     return file.readAll().size();
 }
 
-int BindBytes(sqlite3_stmt *insert, int index, const QByteArray &bytes)
-{
-    return sqlite3_bind_text(insert, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
-}
-
 // Its second half: the same rows inserted in one transaction.
 void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    const PlainGood &good = g_rows[std::size_t(plu - 1)];
-    BindBytes(insert, 3, good.code);
-    BindBytes(insert, 4, good.name);
-    BindBytes(insert, 5, good.visibleName);
-    BindBytes(insert, 6, good.ingredients);
-    BindBytes(insert, 7, good.visibleIngredients);
-    BindBytes(insert, 8, good.price);
-    BindBytes(insert, 9, good.shelfLife);
+    ImportBench::BindPlainGood(insert, g_rows[std::size_t(plu - 1)]);
 }
 
 void BM_ImportCsv(benchmark::State &state)

@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,8 @@ QString Ingredients(int plu)
     return QStringLiteral("молоко, соль, закваска %1|хранить при +4").arg(plu % 101);
 }
 
+std::vector<ImportBench::PlainGood> g_rows;
+
 void MakeSheet()
 {
     lxw_workbook *book = workbook_new(QFile::encodeName(g_sheet).constData());
@@ -56,6 +59,12 @@ void MakeSheet()
         worksheet_write_number(sheet, lxw_row_t(plu), 4, plu % 30, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 5, 1 + plu % 5, nullptr);
         worksheet_write_number(sheet, lxw_row_t(plu), 6, 1 + plu % 5, nullptr);
+        QString visibleIngredients = Ingredients(plu);
+        visibleIngredients.replace(QLatin1Char('|'), QLatin1Char(' '));
+        g_rows.push_back({QByteArray::number(plu), Name(plu).toUtf8(), Name(plu).toUtf8(),
+                          Ingredients(plu).toUtf8(), visibleIngredients.toUtf8(),
+                          QByteArray::number(100 + plu % 900) + ",25",
+                          QByteArray::number(plu % 30)});
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         std::abort();
@@ -101,21 +110,10 @@ qint64 WalkSheetXml()
     return tokens;
 }
 
-// Its second half: 50,000 goods inserted in one transaction.
+// Its second half: the same rows inserted in one transaction.
 void BindPlain(sqlite3_stmt *insert, int plu)
 {
-    const QByteArray name = Name(plu).toUtf8();
-    const QByteArray ingredients = Ingredients(plu).toUtf8();
-    const QByteArray code = QByteArray::number(plu);
-    sqlite3_bind_text(insert, 3, code.constData(), int(code.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 4, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 5, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 6, ingredients.constData(), int(ingredients.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 7, ingredients.constData(), int(ingredients.size()),
-                      SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 8, "100,25", -1, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 9, "5", -1, SQLITE_STATIC);
+    ImportBench::BindPlainGood(insert, g_rows[std::size_t(plu - 1)]);
 }
 
 void BM_ImportSpreadsheet(benchmark::State &state)

@@ -70,6 +70,26 @@ void InsertPlain(const QString &baselineProject, int count,
     sqlite3_close(db);
 }
 
+namespace {
+
+void BindBytes(sqlite3_stmt *insert, int index, const QByteArray &bytes)
+{
+    sqlite3_bind_text(insert, index, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+}
+
+} // namespace
+
+void BindPlainGood(sqlite3_stmt *insert, const PlainGood &good)
+{
+    BindBytes(insert, 3, good.code);
+    BindBytes(insert, 4, good.name);
+    BindBytes(insert, 5, good.visibleName);
+    BindBytes(insert, 6, good.ingredients);
+    BindBytes(insert, 7, good.visibleIngredients);
+    BindBytes(insert, 8, good.price);
+    BindBytes(insert, 9, good.shelfLife);
+}
+
 void TimeImport(benchmark::State &state, const QString &project, const QString &file, int count,
                 const std::function<void()> &baseline)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -24,6 +25,22 @@ bool WriteProjects(const QString &project, const QString &baselineProject);
 // Name, VisibleName, Ingredients, VisibleIngredients, Price, ShelfLife).
 void InsertPlain(const QString &baselineProject, int count,
                  const std::function<void(sqlite3_stmt *, int plu)> &bind);
+
+// The texts of one good as the import stores them, in UTF-8, made before any
+// clock starts so that the baseline's insert times the insert alone.
+struct PlainGood
+{
+    QByteArray code;
+    QByteArray name;
+    QByteArray visibleName;
+    QByteArray ingredients;
+    QByteArray visibleIngredients;
+    QByteArray price;
+    QByteArray shelfLife;
+};
+
+// Binds parameters 3 to 9 to the good's texts, which outlive the step.
+void BindPlainGood(sqlite3_stmt *insert, const PlainGood &good);
 
 // Per iteration: baseline(), then the import of file at 40 mm, which must
 // bring count goods. Counters import_ms, baseline_ms,

@@ -59,6 +59,8 @@ public:
     SheetReadResult Parse(qsizetype begin)
     {
         const char delimiter = FindDelimiter(m_data, begin, m_size);
+        for (const char stop : {delimiter, '\r', '\n', '"'})
+            m_stops[static_cast<unsigned char>(stop)] = true;
         // About one field in 16 bytes for a catalogue: a few reallocations at most.
         m_fields.reserve(std::size_t(m_size / 16 + 16));
         qsizetype i = begin;
@@ -109,11 +111,10 @@ private:
             if (*i < m_size && m_data[*i] != delimiter && !IsLineEnd(m_data[*i]))
                 return Fail(SheetReadError::StrayQuote); // text after the closing quote
         } else {
-            while (end < m_size && m_data[end] != delimiter && !IsLineEnd(m_data[end])) {
-                if (m_data[end] == '"')
-                    return Fail(SheetReadError::StrayQuote); // a quote inside a bare value
+            while (end < m_size && !m_stops[static_cast<unsigned char>(m_data[end])])
                 ++end;
-            }
+            if (end < m_size && m_data[end] == '"')
+                return Fail(SheetReadError::StrayQuote); // a quote inside a bare value
             *i = end;
         }
         if (m_badByte >= begin && m_badByte < end) {
@@ -160,21 +161,46 @@ private:
                 units += field.end - field.begin;
         }
         sheet.texts = QString(units, Qt::Uninitialized);
-        QChar *out = sheet.texts.data();
-        for (const FieldSpan &field : m_fields) {
-            const int column = field.column - m_left;
-            if (column >= SheetCells::kKeptColumns)
-                continue;
-            if (sheet.rows.isEmpty() || sheet.rows.last().index != field.row - m_top) {
-                sheet.rows.append(SheetCells::Row{field.row - m_top, {}});
-                sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
+        // Each record's kept cells, up to its last kept one, in one array.
+        struct Record
+        {
+            std::size_t first, next; // its fields
+            int width;
+        };
+        std::vector<Record> records;
+        qsizetype cellCount = 0;
+        const std::size_t count = m_fields.size();
+        for (std::size_t first = 0; first < count;) {
+            const int row = m_fields[first].row;
+            std::size_t next = first;
+            int width = 0;
+            for (; next < count && m_fields[next].row == row; ++next) {
+                const int column = m_fields[next].column - m_left;
+                if (column < SheetCells::kKeptColumns)
+                    width = std::max(width, column + 1);
             }
-            QVector<QString> &cells = sheet.rows.last().cells;
-            if (cells.size() <= column)
-                cells.resize(column + 1);
-            QChar *const begin = out;
-            out = Decode(field, begin);
-            cells[column] = QString::fromRawData(begin, out - begin);
+            if (width > 0) {
+                records.push_back({first, next, width});
+                cellCount += width;
+            }
+            first = next;
+        }
+        QVector<QString> cells(cellCount);
+        QString *cell = cells.data();
+        QChar *out = sheet.texts.data();
+        qsizetype at = 0;
+        for (const Record &record : records) {
+            for (std::size_t f = record.first; f < record.next; ++f) {
+                const int column = m_fields[f].column - m_left;
+                if (column >= SheetCells::kKeptColumns)
+                    continue;
+                QChar *const begin = out;
+                out = Decode(m_fields[f], begin);
+                cell[at + column] = QString::fromRawData(begin, out - begin);
+            }
+            sheet.rows.append(
+                SheetCells::Row{m_fields[record.first].row - m_top, {cells, at, record.width}});
+            at += record.width;
         }
         return sheet;
     }
@@ -218,6 +244,9 @@ private:
     qsizetype m_size;
     CsvEncoding m_encoding;
     qsizetype m_badByte;
+    // The bytes that end a bare value: the delimiter, a line end, and a
+    // quote, which has no place in one.
+    std::array<bool, 256> m_stops{};
     int m_row = 1;
     int m_column = 1;
     // The non-empty fields, and the rectangle holding them.

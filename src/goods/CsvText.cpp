@@ -3,7 +3,6 @@
 #include "app/CodePageTables.h"
 
 #include <QByteArrayView>
-#include <QStringDecoder>
 
 #include <array>
 #include <cstdint>
@@ -58,6 +57,37 @@ qsizetype Utf8SequenceAt(const unsigned char *data, qsizetype i, qsizetype size)
     return length;
 }
 
+// Bytes FirstBadByte passed as UTF-8, decoded without checking them again.
+// A leading U+FEFF is dropped from each text, as Qt's stateless decoder does.
+QChar *DecodeCheckedUtf8(const char *data, qsizetype size, QChar *out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const unsigned char *const end = p + size;
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+    char16_t *o = reinterpret_cast<char16_t *>(out);
+    while (p < end) {
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            *o++ = lead;
+            ++p;
+        } else if (lead < 0xE0) {
+            *o++ = char16_t(((lead & 0x1Fu) << 6) | (p[1] & 0x3Fu));
+            p += 2;
+        } else if (lead < 0xF0) {
+            *o++ = char16_t(((lead & 0x0Fu) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu));
+            p += 3;
+        } else {
+            const char32_t value = ((lead & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12)
+                                   | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+            *o++ = QChar::highSurrogate(value);
+            *o++ = QChar::lowSurrogate(value);
+            p += 4;
+        }
+    }
+    return reinterpret_cast<QChar *>(o);
+}
+
 } // namespace
 
 qsizetype FirstBadByte(const char *data, qsizetype size, CsvEncoding encoding)
@@ -97,11 +127,8 @@ QString Decode(const char *data, qsizetype size, CsvEncoding encoding)
 
 QChar *DecodeTo(const char *data, qsizetype size, CsvEncoding encoding, QChar *out)
 {
-    if (encoding != CsvEncoding::Windows1251) {
-        // Stateless: a leading U+FEFF is dropped from each text, as QString::fromUtf8 does.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        return utf8.appendToBuffer(out, QByteArrayView(data, size));
-    }
+    if (encoding != CsvEncoding::Windows1251)
+        return DecodeCheckedUtf8(data, size, out);
     for (qsizetype i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
         *out++ = QChar(byte < 0x80 ? char16_t(byte) : CodePages::Windows1251[byte - 0x80]);

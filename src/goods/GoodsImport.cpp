@@ -28,26 +28,51 @@ QString ErrorText(const QSqlError &error)
     return text.isEmpty() ? QStringLiteral("неизвестная ошибка базы данных") : text;
 }
 
-// The texts of one good as UTF-8, the database's encoding: Qt's encoder is
-// faster than SQLite's own conversion of UTF-16, and the buffers are reused
-// from row to row. An empty cell is empty text, as the goods panel stores it,
-// never NULL.
+// The texts of one good as UTF-8, the database's encoding, written into
+// buffers reused from row to row: cheaper than SQLite's own conversion of
+// UTF-16. An empty cell is empty text, as the goods panel stores it, never
+// NULL.
 class Utf8Binder
 {
 public:
     int Bind(sqlite3_stmt *statement, int index, const QString &text)
     {
         QByteArray &buffer = m_buffers[std::size_t(index) % m_buffers.size()];
-        const qsizetype needed = m_encoder.requiredSpace(text.size()) + 1;
+        const qsizetype needed = text.size() * 3 + 1;
         if (buffer.size() < needed)
             buffer.resize(needed);
-        char *end = m_encoder.appendToBuffer(buffer.data(), text);
+        const char *end = Encode(text, buffer.data());
         return sqlite3_bind_text(statement, index, buffer.constData(), int(end - buffer.data()),
                                  SQLITE_STATIC);
     }
 
 private:
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    // Characters of the Basic Multilingual Plane, nearly every text, are
+    // encoded here; a text with a surrogate goes to Qt's encoder, a fresh
+    // stateless one: a lone surrogate becomes U+FFFD in its own text instead
+    // of waiting in the encoder's state for the next good's text.
+    char *Encode(const QString &text, char *out)
+    {
+        char *const start = out;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < 0x80) {
+                *out++ = char(u);
+            } else if (u < 0x800) {
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (!QChar::isSurrogate(u)) {
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else {
+                QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+                return encoder.appendToBuffer(start, text);
+            }
+        }
+        return out;
+    }
+
     std::array<QByteArray, 12> m_buffers;
 };
 

@@ -2,11 +2,13 @@
 
 #include "goods/GoodsImportTexts.h"
 #include "goods/SheetPriceText.h"
+#include "goods/TextArena.h"
 #include "goods/TextCut.h"
 #include "labels/TemplateFormatNumber.h"
 
+#include <algorithm>
 #include <limits>
-#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -26,32 +28,77 @@ enum Column {
     TotalColumn
 };
 
-// A line break inside a cell is the catalogue's line separator.
-QString JoinCellLines(QString text)
+// The cell's text cut to `limit` characters, a line break inside it (CR LF,
+// LF or CR) made the catalogue's line separator "|"; a text of the arena,
+// never a view of the sheet's buffer.
+QString JoinedLines(QStringView cell, qsizetype limit, TextArena *arena, QString *scratch)
 {
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+    const bool lineBreak = std::any_of(cell.begin(), cell.end(), [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    });
+    if (!lineBreak)
+        return arena->Copy(cell.left(LeftCharacterUnits(cell, limit)));
+    scratch->resize(cell.size());
+    QChar *const begin = scratch->data();
+    QChar *out = begin;
+    for (qsizetype i = 0; i < cell.size(); ++i) {
+        const QChar c = cell.at(i);
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            *out++ = QLatin1Char('|');
+            if (c == QLatin1Char('\r') && i + 1 < cell.size()
+                && cell.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            *out++ = c;
+        }
+    }
+    const QStringView joined(begin, out - begin);
+    return arena->Copy(joined.left(LeftCharacterUnits(joined, limit)));
+}
+
+// The text as the goods list shows it: lines joined by spaces, cut to its
+// length. The same text when there is nothing to change.
+QString VisibleText(const QString &text, TextArena *arena)
+{
+    const qsizetype units = LeftCharacterUnits(text, kVisibleLength);
+    if (units == text.size() && !text.contains(QLatin1Char('|')))
         return text;
-    text.replace(QLatin1String("\r\n"), QLatin1String("|"));
-    text.replace(QLatin1Char('\n'), QLatin1Char('|'));
-    text.replace(QLatin1Char('\r'), QLatin1Char('|'));
-    return text;
+    QChar *out = nullptr;
+    QString visible = arena->Make(units, &out);
+    for (qsizetype i = 0; i < units; ++i) {
+        const QChar c = text.at(i);
+        out[i] = c == QLatin1Char('|') ? QLatin1Char(' ') : c;
+    }
+    return visible;
 }
 
-QString VisibleText(const QString &text)
+// A whole number as QString::toLongLong reads it, after the blanks around it
+// are dropped. Plain digits, the form of nearly every cell, are read here;
+// anything else is left to Qt.
+bool ReadInteger(QStringView cell, qint64 *value)
 {
-    QString visible = text;
-    visible.replace(QLatin1Char('|'), QLatin1Char(' '));
-    return LeftCharacters(visible, kVisibleLength);
-}
-
-bool ReadInteger(const QString &text, qint64 *value)
-{
+    const QStringView text = cell.trimmed();
+    const qsizetype sign = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() > sign && text.size() - sign <= 18) {
+        qint64 read = 0;
+        qsizetype i = sign;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            read = read * 10 + (c - u'0');
+        }
+        if (i == text.size()) {
+            *value = sign ? -read : read;
+            return true;
+        }
+    }
     bool ok = false;
-    *value = text.trimmed().toLongLong(&ok);
+    *value = text.toLongLong(&ok);
     return ok;
 }
 
-std::size_t TemplateButton(const QString &text)
+std::size_t TemplateButton(QStringView text)
 {
     qint64 value = 0;
     return ReadInteger(text, &value) && value >= 1 && value <= 5 ? std::size_t(value) : 1;
@@ -77,9 +124,12 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
 {
     goods->clear();
     goods->reserve(std::size_t(sheet.rows.size()));
-    std::unordered_set<int> used;
-    used.reserve(std::size_t(sheet.rows.size()));
+    // The PLUs taken so far, by number.
+    std::vector<bool> used(std::size_t(kHighestPlu) + 1);
     int largest = 0;
+    // The goods' texts, few allocations for all of them.
+    TextArena arena;
+    QString scratch;
     // Formula cells without a value, in row order: one in a read cell stops
     // the import where its row is reached.
     auto uncalculated = sheet.uncalculated.cbegin();
@@ -102,10 +152,11 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         const int sheetRow = sheet.firstRow + row.index;
         if (!formulasReadUpTo(sheetRow))
             return false;
-        QString cells[kSheetColumns];
+        // Views of the sheet's texts; whatever a good keeps is copied out of them.
+        QStringView cells[kSheetColumns];
         bool empty = true;
-        for (int c = 0; c < kSheetColumns; ++c) {
-            cells[c] = c < row.cells.size() ? row.cells.at(c) : QString();
+        for (int c = 0; c < kSheetColumns && c < row.cells.size(); ++c) {
+            cells[c] = row.cells.at(c);
             // A blank is content: the row is a good, its text kept as it is.
             empty = empty && cells[c].isEmpty();
         }
@@ -115,7 +166,7 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         ImportedGood good;
         qint64 candidate = 0;
         if (ReadInteger(cells[PluColumn], &candidate) && candidate >= 1 && candidate <= kHighestPlu
-            && used.count(int(candidate)) == 0) {
+            && !used[std::size_t(candidate)]) {
             good.plu = int(candidate);
         } else if (largest >= kHighestPlu) {
             *message = GoodsImportTexts::PluExhausted(sheetRow, sheet.firstColumn + PluColumn);
@@ -125,36 +176,37 @@ bool ConvertSheetToGoods(const SheetCells &sheet, const TemplateChoices &templat
         } else {
             good.plu = largest + 1;
         }
-        used.insert(good.plu);
+        used[std::size_t(good.plu)] = true;
         largest = std::max(largest, good.plu);
 
-        // The goods outlive the sheet: no text may stay a view of its buffer.
-        const auto own = [&sheet](QString text) {
-            return sheet.Borrows(text) ? QString(text.constData(), text.size()) : text;
-        };
-        good.name = own(LeftCharacters(JoinCellLines(cells[NameColumn]), kNameLength));
-        good.visibleName = VisibleText(good.name);
+        good.name = JoinedLines(cells[NameColumn], kNameLength, &arena, &scratch);
+        good.visibleName = VisibleText(good.name, &arena);
         good.ingredients =
-            own(LeftCharacters(JoinCellLines(cells[IngredientsColumn]), kIngredientsLength));
-        good.visibleIngredients = VisibleText(good.ingredients);
+            JoinedLines(cells[IngredientsColumn], kIngredientsLength, &arena, &scratch);
+        good.visibleIngredients = VisibleText(good.ingredients, &arena);
 
-        const SheetPrice price = ReadSheetPrice(cells[PriceColumn], decimalSeparator);
+        SheetPriceDigits price;
+        const SheetPrice::Kind kind = ReadSheetPriceDigits(cells[PriceColumn], &price);
         const int priceColumn = sheet.firstColumn + PriceColumn;
-        if (price.kind != SheetPrice::Kind::Price && faultCell)
+        if (kind != SheetPrice::Kind::Price && faultCell)
             *faultCell = {sheetRow, priceColumn};
-        if (price.kind == SheetPrice::Kind::OutOfRange) {
-            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn, cells[PriceColumn]);
+        if (kind == SheetPrice::Kind::OutOfRange) {
+            *message = GoodsImportTexts::PriceOutOfRange(sheetRow, priceColumn,
+                                                         cells[PriceColumn].toString());
             return false;
         }
-        if (price.kind == SheetPrice::Kind::NotNumber) {
-            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn, cells[PriceColumn]);
+        if (kind == SheetPrice::Kind::NotNumber) {
+            *message = GoodsImportTexts::PriceNotNumber(sheetRow, priceColumn,
+                                                        cells[PriceColumn].toString());
             return false;
         }
-        good.price = own(price.text);
+        QChar *priceText = nullptr;
+        good.price = arena.Make(price.TextSize(), &priceText);
+        price.WriteText(decimalSeparator, priceText);
 
         qint64 days = 0;
         good.shelfLife = ReadInteger(cells[ShelfLifeColumn], &days) && days >= 0 && days <= 999
-                             ? own(cells[ShelfLifeColumn].trimmed())
+                             ? arena.Copy(cells[ShelfLifeColumn].trimmed())
                              : QStringLiteral("0");
         good.mainLabelFormatNumber = templates.main[TemplateButton(cells[MainColumn])];
         good.totalLabelFormatNumber = templates.total[TemplateButton(cells[TotalColumn])];

@@ -6,6 +6,35 @@
 #include <algorithm>
 #include <functional>
 
+// The texts of one row's kept cells, up to its last kept text: a range of
+// one array the whole sheet shares (the readers' form, one allocation for
+// every row), or a list of the row's own. Each holds its array, so a row
+// stays whole wherever it is copied to.
+class SheetRowCells
+{
+public:
+    SheetRowCells() = default;
+    SheetRowCells(QVector<QString> cells) : m_cells(std::move(cells)), m_size(m_cells.size()) {}
+    SheetRowCells(QVector<QString> sheetCells, qsizetype begin, qsizetype size)
+        : m_cells(std::move(sheetCells)), m_begin(begin), m_size(size)
+    {
+    }
+    qsizetype size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    const QString &at(qsizetype i) const { return m_cells.at(m_begin + i); }
+    const QString *begin() const { return m_cells.constData() + m_begin; }
+    const QString *end() const { return begin() + m_size; }
+    bool operator==(const SheetRowCells &other) const
+    {
+        return std::equal(begin(), end(), other.begin(), other.end());
+    }
+
+private:
+    QVector<QString> m_cells;
+    qsizetype m_begin = 0;
+    qsizetype m_size = 0;
+};
+
 // The used range of one worksheet as text: the smallest rectangle holding
 // every cell with a value, its cells counted from its top-left corner.
 struct SheetCells
@@ -23,8 +52,8 @@ struct SheetCells
     static constexpr int kKeptColumns = 7;
     struct Row
     {
-        int index = 0;          // from the range's top row, 0 for it
-        QVector<QString> cells; // up to the row's last kept text
+        int index = 0; // from the range's top row, 0 for it
+        SheetRowCells cells;
         bool operator==(const Row &other) const
         {
             return index == other.index && cells == other.cells;

@@ -1,5 +1,8 @@
 #include "goods/SheetCellsBuilder.h"
 
+#include <QByteArrayView>
+#include <QStringDecoder>
+
 #include <algorithm>
 
 QString ColumnLetters(int column)
@@ -44,12 +47,35 @@ bool SheetCellsBuilder::Take(int row, int column, qsizetype textSize)
     return true;
 }
 
+void SheetCellsBuilder::Keep(int row, int column, qsizetype begin)
+{
+    const qsizetype size = m_texts.size() - begin;
+    // An empty text is no value: it does not even widen the range.
+    if (size > 0 && row >= 1 && column >= 1 && Take(row, column, size)) {
+        m_cells.push_back({row, column, begin, size});
+        return;
+    }
+    m_texts.truncate(begin);
+}
+
 void SheetCellsBuilder::Add(int row, int column, const QString &text)
 {
-    if (text.isEmpty() || row < 1 || column < 1)
-        return;
-    if (Take(row, column, text.size()))
-        m_cells.push_back({row, column, text});
+    const qsizetype begin = m_texts.size();
+    m_texts += text;
+    Keep(row, column, begin);
+}
+
+void SheetCellsBuilder::AddUtf8(int row, int column, std::string_view text)
+{
+    const qsizetype begin = m_texts.size();
+    // A byte never decodes to more than one UTF-16 unit. Stateless: a
+    // leading U+FEFF is dropped, bad bytes become U+FFFD, as fromUtf8 does.
+    m_texts.resize(begin + qsizetype(text.size()));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QChar *end = utf8.appendToBuffer(m_texts.data() + begin,
+                                           QByteArrayView(text.data(), qsizetype(text.size())));
+    m_texts.truncate(end - m_texts.constData());
+    Keep(row, column, begin);
 }
 
 void SheetCellsBuilder::AddUncalculated(int row, int column)
@@ -81,6 +107,7 @@ SheetCells SheetCellsBuilder::Build() const
     // Only the columns the import reads are kept, grouped by row; a cell
     // given twice keeps its last text, as a later <c> would overwrite it.
     std::vector<const Cell *> kept;
+    kept.reserve(m_cells.size());
     for (const Cell &cell : m_cells) {
         if (cell.column - left < SheetCells::kKeptColumns)
             kept.push_back(&cell);
@@ -89,16 +116,37 @@ SheetCells SheetCellsBuilder::Build() const
     const auto byRow = [](const Cell *a, const Cell *b) { return a->row < b->row; };
     if (!std::is_sorted(kept.begin(), kept.end(), byRow))
         std::stable_sort(kept.begin(), kept.end(), byRow);
-    for (const Cell *cell : kept) {
-        if (sheet.rows.isEmpty() || sheet.rows.last().index != cell->row - top) {
-            sheet.rows.append(SheetCells::Row{cell->row - top, {}});
-            sheet.rows.last().cells.reserve(SheetCells::kKeptColumns);
-        }
-        QVector<QString> &row = sheet.rows.last().cells;
-        const int column = cell->column - left;
-        if (row.size() <= column)
-            row.resize(column + 1);
-        row[column] = cell->text;
+    // The cells view the texts, which the sheet holds from now on.
+    sheet.texts = m_texts;
+    const QChar *const texts = sheet.texts.constData();
+    sheet.rows.reserve(qsizetype(std::min(kept.size(), std::size_t(sheet.rowCount))));
+    // Each row's cells, up to its last kept one, in one array.
+    struct Span
+    {
+        std::size_t first, next; // in kept
+        int width;
+    };
+    std::vector<Span> spans;
+    qsizetype cellCount = 0;
+    for (std::size_t first = 0; first < kept.size();) {
+        const int row = kept[first]->row;
+        std::size_t next = first;
+        int width = 0;
+        for (; next < kept.size() && kept[next]->row == row; ++next)
+            width = std::max(width, kept[next]->column - left + 1);
+        spans.push_back({first, next, width});
+        cellCount += width;
+        first = next;
+    }
+    QVector<QString> cells(cellCount);
+    QString *cell = cells.data();
+    qsizetype at = 0;
+    for (const Span &span : spans) {
+        for (std::size_t k = span.first; k < span.next; ++k)
+            cell[at + kept[k]->column - left] =
+                QString::fromRawData(texts + kept[k]->begin, kept[k]->size);
+        sheet.rows.append(SheetCells::Row{kept[span.first]->row - top, {cells, at, span.width}});
+        at += span.width;
     }
     return sheet;
 }

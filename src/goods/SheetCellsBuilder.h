@@ -3,6 +3,8 @@
 #include "goods/SheetCells.h"
 
 #include <QString>
+
+#include <string_view>
 #include <vector>
 
 // Collects the cells a reader finds, in any order, and cuts out the used range.
@@ -14,6 +16,8 @@ class SheetCellsBuilder
 public:
     // row and column from 1; an empty text is no value and is not kept.
     void Add(int row, int column, const QString &text);
+    // The same for a text in UTF-8, decoded as QString::fromUtf8 would.
+    void AddUtf8(int row, int column, std::string_view text);
     // A formula cell without a saved result: part of the used range, no text.
     void AddUncalculated(int row, int column);
     // More cells or text held than the kept columns of the largest sheet
@@ -23,13 +27,20 @@ public:
 
 private:
     bool Take(int row, int column, qsizetype textSize);
+    // Keeps the cell whose text was just written at the end of m_texts, or
+    // takes the text back.
+    void Keep(int row, int column, qsizetype begin);
     struct Cell
     {
         int row;
         int column;
-        QString text;
+        qsizetype begin; // in m_texts
+        qsizetype size;
     };
     std::vector<Cell> m_cells;
+    // Every kept cell's text, one after another: the sheet's cells are views
+    // of it rather than a QString each.
+    QString m_texts;
     std::vector<SheetCells::Place> m_uncalculated;
     int m_top = 0, m_left = 0, m_bottom = 0, m_right = 0; // 0: nothing yet
     qint64 m_heldText = 0;

@@ -1,10 +1,5 @@
 #include "goods/SheetPriceText.h"
 
-#include "goods/PriceText.h"
-
-#include <algorithm>
-#include <optional>
-
 namespace {
 
 bool IsGroupSpace(QChar c)
@@ -12,70 +7,93 @@ bool IsGroupSpace(QChar c)
     return c == QChar(0x0020) || c == QChar(0x00A0) || c == QChar(0x2009) || c == QChar(0x202F);
 }
 
+bool IsDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 bool AllDigits(QStringView text)
 {
     for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+        if (!IsDigit(c))
             return false;
     }
     return true;
 }
 
-// The whole part without its grouping: "1 234" or "1.234.567" (with `group`
-// given) to digits; empty when a group is malformed.
-std::optional<QString> UngroupedWhole(QStringView whole, QChar group)
+// The whole part's grouping holds: with `group` (a space stands for every
+// grouping space), "1 234" or "1.234.567", the first group one to three
+// digits and every later one three; without, plain digits. The count of
+// its digits.
+bool WholeDigits(QStringView whole, QChar group, qsizetype *count)
 {
-    QString digits;
-    qsizetype groupStart = 0;
+    const auto isGroup = [group](QChar c) {
+        return group == QLatin1Char(' ') ? IsGroupSpace(c) : c == group;
+    };
+    *count = 0;
+    qsizetype piece = 0;
     bool grouped = false;
-    for (qsizetype i = 0; i <= whole.size(); ++i) {
-        const bool end = i == whole.size();
-        if (!end && whole.at(i) != group)
-            continue;
-        const QStringView piece = whole.mid(groupStart, i - groupStart);
-        if (!AllDigits(piece))
-            return std::nullopt;
-        if (grouped || !end) {
-            // "1 234": the first group one to three digits, every later one three.
-            const bool first = groupStart == 0;
-            if (first ? piece.isEmpty() || piece.size() > 3 : piece.size() != 3)
-                return std::nullopt;
+    for (const QChar c : whole) {
+        if (IsDigit(c)) {
+            ++piece;
+            ++*count;
+        } else if (!group.isNull() && isGroup(c)) {
+            if (grouped ? piece != 3 : piece == 0 || piece > 3)
+                return false;
             grouped = true;
+            piece = 0;
+        } else {
+            return false;
         }
-        digits += piece;
-        groupStart = i + 1;
     }
-    return digits;
+    return !grouped || piece == 3;
 }
 
 } // namespace
 
-SheetPrice ReadSheetPrice(const QString &cell, QChar separator)
+void SheetPriceDigits::WriteText(QChar separator, QChar *out) const
 {
-    SheetPrice price;
-    QString text = cell.trimmed();
+    for (const QChar c : whole) {
+        if (IsDigit(c))
+            *out++ = c;
+    }
+    *out++ = separator;
+    for (qsizetype i = 0; i < 2; ++i)
+        *out++ = i < fraction.size() ? fraction.at(i) : QLatin1Char('0');
+}
+
+// Read from the cell's characters, nothing allocated: a sheet has a price in
+// every row.
+SheetPrice::Kind ReadSheetPriceDigits(QStringView cell, SheetPriceDigits *price)
+{
+    using Kind = SheetPrice::Kind;
+    QStringView text = cell.trimmed();
     if (text.isEmpty()) {
-        price.kind = SheetPrice::Kind::Price;
-        price.text = QStringLiteral("0") + separator + QStringLiteral("00");
-        return price;
+        *price = {QStringView(u"0"), QStringView(), 1};
+        return Kind::Price;
     }
     const bool negative = text.startsWith(QLatin1Char('-'));
     if (negative)
-        text.remove(0, 1);
+        text = text.mid(1);
 
-    const qsizetype points = text.count(QLatin1Char('.'));
-    const qsizetype commas = text.count(QLatin1Char(','));
+    qsizetype points = 0, commas = 0, lastPoint = -1, lastComma = -1;
     bool spaces = false;
-    for (QChar c : std::as_const(text)) {
-        if (IsGroupSpace(c))
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('.')) {
+            ++points;
+            lastPoint = i;
+        } else if (c == QLatin1Char(',')) {
+            ++commas;
+            lastComma = i;
+        } else if (IsGroupSpace(c)) {
             spaces = true;
+        }
     }
     // Which mark separates decimals and which groups digits.
     QChar decimal, group;
     if (points > 0 && commas > 0) {
-        decimal = text.lastIndexOf(QLatin1Char('.')) > text.lastIndexOf(QLatin1Char(','))
-                      ? QLatin1Char('.')
-                      : QLatin1Char(',');
+        decimal = lastPoint > lastComma ? QLatin1Char('.') : QLatin1Char(',');
         group = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
     } else if (points + commas == 1) {
         decimal = points ? QLatin1Char('.') : QLatin1Char(',');
@@ -85,38 +103,46 @@ SheetPrice ReadSheetPrice(const QString &cell, QChar separator)
     if (spaces) {
         // One way of grouping in a number: "1 234.567,5" is no price.
         if (!group.isNull())
-            return price;
+            return Kind::NotNumber;
         group = QLatin1Char(' ');
-        for (QChar &c : text) {
-            if (IsGroupSpace(c))
-                c = group;
-        }
     }
 
-    const qsizetype at = decimal.isNull() ? -1 : text.lastIndexOf(decimal);
-    const QStringView whole = at < 0 ? QStringView(text) : QStringView(text).left(at);
-    const QStringView fraction = at < 0 ? QStringView() : QStringView(text).mid(at + 1);
-    if (!AllDigits(fraction))
-        return price;
-    const std::optional<QString> digits =
-        group.isNull()
-            ? (AllDigits(whole) ? std::optional<QString>(whole.toString()) : std::nullopt)
-            : UngroupedWhole(whole, group);
-    if (!digits || (digits->isEmpty() && fraction.isEmpty()))
-        return price;
+    const qsizetype at = decimal.isNull()              ? -1
+                         : decimal == QLatin1Char('.') ? lastPoint
+                                                       : lastComma;
+    const QStringView whole = at < 0 ? text : text.left(at);
+    const QStringView fraction = at < 0 ? QStringView() : text.mid(at + 1);
+    qsizetype digits = 0;
+    if (!AllDigits(fraction) || !WholeDigits(whole, group, &digits)
+        || (digits == 0 && fraction.isEmpty()))
+        return Kind::NotNumber;
 
-    QString plain = *digits;
-    if (at >= 0)
-        plain += QLatin1Char('.') + fraction.toString();
-    const bool zero = std::all_of(plain.cbegin(), plain.cend(), [](QChar c) {
-        return c == QLatin1Char('0') || c == QLatin1Char('.');
-    });
-    const std::optional<QString> normalized = NormalizePriceText(plain, separator);
-    if ((negative && !zero) || !normalized) {
-        price.kind = SheetPrice::Kind::OutOfRange;
-        return price;
+    // Zero may carry a minus; above 999999 no price may go, whatever its decimals.
+    qsizetype significant = 0;
+    bool zero = true;
+    for (const QChar c : whole) {
+        if (!IsDigit(c))
+            continue;
+        zero = zero && c == QLatin1Char('0');
+        if (c != QLatin1Char('0') || significant > 0)
+            ++significant;
     }
-    price.kind = SheetPrice::Kind::Price;
-    price.text = *normalized;
+    for (const QChar c : fraction)
+        zero = zero && c == QLatin1Char('0');
+    if ((negative && !zero) || significant > 6)
+        return Kind::OutOfRange;
+    *price = {whole, fraction, digits};
+    return Kind::Price;
+}
+
+SheetPrice ReadSheetPrice(QStringView cell, QChar separator)
+{
+    SheetPrice price;
+    SheetPriceDigits digits;
+    price.kind = ReadSheetPriceDigits(cell, &digits);
+    if (price.kind == SheetPrice::Kind::Price) {
+        price.text = QString(digits.TextSize(), Qt::Uninitialized);
+        digits.WriteText(separator, price.text.data());
+    }
     return price;
 }

@@ -2,6 +2,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringView>
 
 // A price cell of an imported sheet read as the number it shows.
 struct SheetPrice
@@ -22,4 +23,16 @@ struct SheetPrice
 // no number. An empty cell is zero. The result then follows the price box's
 // rule: `separator` and exactly two decimals, the rest cut ("318,567" is
 // 318,56).
-SheetPrice ReadSheetPrice(const QString &cell, QChar separator);
+SheetPrice ReadSheetPrice(QStringView cell, QChar separator);
+
+// The same in two steps, for a caller that keeps the text elsewhere: the
+// kind, and for a price the digits that make its text, views of the cell.
+struct SheetPriceDigits
+{
+    QStringView whole; // with its grouping, which the text leaves out
+    QStringView fraction;
+    qsizetype count = 0; // digits of the whole part
+    qsizetype TextSize() const { return count + 3; }
+    void WriteText(QChar separator, QChar *out) const;
+};
+SheetPrice::Kind ReadSheetPriceDigits(QStringView cell, SheetPriceDigits *price);

@@ -10,15 +10,22 @@ qsizetype CharacterCount(QStringView text)
     return count;
 }
 
-QString LeftCharacters(const QString &text, qsizetype count)
+qsizetype LeftCharacterUnits(QStringView text, qsizetype count)
 {
     if (text.size() <= count)
-        return text;
+        return text.size();
     qsizetype units = 0;
     for (qsizetype taken = 0; taken < count && units < text.size(); ++taken) {
         const bool pair = text.at(units).isHighSurrogate() && units + 1 < text.size()
                           && text.at(units + 1).isLowSurrogate();
         units += pair ? 2 : 1;
     }
-    return text.left(units);
+    return units;
+}
+
+QString LeftCharacters(const QString &text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    return text.left(LeftCharacterUnits(text, count));
 }

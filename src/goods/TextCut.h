@@ -9,5 +9,8 @@
 
 qsizetype CharacterCount(QStringView text);
 
+// How many UTF-16 units hold the first `count` characters of `text`.
+qsizetype LeftCharacterUnits(QStringView text, qsizetype count);
+
 // The first `count` characters of `text`.
 QString LeftCharacters(const QString &text, qsizetype count);

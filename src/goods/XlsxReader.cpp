@@ -186,13 +186,6 @@ QString DecodeEscapes(const QString &text)
     return out;
 }
 
-// A text of the file with its escapes decoded, looked for in its bytes.
-QString DecodedText(std::string_view utf8)
-{
-    const QString text = FromUtf8(utf8);
-    return utf8.find("_x") == std::string_view::npos ? text : DecodeEscapes(text);
-}
-
 // Shared strings and styles are optional parts: without one, bytes stay empty.
 bool ReadOptionalPart(const ZipArchive &zip, const QString &part, QByteArray *bytes, QString *error)
 {
@@ -451,10 +444,14 @@ bool ReadNumber(std::string_view raw, double *value)
     return ok;
 }
 
+bool IsDateStyle(int style, const SheetContext &context)
+{
+    return style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
+}
+
 QString NumberText(std::string_view raw, int style, const SheetContext &context)
 {
-    const bool date =
-        style >= 0 && style < context.dateStyles.size() && context.dateStyles.at(style);
+    const bool date = IsDateStyle(style, context);
     if (!date && IsPlainInteger(raw))
         return QString::fromLatin1(raw.data(), qsizetype(raw.size()));
     double value = 0;
@@ -661,16 +658,13 @@ private:
     void EndCell()
     {
         const std::string_view raw = m_raw.Text();
-        QString text;
         if (m_type == CellType::InlineString) {
-            text = DecodedText(m_inline);
+            AddText(m_inline);
         } else if (m_hasFormula && (!m_hasValue || (raw.empty() && !m_textResult))) {
             // Saved by a program that does not calculate (no <v>, or an
             // empty one where only a text result may be empty): the value
             // is unknown, which is not the same as empty.
             m_builder->AddUncalculated(m_cellRow, m_cellColumn);
-            CheckHeld();
-            return;
         } else if (!m_hasValue) {
             return; // a styled empty cell
         } else if (m_type == CellType::SharedString) {
@@ -684,16 +678,28 @@ private:
                 Fail(QStringLiteral("shared string %1 does not exist").arg(FromUtf8(raw)));
                 return;
             }
-            text = DecodedText(m_context.sharedStrings.At(index));
+            AddText(m_context.sharedStrings.At(index));
         } else if (m_type == CellType::Text) {
-            text = DecodedText(raw);
+            AddText(raw);
         } else if (m_type == CellType::IsoDate) {
-            text = IsoDateText(FromUtf8(raw), m_context.locale);
+            m_builder->Add(m_cellRow, m_cellColumn, IsoDateText(FromUtf8(raw), m_context.locale));
+        } else if (IsPlainInteger(raw) && !IsDateStyle(m_style, m_context)) {
+            // Already the text NumberCellText would make of it.
+            m_builder->AddUtf8(m_cellRow, m_cellColumn, raw);
         } else {
-            text = NumberText(raw, m_style, m_context);
+            m_builder->Add(m_cellRow, m_cellColumn, NumberText(raw, m_style, m_context));
         }
-        m_builder->Add(m_cellRow, m_cellColumn, text);
         CheckHeld();
+    }
+
+    // A text of the file: its bytes go to the sheet as they are, unless
+    // escapes in it need decoding.
+    void AddText(std::string_view utf8)
+    {
+        if (utf8.find("_x") == std::string_view::npos)
+            m_builder->AddUtf8(m_cellRow, m_cellColumn, utf8);
+        else
+            m_builder->Add(m_cellRow, m_cellColumn, DecodeEscapes(FromUtf8(utf8)));
     }
 
     void CheckHeld()

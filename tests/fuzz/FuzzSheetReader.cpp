@@ -9,12 +9,13 @@
 #include "goods/SheetReader.h"
 #include "goods/XlsReaderOutput.h"
 
+#include "SheetCellsCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -49,20 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                                           : DecodeXlsReaderOutput(bytes, locale);
     if (!result.Ok())
         return 0;
-    const SheetCells &sheet = result.sheet;
-    Require(sheet.rowCount >= 0 && sheet.columnCount >= 0);
-    Require(sheet.rows.size() <= sheet.rowCount);
-    Require(sheet.rowCount == 0 || (sheet.firstRow >= 1 && sheet.firstColumn >= 1));
-    Require(sheet.rowCount <= 1048576 && sheet.columnCount <= 16384);
-    int previous = -1;
-    for (const SheetCells::Row &row : sheet.rows) {
-        Require(row.index > previous && row.index < sheet.rowCount);
-        Require(row.cells.size() <= std::min(sheet.columnCount, int(SheetCells::kKeptColumns)));
-        previous = row.index;
-    }
-    for (const SheetCells::Place &place : sheet.uncalculated)
-        Require(place.row >= sheet.firstRow && place.row < sheet.firstRow + sheet.rowCount
-                && place.column >= sheet.firstColumn
-                && place.column < sheet.firstColumn + sheet.columnCount);
+    RequireConsistentSheet(result.sheet);
     return 0;
 }

@@ -40,6 +40,8 @@ private slots:
     void cutsKeepCharactersWhole_data();
     void cutsKeepCharactersWhole();
     void replacesCatalogue();
+    void textsWrittenEachOnItsOwn();
+    void textsStayApart();
     void allOrNothing_data();
     void farReferences_data();
     void farReferences();
@@ -186,6 +188,14 @@ void TestGoodsImport::pluAndNumbers_data()
     QTest::newRow("seven empty cells are no good, columns past G are ignored")
         << SheetRows{Row("3"), QStringList(7, QString()) << QStringLiteral("note"), Row("")}
         << QStringList{"3 1.00 5 4 9", "4 1.00 5 4 9"};
+    // Whole numbers read as QString::toLongLong reads them.
+    QTest::newRow("numbers with blanks, signs and leading zeros")
+        << SheetRows{Row(" 7 ", "1", QStringLiteral("\u00A012\t"), " 2 ", "5 "),
+                     Row("007", "1", "-0", "+3", "-2"), Row("+9", "1", "+5", "1.0", "2 "),
+                     Row("0000000000000000000000011", "1", "00000000000000000000999"),
+                     Row("9223372036854775808", "1", "1e2", "٣", "")}
+        << QStringList{"7 1.00 12 5 13", "8 1.00 -0 6 9", "9 1.00 +5 4 10",
+                       "11 1.00 00000000000000000000999 4 9", "12 1.00 0 4 9"};
     QTest::newRow("a row holding only a blank is a good")
         << SheetRows{Row("3"), QStringList{"", "", " ", "", "", "", ""}, Row("")}
         << QStringList{"3 1.00 5 4 9", "4 0.00 0 4 9", "5 1.00 5 4 9"};
@@ -251,6 +261,33 @@ void TestGoodsImport::prices_data()
     QTest::newRow("groups after the decimal") << "1.234,567.8" << QString() << notNumber;
     QTest::newRow("spaces and points both grouping") << "1 234.567,5" << QString() << notNumber;
     QTest::newRow("only a separator") << "," << QString() << notNumber;
+    // Read from the characters, these keep what the rule always gave.
+    QTest::newRow("blanks and tabs around")
+        << QStringLiteral("\t 12.50 \u00A0") << "12.50" << QString();
+    QTest::newRow("leading separator") << ".5"
+                                       << ".50" << QString();
+    QTest::newRow("trailing separator") << "5,"
+                                        << "5.00" << QString();
+    QTest::newRow("leading zeros kept") << "007,5"
+                                        << "007.50" << QString();
+    QTest::newRow("leading zeros do not count to the limit") << "000999999,999"
+                                                             << "000999999.99" << QString();
+    QTest::newRow("negative zero") << "-0,00"
+                                   << "0.00" << QString();
+    QTest::newRow("negative below a hundredth") << "-0,001" << QString() << outOfRange;
+    QTest::newRow("space groups above the highest") << "1 234 567" << QString() << outOfRange;
+    QTest::newRow("thirty digits") << "123456789012345678901234567890" << QString() << outOfRange;
+    QTest::newRow("exponent") << "1e3" << QString() << notNumber;
+    QTest::newRow("plus sign") << "+5" << QString() << notNumber;
+    QTest::newRow("minus alone") << "-" << QString() << notNumber;
+    QTest::newRow("blank after the minus") << "- 5" << QString() << notNumber;
+    QTest::newRow("tab inside") << QStringLiteral("1\t234") << QString() << notNumber;
+    QTest::newRow("last group short") << "1.234.56" << QString() << notNumber;
+    QTest::newRow("space before the first group")
+        << QStringLiteral("1 \u2009234") << QString() << notNumber;
+    QTest::newRow("space in the decimals") << "12,3 4" << QString() << notNumber;
+    QTest::newRow("Arabic-Indic digits")
+        << QStringLiteral("\u0661\u0662") << QString() << notNumber;
 }
 
 // A price cell reads as the number it shows, or the import stops at that
@@ -365,6 +402,83 @@ void TestGoodsImport::cutsKeepCharactersWhole()
                                     : (visible ? good.visibleIngredients : good.ingredients);
     QCOMPARE(cut, kept);
     QVERIFY(!cut.back().isHighSurrogate());
+}
+
+// Each text goes to the database on its own: a lone surrogate at the end of
+// one (a sheet's "_xD83D_") becomes U+FFFD there, never the first half of a
+// character finished by the next text.
+void TestGoodsImport::textsWrittenEachOnItsOwn()
+{
+    ImportedGood good;
+    good.plu = 5;
+    good.name = QStringLiteral("ab") + QChar(0xD83D);
+    good.visibleName = QChar(0xDE00) + QStringLiteral("c");
+    good.ingredients = QStringLiteral("Сыр \U0001F9C0");
+    good.visibleIngredients = good.ingredients;
+    good.price = QStringLiteral("1.00");
+    good.shelfLife = QStringLiteral("3");
+    PreparedGoodsImport prepared;
+    prepared.result.ok = true;
+    prepared.result.goodsCount = 1;
+    prepared.goods = {good};
+    const GoodsImportResult result = ApplyGoodsImport(m_db, prepared);
+    QVERIFY2(result.ok, qPrintable(result.message));
+    QSqlQuery query(m_db);
+    QVERIFY(query.exec(QStringLiteral("select Name, VisibleName, Ingredients from Goods")));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("ab\uFFFD"));
+    QCOMPARE(query.value(1).toString(), QStringLiteral("\uFFFDc"));
+    QCOMPARE(query.value(2).toString(), good.ingredients);
+}
+
+// The goods' texts share large blocks: each still behaves as a text of its
+// own, terminated, changed without touching its neighbours, and whole when
+// the others and the sheet are gone.
+void TestGoodsImport::textsStayApart()
+{
+    constexpr int kGoods = 3000; // texts enough for several blocks
+    const auto name = [](int plu) { return QStringLiteral("Товар %1|упаковка").arg(plu); };
+    const auto ingredients = [](int plu) { return QStringLiteral("состав %1").arg(plu); };
+    SheetRows rows;
+    for (int plu = 1; plu <= kGoods; ++plu)
+        rows << QStringList{QString::number(plu),      name(plu),
+                            ingredients(plu),          QStringLiteral("%1,5").arg(plu % 1000),
+                            QString::number(plu % 30), QStringLiteral("1"),
+                            QStringLiteral("1")};
+    std::vector<ImportedGood> goods;
+    QString message;
+    QVERIFY2(ConvertSheetToGoods(Sheet(rows), Templates(), QLatin1Char('.'), &goods, &message),
+             qPrintable(message));
+    QCOMPARE(goods.size(), size_t(kGoods));
+    goods[0].name += QLatin1Char('!');
+    goods[1].name[0] = QLatin1Char('X');
+    goods[2].price.prepend(QLatin1Char('0'));
+    for (int i = 0; i < kGoods; ++i) {
+        const ImportedGood &good = goods[std::size_t(i)];
+        const int plu = i + 1;
+        QString expectedName = name(plu);
+        if (i == 0)
+            expectedName += QLatin1Char('!');
+        if (i == 1)
+            expectedName[0] = QLatin1Char('X');
+        QCOMPARE(good.name, expectedName);
+        QCOMPARE(good.visibleName, name(plu).replace(QLatin1Char('|'), QLatin1Char(' ')));
+        QCOMPARE(good.ingredients, ingredients(plu));
+        QCOMPARE(good.price, (i == 2 ? QStringLiteral("0") : QString())
+                                 + QStringLiteral("%1.50").arg(plu % 1000));
+        QCOMPARE(good.shelfLife, QString::number(plu % 30));
+        for (const QString *text : {&good.name, &good.visibleName, &good.ingredients,
+                                    &good.visibleIngredients, &good.price, &good.shelfLife})
+            QCOMPARE(text->utf16()[text->size()], ushort(0));
+    }
+    // The last good left holds its block alone and may grow in place.
+    ImportedGood last = goods.back();
+    goods.clear();
+    last.ingredients += QStringLiteral(", соль");
+    last.name.append(QString(100, QLatin1Char('n')));
+    QCOMPARE(last.ingredients, ingredients(kGoods) + QStringLiteral(", соль"));
+    QCOMPARE(last.name, name(kGoods) + QString(100, QLatin1Char('n')));
+    QCOMPARE(last.visibleIngredients, ingredients(kGoods));
 }
 
 void TestGoodsImport::replacesCatalogue()
