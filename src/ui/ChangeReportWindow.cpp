@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "goods/GoodsView.h"
+#include "project/ThreadConnection.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
 #include "upload/ScaleImageReader.h"
@@ -11,38 +12,27 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
 // Runs on a pool thread over a connection of its own: a connection serves
-// only the thread that opened it.
-ChangeReportWindow::Result BuildReport(const QString &projectPath, const GoodsView &shownGoods,
+// only the thread that opened it. The shown goods come as a value, never as
+// the window's goods list.
+ChangeReportWindow::Result BuildReport(const QString &projectPath, const ShownGoods &shown,
                                        ProjectScaleData::Choices choices,
                                        const QVector<UploadTarget> &targets)
 {
     ChangeReportWindow::Result result;
-    const QString name = QStringLiteral("change-report-") + QUuid::createUuid().toString();
-    {
-        QSqlDatabase own = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        own.setDatabaseName(projectPath);
-        own.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!own.open()) {
-            result.error = own.lastError().text();
-        } else {
-            QSqlQuery goodsView = shownGoods.Select(own, ScaleImageReader::GoodsColumnList());
-            choices.goodsView = &goodsView;
-            choices.goodsViewCount = shownGoods.Count();
-            result.ok =
-                ChangeReport::ForTargets(own, choices, targets, result.report, &result.error);
-            choices.goodsView = nullptr;
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadOnly);
+    if (!connection.Open(&result.error))
+        return result;
+    const QSqlDatabase own = connection.Database();
+    QSqlQuery goodsView = shown.Select(own, ScaleImageReader::GoodsColumnList());
+    choices.goodsView = &goodsView;
+    result.ok = ChangeReport::ForTargets(own, choices, targets, result.report, &result.error);
     return result;
 }
 
@@ -98,10 +88,10 @@ void ChangeReportWindow::Start(const QVector<UploadTarget> &targets)
     choices.keys64 = m_context.Keys64Chosen();
     choices.buildTime = Clock::CurrentDateTime();
     const QString projectPath = m_context.ProjectDatabase().databaseName();
-    const GoodsView &shownGoods = m_context.Goods();
-    m_watcher.setFuture(QtConcurrent::run([projectPath, &shownGoods, choices, targets] {
-        return BuildReport(projectPath, shownGoods, choices, targets);
-    }));
+    m_watcher.setFuture(
+        QtConcurrent::run([projectPath, shown = m_context.Goods().Shown(), choices, targets] {
+            return BuildReport(projectPath, shown, choices, targets);
+        }));
 }
 
 void ChangeReportWindow::Finished()

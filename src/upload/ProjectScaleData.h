@@ -23,9 +23,6 @@ public:
         // The goods in the order and filter the goods list shows; all goods
         // in table order when null.
         QSqlQuery *goodsView = nullptr;
-        // How many rows goodsView gives, when known. Not read any more (the
-        // build no longer counts the goods left out); the window still sets it.
-        int goodsViewCount = -1;
         // When set, receives the goods written into the images whose texts
         // hold characters the scales cannot show (UnshownTextOfSentGoods).
         UnshownText *unshown = nullptr;

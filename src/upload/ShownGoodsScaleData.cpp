@@ -18,7 +18,6 @@ ShownGoodsScaleData ShownGoodsScaleData::Build(const Request &request)
     QSqlQuery goods = request.shown.Select(db, ScaleImageReader::GoodsColumnList());
     ProjectScaleData::Choices choices;
     choices.goodsView = &goods;
-    choices.goodsViewCount = request.shown.count;
     choices.tradeIndication = request.tradeIndication;
     choices.keys64 = request.keys64;
     choices.buildTime = request.buildTime;
