@@ -624,10 +624,9 @@ void GoodsPage::AddPanelSaved(const GoodsSaveRequest &request, const GoodsSaveRe
     panelAddGoods->EmptyBoxes();
     PanelShown(false, true);
     m_editedId.reset();
-    gridGoods->setUpdatesEnabled(false);
-    m_context.BuildQuickCallKeys();
+    // The key rows follow when "Кнопки" is next shown: the goods view's
+    // change marks them, and rebuilding them here would stall the window.
     gridGoods->clearSelection();
-    gridGoods->setUpdatesEnabled(true);
     m_currentId = checked.id;
     // The saved good becomes current; a search that hides it ends first.
     if (m_context.Goods().IndexOf(checked.id) < 0)
@@ -743,15 +742,13 @@ void GoodsPage::ButtonGoodsDeleteClick()
         });
 }
 
-// After a delete: the key rows lose the goods, the first good is current.
+// After a delete: the first good is current (the key rows follow when
+// "Кнопки" is next shown, as after a save).
 void GoodsPage::GoodsDeleted()
 {
     m_context.SchedulePreviewRefresh(300);
     if (HasGoods()) {
-        gridGoods->setUpdatesEnabled(false);
-        m_context.BuildQuickCallKeys();
         MoveToFirstGood();
-        gridGoods->setUpdatesEnabled(true);
     } else {
         ShowButtonColumn(false);
         m_context.DisableGoodsControls();
