@@ -5,7 +5,10 @@
 // (c) a letter typed on a closed name list that no name begins with (a pass
 // over every name). Baseline in the same run for each: the good's name read
 // by one indexed select with the plain SQLite C API. Medians of wall time
-// (the step's CPU time reported too).
+// (the step's CPU time reported too). Also: the switch to "Кнопки", the save
+// and the delete of one good through the store, and the same save and delete
+// through the goods page with the window's longest event gap (floor: the
+// idle window's gap).
 
 #include "BenchTiming.h"
 #include "BenchWindow.h"
@@ -271,12 +274,13 @@ std::pair<double, double> ClickAndRunToIdle(const char *button)
 // heartbeat on the window's thread gives the window's longest gap (its
 // handlers and what the write's end does there) beside the wall time until
 // the busy state ends (the write on its worker included). Floor in the same
-// run: the heartbeat's longest gap over the idle window for as long.
+// run: the heartbeat's longest gap over the idle window for as long. Beside
+// them, the switch to "Кнопки" after the two writes (its rows rebuilt then).
 void BM_SaveThenDeleteGoodInWindow(benchmark::State &state)
 {
     window->Pages()->setCurrentWidget(window->SheetGoods());
     QCoreApplication::processEvents();
-    std::vector<double> saveWall, saveGap, deleteWall, deleteGap, idleGap;
+    std::vector<double> saveWall, saveGap, deleteWall, deleteGap, idleGap, keysSwitch;
     for (auto _ : state) {
         QTest::mouseClick(GoodsWidget<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
         GoodsWidget<QLineEdit>("PanelAddGoodsEditPlu")->setText(QString::number(kGoods + 1));
@@ -295,8 +299,17 @@ void BM_SaveThenDeleteGoodInWindow(benchmark::State &state)
                                                 : qPrintable(shown.last().text));
             break;
         }
+        // The key rows are rebuilt at the next showing of "Кнопки", after a write.
+        const Sample keys = Measure([] {
+            window->Pages()->setCurrentWidget(window->SheetKeys());
+            QCoreApplication::processEvents();
+            window->SheetKeys()->repaint();
+        });
+        window->Pages()->setCurrentWidget(window->SheetGoods());
+        QCoreApplication::processEvents();
         Dialogs::Reset();
         state.SetIterationTime(saved + deleted);
+        keysSwitch.push_back(keys.wall);
         saveWall.push_back(saved);
         saveGap.push_back(savedGap);
         deleteWall.push_back(deleted);
@@ -315,6 +328,7 @@ void BM_SaveThenDeleteGoodInWindow(benchmark::State &state)
     state.counters["delete_gap_ms"] = 1000 * Median(deleteGap);
     state.counters["delete_gap_max_ms"] = longest(deleteGap);
     state.counters["idle_gap_ms"] = 1000 * Median(idleGap);
+    state.counters["keys_switch_after_ms"] = 1000 * Median(keysSwitch);
     state.counters["save_gap_ratio"] = Median(saveGap) / Median(idleGap);
     state.counters["delete_gap_ratio"] = Median(deleteGap) / Median(idleGap);
 }

@@ -181,6 +181,25 @@ void RollBack(const QSqlDatabase &db)
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
 }
 
+// A key names its good by PLU: once no good has the PLU any more, the key is
+// emptied in the same transaction, so that a good saved later under that PLU
+// does not land on the key unasked.
+bool ForgetKeysOf(const QSqlDatabase &db, const QList<qint64> &plus, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("update Keypad set GoodsID = -1 where GoodsID = ? and not "
+                                 "exists (select 1 from Goods where PLU = ?)"));
+    for (qint64 plu : plus) {
+        query.bindValue(0, plu);
+        query.bindValue(1, plu);
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<GoodsMessage> GoodsStore::WriteSave(const QSqlDatabase &db,
@@ -221,15 +240,22 @@ std::optional<GoodsMessage> GoodsStore::WriteSave(const QSqlDatabase &db,
         query.addBindValue(value);
     if (edit)
         query.addBindValue(*request.editedId);
+    QString error;
     if (!query.exec()) {
-        const QString error = query.lastError().text();
+        error = query.lastError().text();
         query.finish();
+        RollBack(db);
+        return EngineError(error);
+    }
+    query.finish();
+    if (edit && plu != request.pluBeforeEdit
+        && !ForgetKeysOf(db, {request.pluBeforeEdit}, &error)) {
         RollBack(db);
         return EngineError(error);
     }
     QSqlQuery commit(db);
     if (!commit.exec(QStringLiteral("COMMIT"))) {
-        const QString error = commit.lastError().text();
+        error = commit.lastError().text();
         RollBack(db);
         return EngineError(error);
     }
@@ -265,29 +291,45 @@ bool GoodsStore::Delete(const QList<qint64> &ids, QString *error)
 
 bool GoodsStore::DeleteRows(const QSqlDatabase &db, const QList<qint64> &ids, QString *error)
 {
-    QSqlDatabase connection = db;
-    if (!connection.transaction()) {
-        *error = connection.lastError().text();
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *error = begin.lastError().text();
         return false;
     }
-    QSqlQuery query(connection);
-    query.prepare(QStringLiteral("delete from Goods where ID = ?"));
-    for (qint64 id : ids) {
-        query.bindValue(0, id);
-        if (!query.exec()) {
-            *error = query.lastError().text();
-            query.finish();
-            connection.rollback();
-            return false;
+    QList<qint64> plus;
+    bool done = true;
+    {
+        QSqlQuery pluOf(db);
+        pluOf.prepare(QStringLiteral("select PLU from Goods where ID = ? and PLU is not null"));
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("delete from Goods where ID = ?"));
+        for (qint64 id : ids) {
+            pluOf.bindValue(0, id);
+            query.bindValue(0, id);
+            if (!pluOf.exec()) {
+                *error = pluOf.lastError().text();
+                done = false;
+                break;
+            }
+            if (pluOf.next())
+                plus.append(pluOf.value(0).toLongLong());
+            pluOf.finish();
+            if (!query.exec()) {
+                *error = query.lastError().text();
+                done = false;
+                break;
+            }
         }
     }
-    query.finish();
-    if (!connection.commit()) {
-        *error = connection.lastError().text();
-        connection.rollback();
-        return false;
+    done = done && ForgetKeysOf(db, plus, error);
+    if (done) {
+        QSqlQuery commit(db);
+        if (commit.exec(QStringLiteral("COMMIT")))
+            return true;
+        *error = commit.lastError().text();
     }
-    return true;
+    RollBack(db);
+    return false;
 }
 
 void GoodsStore::Deleted(const QList<qint64> &ids)

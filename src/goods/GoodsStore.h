@@ -99,7 +99,8 @@ public:
     GoodsLabelChoice LabelChoice(qint64 id) const;
 
     // Deletes the goods in one transaction; false with the engine's text, and
-    // then no good is deleted.
+    // then no good is deleted. A key left on a PLU no good has is emptied, as
+    // the save does for the PLU an edit gave up.
     bool Delete(const QList<qint64> &ids, QString *error);
     // The same on a connection of the calling thread, without the view.
     static bool DeleteRows(const QSqlDatabase &db, const QList<qint64> &ids, QString *error);

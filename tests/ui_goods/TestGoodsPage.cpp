@@ -127,8 +127,8 @@ private:
     qint64 CurrentPlu();
     QString Stored(const QString &sql) { return QueryProject(m_projectPath, sql); }
     // Starts a save or a delete on the goods with keys (kKeyGoods): "add"
-    // (PLU 8), "edit" or "copy" of PLU 120, each named "Кефир", or "delete"
-    // of PLU 120 (answered Да).
+    // (PLU 8), "edit", "renumber" (to PLU 130) or "copy" of PLU 120, each
+    // named "Кефир", or "delete" of PLU 120 (answered Да).
     void StartWrite(const QString &action);
 
     std::unique_ptr<ManualClock> m_clock;
@@ -949,12 +949,14 @@ void TestGoodsPage::StartWrite(const QString &action)
         QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
         return;
     }
-    if (action == QLatin1String("edit"))
+    if (action == QLatin1String("edit") || action == QLatin1String("renumber"))
         EditCurrentGood();
     else
         QTest::mouseClick(Find<QPushButton>(action == QLatin1String("add") ? "ButtonGoodsAdd"
                                                                            : "ButtonGoodsCopy"),
                           Qt::LeftButton);
+    if (action == QLatin1String("renumber"))
+        Find<QLineEdit>("PanelAddGoodsEditPlu")->setText(QStringLiteral("130"));
     if (action == QLatin1String("add")) {
         Find<QLineEdit>("PanelAddGoodsEditPlu")->setText(QStringLiteral("8"));
         Find<QLineEdit>("PanelAddGoodsEditPrice")->setText(QStringLiteral("5"));
@@ -970,20 +972,30 @@ void TestGoodsPage::writesWhileWindowAnswers_data()
     QTest::addColumn<qint64>("current");   // its current good
     QTest::addColumn<QString>("stored");   // kStoredGoods after it
     QTest::addColumn<QString>("keyNames"); // keys 1 and 2
+    QTest::addColumn<QString>("keypad");   // their stored goods, before "Кнопки" is shown
 
     QTest::newRow("add") << "add"
                          << "7,8,12,120" << 8LL << "7:O'Brien's,8:Кефир,12:Творог 9%,120:Сыр 95"
-                         << "Сыр 95|O'Brien's";
+                         << "Сыр 95|O'Brien's"
+                         << "120,7";
     QTest::newRow("edit") << "edit"
                           << "7,12,120" << 120LL << "7:O'Brien's,12:Творог 9%,120:Кефир"
-                          << "Кефир|O'Brien's";
+                          << "Кефир|O'Brien's"
+                          << "120,7";
+    QTest::newRow("edit to another PLU")
+        << "renumber"
+        << "7,12,130" << 130LL << "7:O'Brien's,12:Творог 9%,130:Кефир"
+        << "|O'Brien's"
+        << "-1,7";
     QTest::newRow("copy") << "copy"
                           << "7,12,120,121" << 121LL
                           << "7:O'Brien's,12:Творог 9%,120:Сыр 95,121:Кефир"
-                          << "Сыр 95|O'Brien's";
+                          << "Сыр 95|O'Brien's"
+                          << "120,7";
     QTest::newRow("delete") << "delete"
                             << "7,12" << 7LL << "7:O'Brien's,12:Творог 9%"
-                            << "|O'Brien's";
+                            << "|O'Brien's"
+                            << "-1,7";
 }
 
 // The write waits for the disk on a worker: meanwhile the window answers
@@ -997,6 +1009,7 @@ void TestGoodsPage::writesWhileWindowAnswers()
     QFETCH(qint64, current);
     QFETCH(QString, stored);
     QFETCH(QString, keyNames);
+    QFETCH(QString, keypad);
     StartWithGoods(kKeyGoods, kKeySql);
     const QString before = Stored(kStoredGoods);
     const bool save = action != QLatin1String("delete");
@@ -1035,6 +1048,9 @@ void TestGoodsPage::writesWhileWindowAnswers()
                              "ButtonGoodsCopy", "ButtonGoodsDelete", "GridGoods", "EditSearch"})
         QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
 
+    QCOMPARE(Stored(QStringLiteral("select group_concat(GoodsID) from (select GoodsID from Keypad "
+                                   "where Key <= 2 order by Key)")),
+             keypad);
     Form()->Pages()->setCurrentWidget(Form()->SheetKeys());
     QStringList names;
     for (int key : {1, 2}) {
