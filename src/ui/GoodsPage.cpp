@@ -722,17 +722,18 @@ void GoodsPage::ButtonGoodsDeleteClick()
     const QString projectPath = m_context.ProjectDatabase().databaseName();
     WindowJob::Run(
         this,
-        [projectPath, doomed] {
+        [projectPath, doomed]() -> std::optional<QString> {
             ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadWrite);
             QString error;
-            const bool deleted = connection.Open(&error)
-                                 && GoodsStore::DeleteRows(connection.Database(), doomed, &error);
-            return deleted ? QString() : error;
+            if (connection.Open(&error)
+                && GoodsStore::DeleteRows(connection.Database(), doomed, &error))
+                return std::nullopt;
+            return error;
         },
-        [this, busy, doomed](const QString &error) mutable {
-            const bool deleted = error.isEmpty() && busy->ProjectStillLoaded();
-            if (!error.isEmpty()) {
-                Dialogs::Error(m_context.Window(), error, kDeleteCaption);
+        [this, busy, doomed](const std::optional<QString> &refused) mutable {
+            const bool deleted = !refused && busy->ProjectStillLoaded();
+            if (refused) {
+                Dialogs::Error(m_context.Window(), *refused, kDeleteCaption);
             } else if (deleted) {
                 Store().Deleted(doomed);
                 GoodsDeleted();

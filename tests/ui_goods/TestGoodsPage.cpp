@@ -1018,11 +1018,7 @@ void TestGoodsPage::writesWhileWindowAnswers()
     StartWrite(action);
     QVERIFY(worker->Reached());
     QVERIFY(Form()->Busy().IsBusy());
-    bool served = false;
-    QMetaObject::invokeMethod(
-        this, [&served] { served = true; }, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
-    QVERIFY(served);
+    QVERIFY(HandlesEvents());
     QVERIFY(!Form()->SheetGoods()->isEnabled());
     QVERIFY(!Form()->Pages()->tabBar()->isEnabled());
     for (const char *name : {"ButtonNew", "ButtonOpen", "ButtonSave"})

@@ -192,11 +192,7 @@ void TestWindowJobs::windowAnswersWhileWorkerHeld()
     QVERIFY(worker->Reached());
     QVERIFY(Form()->Busy().IsBusy());
 
-    bool served = false;
-    QMetaObject::invokeMethod(
-        this, [&served] { served = true; }, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
-    QVERIFY(served);
+    QVERIFY(HandlesEvents());
     QVERIFY(!Form()->Pages()->tabBar()->isEnabled());
     QVERIFY(!Form()->SheetGoods()->isEnabled());
     QVERIFY(!Find<QWidget>("ButtonSaveToFlash")->isEnabled());
