@@ -5,11 +5,17 @@
 // (c) a letter typed on a closed name list that no name begins with (a pass
 // over every name). Baseline in the same run for each: the good's name read
 // by one indexed select with the plain SQLite C API. Medians of wall time
-// (the step's CPU time reported too).
+// (the step's CPU time reported too). Also: the switch to "Кнопки", the save
+// and the delete of one good through the store, and the same save and delete
+// through the goods page with the window's longest event gap (floor: the
+// idle window's gap).
 
 #include "BenchTiming.h"
 #include "BenchWindow.h"
+#include "Heartbeat.h"
 #include "goods/GoodsStore.h"
+#include "ui/BusyState.h"
+#include "ui/Dialogs.h"
 #include "ui/TMainForm.h"
 
 #include <QAbstractItemView>
@@ -17,11 +23,14 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -241,8 +250,95 @@ void BM_SaveThenDeleteGood(benchmark::State &state)
     state.counters["delete_wall_ms"] = Median(deleted.wall) * 1000;
 }
 
+template <typename T> T *GoodsWidget(const char *name)
+{
+    return window->SheetGoods()->findChild<T *>(QString::fromLatin1(name));
+}
+
+// Clicks a button of the goods page and lets the window run until the busy
+// state ends; the wall time until then and the heartbeat's longest gap.
+std::pair<double, double> ClickAndRunToIdle(const char *button)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    const Heartbeat heartbeat;
+    QTest::mouseClick(GoodsWidget<QPushButton>(button), Qt::LeftButton);
+    if (!QTest::qWaitFor([] { return !window->Busy().IsBusy(); }, 600000))
+        return {-1, -1};
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    return {wall, heartbeat.LongestGap()};
+}
+
+// The same save and delete as a user makes them on the goods page:
+// "Добавить", the boxes, "Сохранить"; then "Удалить" answered Да. A 5 ms
+// heartbeat on the window's thread gives the window's longest gap (its
+// handlers and what the write's end does there) beside the wall time until
+// the busy state ends (the write on its worker included). Floor in the same
+// run: the heartbeat's longest gap over the idle window for as long. Beside
+// them, the switch to "Кнопки" after the two writes (its rows rebuilt then).
+void BM_SaveThenDeleteGoodInWindow(benchmark::State &state)
+{
+    window->Pages()->setCurrentWidget(window->SheetGoods());
+    QCoreApplication::processEvents();
+    std::vector<double> saveWall, saveGap, deleteWall, deleteGap, idleGap, keysSwitch;
+    for (auto _ : state) {
+        QTest::mouseClick(GoodsWidget<QPushButton>("ButtonGoodsAdd"), Qt::LeftButton);
+        GoodsWidget<QLineEdit>("PanelAddGoodsEditPlu")->setText(QString::number(kGoods + 1));
+        GoodsWidget<QLineEdit>("PanelAddGoodsEditPrice")->setText(QStringLiteral("1,00"));
+        GoodsWidget<QPlainTextEdit>("PanelAddGoodsEditName")
+            ->setPlainText(QStringLiteral("Новый товар"));
+        QCoreApplication::processEvents();
+        const auto [saved, savedGap] = ClickAndRunToIdle("PanelAddGoodsOkCancelOk");
+        const bool inList =
+            window->Goods().TotalCount() == kGoods + 1 && window->SheetGoods()->isEnabled();
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+        const auto [deleted, deletedGap] = ClickAndRunToIdle("ButtonGoodsDelete");
+        if (saved < 0 || deleted < 0 || !inList || window->Goods().TotalCount() != kGoods) {
+            const QList<Dialogs::MessageRecord> shown = Dialogs::Messages();
+            state.SkipWithError(shown.isEmpty() ? "the save or the delete failed"
+                                                : qPrintable(shown.last().text));
+            break;
+        }
+        // The key rows are rebuilt at the next showing of "Кнопки", after a write.
+        const Sample keys = Measure([] {
+            window->Pages()->setCurrentWidget(window->SheetKeys());
+            QCoreApplication::processEvents();
+            window->SheetKeys()->repaint();
+        });
+        window->Pages()->setCurrentWidget(window->SheetGoods());
+        QCoreApplication::processEvents();
+        Dialogs::Reset();
+        state.SetIterationTime(saved + deleted);
+        keysSwitch.push_back(keys.wall);
+        saveWall.push_back(saved);
+        saveGap.push_back(savedGap);
+        deleteWall.push_back(deleted);
+        deleteGap.push_back(deletedGap);
+        idleGap.push_back(IdleGap(std::max(saved, deleted)));
+    }
+    if (idleGap.empty())
+        return;
+    const auto longest = [](const std::vector<double> &values) {
+        return 1000 * *std::max_element(values.begin(), values.end());
+    };
+    state.counters["save_wall_ms"] = 1000 * Median(saveWall);
+    state.counters["save_gap_ms"] = 1000 * Median(saveGap);
+    state.counters["save_gap_max_ms"] = longest(saveGap);
+    state.counters["delete_wall_ms"] = 1000 * Median(deleteWall);
+    state.counters["delete_gap_ms"] = 1000 * Median(deleteGap);
+    state.counters["delete_gap_max_ms"] = longest(deleteGap);
+    state.counters["idle_gap_ms"] = 1000 * Median(idleGap);
+    state.counters["keys_switch_after_ms"] = 1000 * Median(keysSwitch);
+    state.counters["save_gap_ratio"] = Median(saveGap) / Median(idleGap);
+    state.counters["delete_gap_ratio"] = Median(deleteGap) / Median(idleGap);
+}
+
 BENCHMARK(BM_KeysPageSwitch)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveThenDeleteGood)->Iterations(15)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveThenDeleteGoodInWindow)
+    ->Iterations(15)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameListClickToShown)->Iterations(31)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PluKeystrokeToName)->Iterations(51)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NameListLetterWithoutMatch)

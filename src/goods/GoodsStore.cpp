@@ -109,7 +109,8 @@ std::optional<GoodsPanelContent> GoodsStore::PanelContent(qint64 id, GoodsPanelM
     return boxes;
 }
 
-std::optional<GoodsMessage> GoodsStore::Check(const GoodsSaveRequest &request, qint64 plu) const
+std::optional<GoodsMessage> GoodsStore::CheckPlu(const QSqlDatabase &db,
+                                                 const GoodsSaveRequest &request, qint64 plu)
 {
     if (plu < 0)
         return GoodsMessage{QStringLiteral("Неправильный формат PLU"), kPluCaption};
@@ -118,7 +119,7 @@ std::optional<GoodsMessage> GoodsStore::Check(const GoodsSaveRequest &request, q
         return std::nullopt;
     // Older files may hold goods whose ID differs from their PLU: the new
     // good's ID would collide with either.
-    QSqlQuery query(m_db);
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("select count(*) from Goods where (PLU = ? or ID = ?)")
                   + (edit && request.editedId ? QStringLiteral(" and ID <> ?") : QString()));
     query.addBindValue(plu);
@@ -133,13 +134,13 @@ std::optional<GoodsMessage> GoodsStore::Check(const GoodsSaveRequest &request, q
     return std::nullopt;
 }
 
-GoodsSaveResult GoodsStore::Save(const GoodsSaveRequest &request)
+GoodsSaveResult GoodsStore::CheckSave(const GoodsSaveRequest &request) const
 {
     GoodsSaveResult result;
     result.price = request.boxes.price;
     result.shelfLife = request.boxes.shelfLife;
     const qint64 plu = PluFromBox(request.boxes.plu);
-    if ((result.refused = Check(request, plu)))
+    if ((result.refused = CheckPlu(m_db, request, plu)))
         return result;
     const std::optional<QString> price = NormalizePriceText(request.boxes.price, m_separator);
     if (!price) {
@@ -150,23 +151,75 @@ GoodsSaveResult GoodsStore::Save(const GoodsSaveRequest &request)
     result.price = *price;
     if (!AllDigits(result.shelfLife))
         result.shelfLife.clear();
-
-    QString error;
-    if (!Write(request, plu, result.price, result.shelfLife, &error)) {
-        result.refused = GoodsMessage{error, QStringLiteral("Ошибка")};
-        return result;
-    }
     result.id = plu;
     return result;
 }
 
-bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QString &price,
-                       const QString &shelfLife, QString *error)
+GoodsSaveResult GoodsStore::Save(const GoodsSaveRequest &request)
 {
+    GoodsSaveResult result = CheckSave(request);
+    if (result.refused)
+        return result;
+    if ((result.refused = WriteSave(m_db, request, result))) {
+        result.id = 0;
+        return result;
+    }
+    SaveWritten(request, result);
+    return result;
+}
+
+namespace {
+
+std::optional<GoodsMessage> EngineError(const QString &text)
+{
+    return GoodsMessage{text, QStringLiteral("Ошибка")};
+}
+
+// Ends a transaction the write gave up.
+void RollBack(const QSqlDatabase &db)
+{
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+}
+
+// A key names its good by PLU: once no good has the PLU any more, the key is
+// emptied in the same transaction, so that a good saved later under that PLU
+// does not land on the key unasked.
+bool ForgetKeysOf(const QSqlDatabase &db, const QList<qint64> &plus, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("update Keypad set GoodsID = -1 where GoodsID = ? and not "
+                                 "exists (select 1 from Goods where PLU = ?)"));
+    for (qint64 plu : plus) {
+        query.bindValue(0, plu);
+        query.bindValue(1, plu);
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<GoodsMessage> GoodsStore::WriteSave(const QSqlDatabase &db,
+                                                  const GoodsSaveRequest &request,
+                                                  const GoodsSaveResult &checked)
+{
+    const qint64 plu = checked.id;
     const bool edit = request.mode == GoodsPanelMode::Edit && request.editedId;
     const JoinedLines name = JoinBoxLines(request.boxes.nameLines);
     const JoinedLines ingredients = JoinBoxLines(request.boxes.ingredientsLines);
-    QSqlQuery query(m_db);
+    // Immediate: the check and the write see the same table, whoever else
+    // has the file open.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return EngineError(begin.lastError().text());
+    if (std::optional<GoodsMessage> taken = CheckPlu(db, request, plu)) {
+        RollBack(db);
+        return taken;
+    }
+    QSqlQuery query(db);
     const QString columns = QStringLiteral(
         "ID = ?, PLU = ?, Code = ?, Price = ?, ShelfLife = ?, NameTextAlignmentID = ?, Name = ?, "
         "VisibleName = ?, Ingredients = ?, VisibleIngredients = ?, MainLabelFormatNumber = ?, "
@@ -179,21 +232,42 @@ bool GoodsStore::Write(const GoodsSaveRequest &request, qint64 plu, const QStrin
                                         "TotalLabelFormatNumber) values (?, ?, ?, ?, ?, ?, ?, ?, "
                                         "?, ?, ?, ?)"));
     for (const QVariant &value :
-         {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), StoredText(price),
-          StoredText(shelfLife), QVariant(request.boxes.centred ? 1 : 0), StoredText(name.stored),
-          StoredText(name.visible), StoredText(ingredients.stored), StoredText(ingredients.visible),
-          QVariant(request.labels.mainFormatNumber), QVariant(request.labels.totalFormatNumber)})
+         {QVariant(plu), QVariant(plu), QVariant(QString::number(plu)), StoredText(checked.price),
+          StoredText(checked.shelfLife), QVariant(request.boxes.centred ? 1 : 0),
+          StoredText(name.stored), StoredText(name.visible), StoredText(ingredients.stored),
+          StoredText(ingredients.visible), QVariant(request.labels.mainFormatNumber),
+          QVariant(request.labels.totalFormatNumber)})
         query.addBindValue(value);
     if (edit)
         query.addBindValue(*request.editedId);
+    QString error;
     if (!query.exec()) {
-        *error = query.lastError().text();
-        return false;
+        error = query.lastError().text();
+        query.finish();
+        RollBack(db);
+        return EngineError(error);
     }
+    query.finish();
+    if (edit && plu != request.pluBeforeEdit
+        && !ForgetKeysOf(db, {request.pluBeforeEdit}, &error)) {
+        RollBack(db);
+        return EngineError(error);
+    }
+    QSqlQuery commit(db);
+    if (!commit.exec(QStringLiteral("COMMIT"))) {
+        error = commit.lastError().text();
+        RollBack(db);
+        return EngineError(error);
+    }
+    return std::nullopt;
+}
+
+void GoodsStore::SaveWritten(const GoodsSaveRequest &request, const GoodsSaveResult &checked)
+{
+    const bool edit = request.mode == GoodsPanelMode::Edit && request.editedId;
     QString viewError;
-    if (!m_view.Reread(m_db, plu, &viewError, edit ? request.editedId : std::nullopt))
+    if (!m_view.Reread(m_db, checked.id, &viewError, edit ? request.editedId : std::nullopt))
         m_view.Load(m_db, &viewError);
-    return true;
 }
 
 GoodsLabelChoice GoodsStore::LabelChoice(qint64 id) const
@@ -209,26 +283,56 @@ GoodsLabelChoice GoodsStore::LabelChoice(qint64 id) const
 
 bool GoodsStore::Delete(const QList<qint64> &ids, QString *error)
 {
-    if (!m_db.transaction()) {
-        *error = m_db.lastError().text();
+    if (!DeleteRows(m_db, ids, error))
+        return false;
+    Deleted(ids);
+    return true;
+}
+
+bool GoodsStore::DeleteRows(const QSqlDatabase &db, const QList<qint64> &ids, QString *error)
+{
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        *error = begin.lastError().text();
         return false;
     }
-    QSqlQuery query(m_db);
-    query.prepare(QStringLiteral("delete from Goods where ID = ?"));
-    for (qint64 id : ids) {
-        query.bindValue(0, id);
-        if (!query.exec()) {
-            *error = query.lastError().text();
-            query.finish();
-            m_db.rollback();
-            return false;
+    QList<qint64> plus;
+    bool done = true;
+    {
+        QSqlQuery pluOf(db);
+        pluOf.prepare(QStringLiteral("select PLU from Goods where ID = ? and PLU is not null"));
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("delete from Goods where ID = ?"));
+        for (qint64 id : ids) {
+            pluOf.bindValue(0, id);
+            query.bindValue(0, id);
+            if (!pluOf.exec()) {
+                *error = pluOf.lastError().text();
+                done = false;
+                break;
+            }
+            if (pluOf.next())
+                plus.append(pluOf.value(0).toLongLong());
+            pluOf.finish();
+            if (!query.exec()) {
+                *error = query.lastError().text();
+                done = false;
+                break;
+            }
         }
     }
-    if (!m_db.commit()) {
-        *error = m_db.lastError().text();
-        m_db.rollback();
-        return false;
+    done = done && ForgetKeysOf(db, plus, error);
+    if (done) {
+        QSqlQuery commit(db);
+        if (commit.exec(QStringLiteral("COMMIT")))
+            return true;
+        *error = commit.lastError().text();
     }
+    RollBack(db);
+    return false;
+}
+
+void GoodsStore::Deleted(const QList<qint64> &ids)
+{
     m_view.Remove(ids);
-    return true;
 }

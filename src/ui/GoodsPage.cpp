@@ -3,12 +3,15 @@
 #include "goods/GoodsView.h"
 #include "goods/PriceText.h"
 #include "labels/LabelValueSources.h"
+#include "project/ThreadConnection.h"
+#include "ui/BusyState.h"
 #include "ui/Dialogs.h"
 #include "ui/GoodsAddPanel.h"
 #include "ui/GoodsGridModel.h"
 #include "ui/GoodsOffice.h"
 #include "ui/Named.h"
 #include "ui/PageContext.h"
+#include "ui/WindowJob.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -22,6 +25,9 @@
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -556,7 +562,12 @@ void GoodsPage::Edit()
     panelAddGoods->RememberOpeningValues();
 }
 
-bool GoodsPage::PanelAddGoodsOkCancelClickOk()
+void GoodsPage::PanelAddGoodsOkCancelClickOk()
+{
+    SaveAddPanel({});
+}
+
+bool GoodsPage::SaveAddPanel(std::function<void()> saved)
 {
     // A scheduled preview refresh runs to its end before the save.
     panelAddGoods->SetOkCancelEnabled(false);
@@ -570,52 +581,101 @@ bool GoodsPage::PanelAddGoodsOkCancelClickOk()
     request.pluBeforeEdit = m_pluBeforeEdit;
     request.boxes = panelAddGoods->Boxes();
     request.labels = m_context.PressedLabelChoice();
-    GoodsStore store = Store();
-    const GoodsSaveResult result = store.Save(request);
-    if (result.refused) {
-        Dialogs::Error(m_context.Window(), result.refused->text, result.refused->caption);
+    const GoodsSaveResult checked = Store().CheckSave(request);
+    if (checked.refused) {
+        Dialogs::Error(m_context.Window(), checked.refused->text, checked.refused->caption);
         return false;
     }
-    panelAddGoods->ShowSaved(result.price, result.shelfLife);
+    // The commit waits for the disk: on a worker with its own connection,
+    // the page locked by the busy state meanwhile, the boxes kept until the
+    // good is stored.
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
+    m_writing = true;
+    const QString projectPath = m_context.ProjectDatabase().databaseName();
+    WindowJob::Run(
+        this,
+        [projectPath, request, checked]() -> std::optional<GoodsMessage> {
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadWrite);
+            QString error;
+            if (!connection.Open(&error))
+                return GoodsMessage{error, QStringLiteral("Ошибка")};
+            return GoodsStore::WriteSave(connection.Database(), request, checked);
+        },
+        [this, busy, request, checked,
+         saved = std::move(saved)](const std::optional<GoodsMessage> &refused) mutable {
+            // Nothing replaces the project while the busy state is held.
+            const bool written = !refused && busy->ProjectStillLoaded();
+            if (refused)
+                Dialogs::Error(m_context.Window(), refused->text, refused->caption);
+            else if (written)
+                AddPanelSaved(request, checked);
+            busy.reset();
+            WriteEnded(written, saved);
+        });
+    return true;
+}
+
+void GoodsPage::AddPanelSaved(const GoodsSaveRequest &request, const GoodsSaveResult &checked)
+{
+    Store().SaveWritten(request, checked);
+    panelAddGoods->ShowSaved(checked.price, checked.shelfLife);
     GoodsAfterPost();
 
     panelAddGoods->EmptyBoxes();
     PanelShown(false, true);
     m_editedId.reset();
-    gridGoods->setUpdatesEnabled(false);
-    m_context.BuildQuickCallKeys();
+    // The key rows follow when "Кнопки" is next shown: the goods view's
+    // change marks them, and rebuilding them here would stall the window.
     gridGoods->clearSelection();
-    gridGoods->setUpdatesEnabled(true);
-    m_currentId = result.id;
+    m_currentId = checked.id;
     // The saved good becomes current; a search that hides it ends first.
-    if (m_context.Goods().IndexOf(result.id) < 0)
+    if (m_context.Goods().IndexOf(checked.id) < 0)
         ClearSearch();
-    MakeCurrent(result.id);
+    MakeCurrent(checked.id);
     UpdateRowButtons();
     m_context.SchedulePreviewRefresh(100);
+}
+
+void GoodsPage::WriteEnded(bool written, const std::function<void()> &then)
+{
+    m_writing = false;
+    std::function<void()> close = std::exchange(m_closeAfterWrite, {});
+    if (!written)
+        return;
+    if (then)
+        then();
+    if (close)
+        close();
+}
+
+bool GoodsPage::CloseAfterWrite(std::function<void()> close)
+{
+    if (!m_writing)
+        return false;
+    m_closeAfterWrite = std::move(close);
     return true;
 }
 
-bool GoodsPage::SettleAddPanel(bool closeUnchanged)
+GoodsPage::Settled GoodsPage::SettleAddPanel(bool closeUnchanged, std::function<void()> goOn)
 {
     // Open on its page, whichever page is shown (a page change hides this one first).
     if (panelAddGoods->isHidden())
-        return true;
+        return Settled::GoOn;
     if (!panelAddGoods->Changed()) {
         if (closeUnchanged)
             PanelAddGoodsOkCancelClickCancel();
-        return true;
+        return Settled::GoOn;
     }
     switch (Dialogs::Message(m_context.Window(), QStringLiteral("Сохранить изменения?"),
                              panelAddGoods->Caption(), Dialogs::Icon::Question,
                              Dialogs::Buttons::YesNoCancel)) {
     case Dialogs::Answer::Yes:
-        return PanelAddGoodsOkCancelClickOk();
+        return SaveAddPanel(std::move(goOn)) ? Settled::AfterSave : Settled::Stay;
     case Dialogs::Answer::No:
         PanelAddGoodsOkCancelClickCancel();
-        return true;
+        return Settled::GoOn;
     default:
-        return false;
+        return Settled::Stay;
     }
 }
 
@@ -648,22 +708,48 @@ void GoodsPage::ButtonGoodsDeleteClick()
                          Dialogs::Buttons::YesNo)
         != Dialogs::Answer::Yes)
         return;
-    if (HasGoods()) {
-        const QList<qint64> doomed = selected.size() >= 2 ? selected
-                                     : current            ? QList<qint64>{*current}
-                                                          : QList<qint64>{};
-        QString error;
-        if (!doomed.isEmpty() && !Store().Delete(doomed, &error)) {
-            Dialogs::Error(m_context.Window(), error, kDeleteCaption);
-            return;
-        }
+    const QList<qint64> doomed = !HasGoods()            ? QList<qint64>{}
+                                 : selected.size() >= 2 ? selected
+                                 : current              ? QList<qint64>{*current}
+                                                        : QList<qint64>{};
+    if (doomed.isEmpty()) {
+        GoodsDeleted();
+        return;
     }
+    // The commit waits for the disk: on a worker, the page locked meanwhile.
+    auto busy = std::make_shared<BusyState::Hold>(m_context.Busy());
+    m_writing = true;
+    const QString projectPath = m_context.ProjectDatabase().databaseName();
+    WindowJob::Run(
+        this,
+        [projectPath, doomed]() -> std::optional<QString> {
+            ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadWrite);
+            QString error;
+            if (connection.Open(&error)
+                && GoodsStore::DeleteRows(connection.Database(), doomed, &error))
+                return std::nullopt;
+            return error;
+        },
+        [this, busy, doomed](const std::optional<QString> &refused) mutable {
+            const bool deleted = !refused && busy->ProjectStillLoaded();
+            if (refused) {
+                Dialogs::Error(m_context.Window(), *refused, kDeleteCaption);
+            } else if (deleted) {
+                Store().Deleted(doomed);
+                GoodsDeleted();
+            }
+            busy.reset();
+            WriteEnded(deleted, {});
+        });
+}
+
+// After a delete: the first good is current (the key rows follow when
+// "Кнопки" is next shown, as after a save).
+void GoodsPage::GoodsDeleted()
+{
     m_context.SchedulePreviewRefresh(300);
     if (HasGoods()) {
-        gridGoods->setUpdatesEnabled(false);
-        m_context.BuildQuickCallKeys();
         MoveToFirstGood();
-        gridGoods->setUpdatesEnabled(true);
     } else {
         ShowButtonColumn(false);
         m_context.DisableGoodsControls();

@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 class GoodsAddPanel;
@@ -71,9 +72,16 @@ public:
     // Before the good in a shown add panel would be lost (the window closes,
     // another project or page comes): changed boxes ask "Сохранить
     // изменения?"; Да saves, Нет closes the panel unsaved, Отмена keeps it.
-    // False when the caller is to stay (Отмена, or a save that was refused).
     // An unchanged panel is closed when closeUnchanged.
-    bool SettleAddPanel(bool closeUnchanged);
+    enum class Settled {
+        GoOn,     // the caller goes on now
+        Stay,     // Отмена, or a save its checks refused
+        AfterSave // the save writes; `goOn` runs once it has stored the good
+    };
+    Settled SettleAddPanel(bool closeUnchanged, std::function<void()> goOn);
+    // While a save or a delete writes: true, and `close` runs once the write
+    // is done (not when the file refused it: its message and the panel stay).
+    bool CloseAfterWrite(std::function<void()> close);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,8 +109,15 @@ private:
     void ButtonGoodsAddClick();
     void ButtonGoodsCopyClick();
     void Edit();
-    // True when the good was saved.
-    bool PanelAddGoodsOkCancelClickOk();
+    void PanelAddGoodsOkCancelClickOk();
+    // Checks the panel's boxes here and writes the good on a worker; `saved`
+    // runs after the window has shown the stored good. False when the checks
+    // refused it (the message is shown).
+    bool SaveAddPanel(std::function<void()> saved);
+    void AddPanelSaved(const GoodsSaveRequest &request, const GoodsSaveResult &checked);
+    void GoodsDeleted();
+    // The end of a write: runs what waited for it, the window's close last.
+    void WriteEnded(bool written, const std::function<void()> &then);
     void PanelAddGoodsOkCancelClickCancel();
     void ButtonGoodsDeleteClick();
     void Excel1Click();
@@ -145,5 +160,7 @@ private:
     bool m_listChanging = false;
     bool m_rowButtonsAllowed = false;
     GoodsOffice *m_office = nullptr;
+    bool m_writing = false;
+    std::function<void()> m_closeAfterWrite;
     int m_titleWidths[GoodsFieldCount] = {};
 };

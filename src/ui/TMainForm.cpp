@@ -294,8 +294,10 @@ void TMainForm::BuildWindow()
         QWidget *page = m_pages->currentWidget();
         // Leaving a goods panel with typed changes asks first; staying puts
         // the goods page back as if it had never been left.
+        // A save answered there goes to the page once the good is stored.
         if (m_shownPage == m_goodsPage && page != m_goodsPage
-            && !m_goodsPage->SettleAddPanel(false)) {
+            && m_goodsPage->SettleAddPanel(false, [this, page] { m_pages->setCurrentWidget(page); })
+                   != GoodsPage::Settled::GoOn) {
             const QSignalBlocker unnoticed(m_pages);
             m_pages->setCurrentWidget(m_goodsPage);
             return;
@@ -677,7 +679,7 @@ void TMainForm::ButtonNewClick()
 {
     if (m_busy->IsBusy())
         return;
-    if (!m_goodsPage->SettleAddPanel(true))
+    if (m_goodsPage->SettleAddPanel(true, [this] { ButtonNewClick(); }) != GoodsPage::Settled::GoOn)
         return;
     ProjectActions(*this).New();
 }
@@ -686,7 +688,8 @@ void TMainForm::ButtonOpenClick()
 {
     if (m_busy->IsBusy())
         return;
-    if (!m_goodsPage->SettleAddPanel(true))
+    if (m_goodsPage->SettleAddPanel(true, [this] { ButtonOpenClick(); })
+        != GoodsPage::Settled::GoOn)
         return;
     ProjectActions(*this).Open();
 }
@@ -702,7 +705,8 @@ void TMainForm::ButtonDemoClick()
 {
     if (m_busy->IsBusy())
         return;
-    if (!m_goodsPage->SettleAddPanel(true))
+    if (m_goodsPage->SettleAddPanel(true, [this] { ButtonDemoClick(); })
+        != GoodsPage::Settled::GoOn)
         return;
     ProjectActions(*this).Demo();
 }
@@ -750,13 +754,16 @@ void TMainForm::closeEvent(QCloseEvent *event)
     }
     // The window stays open while a job still works for it. A search has
     // nothing to keep: it is ended, and the window closes once it has let go.
+    // A good being written is stored first; the window closes after it.
     if (m_busy->IsBusy()) {
         if (m_scalesPage->EndSearchForClose())
             QMetaObject::invokeMethod(this, &TMainForm::close, Qt::QueuedConnection);
+        else
+            m_goodsPage->CloseAfterWrite([this] { close(); });
         event->ignore();
         return;
     }
-    if (!m_goodsPage->SettleAddPanel(false)) {
+    if (m_goodsPage->SettleAddPanel(false, [this] { close(); }) != GoodsPage::Settled::GoOn) {
         event->ignore();
         return;
     }

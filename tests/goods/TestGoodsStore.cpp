@@ -57,6 +57,8 @@ private slots:
     void panelContent();
     void deleteIsOneTransaction();
     void readOnlyProjectKeepsGoods();
+    void keysLeaveGoneGoods_data();
+    void keysLeaveGoneGoods();
 
 private:
     QSqlRecord Stored(qint64 id);
@@ -489,6 +491,62 @@ void TestGoodsStore::readOnlyProjectKeepsGoods()
     }
     QSqlDatabase::removeDatabase(connection);
     QCOMPARE(m_project->scalar("select count(*) from Goods").toInt(), 4);
+}
+
+void TestGoodsStore::keysLeaveGoneGoods_data()
+{
+    QTest::addColumn<qint64>("id");    // the good deleted or edited
+    QTest::addColumn<QString>("plu");  // the edit's PLU box; empty: a delete
+    QTest::addColumn<bool>("twin");    // another good (ID 6) has PLU 5 too
+    QTest::addColumn<QString>("keys"); // GoodsID of keys 1, 2, 3 afterwards
+
+    // Keys 1, 2 and 3 start on PLUs 5, 12 and 41.
+    QTest::newRow("delete empties its key") << 5LL << "" << false << "-1,12,41";
+    QTest::newRow("delete of a PLU another good has") << 5LL << "" << true << "5,12,41";
+    QTest::newRow("delete of a good whose ID is not its PLU") << 40LL << "" << false << "5,12,-1";
+    QTest::newRow("edit to another PLU empties the old key") << 12LL << "13" << false << "5,-1,41";
+    QTest::newRow("edit keeping its PLU") << 12LL << "12" << false << "5,12,41";
+    QTest::newRow("edit of a PLU another good has") << 5LL << "7" << true << "5,12,41";
+}
+
+// A key names its good by PLU: a save or delete that leaves no good with the
+// PLU empties the key in its own transaction, so a good saved later under the
+// PLU does not land on the key unasked.
+void TestGoodsStore::keysLeaveGoneGoods()
+{
+    QFETCH(qint64, id);
+    QFETCH(QString, plu);
+    QFETCH(bool, twin);
+    QFETCH(QString, keys);
+    QList<FixtureGood> goods = kGoods;
+    if (twin)
+        goods.append({6, 5, "Сыр 2", QVariant(), "1,00", QVariant()});
+    QVERIFY(InsertGoods(m_project->db(), goods));
+    QSqlQuery query(m_project->db());
+    QVERIFY(query.exec("update Keypad set GoodsID = case Key when 1 then 5 when 2 then 12 "
+                       "when 3 then 41 else -1 end"));
+    QString error;
+    QVERIFY(m_view->Load(m_project->db(), &error));
+    GoodsStore store(m_project->db(), *m_view, LocaleDecimalSeparator());
+    if (plu.isEmpty()) {
+        QVERIFY2(store.Delete({id}, &error), qPrintable(error));
+    } else {
+        GoodsSaveRequest request;
+        request.mode = GoodsPanelMode::Edit;
+        request.editedId = id;
+        const std::optional<GoodsPanelContent> boxes =
+            store.PanelContent(id, request.mode, &request.pluBeforeEdit);
+        QVERIFY(boxes);
+        request.boxes = *boxes;
+        request.boxes.plu = plu;
+        const GoodsSaveResult saved = store.Save(request);
+        QVERIFY2(!saved.refused, qPrintable(saved.refused ? saved.refused->text : QString()));
+    }
+    QCOMPARE(m_project
+                 ->scalar("select group_concat(GoodsID) from (select GoodsID from Keypad where "
+                          "Key <= 3 order by Key)")
+                 .toString(),
+             keys);
 }
 
 QTEST_GUILESS_MAIN(TestGoodsStore)

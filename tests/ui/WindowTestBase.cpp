@@ -138,6 +138,15 @@ QString QueryProject(const QString &path, const QString &sql)
     return result;
 }
 
+bool WindowTestBase::HandlesEvents()
+{
+    bool served = false;
+    QMetaObject::invokeMethod(
+        this, [&served] { served = true; }, Qt::QueuedConnection);
+    QCoreApplication::processEvents();
+    return served;
+}
+
 bool WindowTestBase::WaitForWork()
 {
     // The timeout only bounds a hung worker.

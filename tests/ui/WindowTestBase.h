@@ -55,6 +55,10 @@ protected:
     // events, so this returns as soon as the last one is handled.
     bool WaitForWork();
 
+    // True when a call queued to this thread is handled at once: the window's
+    // handlers returned, none waits in an event loop of its own.
+    bool HandlesEvents();
+
     QString Home() const { return m_home->path(); }
     TMainForm *Form() const { return m_form.get(); }
     // Messages shown since the last call.

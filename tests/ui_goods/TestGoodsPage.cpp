@@ -2,6 +2,7 @@
 // panel's boxes and of the search box, saving with its messages, the lines of
 // the name box, search and title clicks as the grid shows them, deletion, the
 // panel's enabling and dragging, and a toolbar whose captions fit at 900 x 600.
+#include "HeldWorker.h"
 #include "ManualClock.h"
 #include "WindowTestBase.h"
 
@@ -19,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTableView>
 #include <QToolBar>
 
@@ -48,6 +50,33 @@ void DoubleClick(QTableView *grid)
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
+// Keys 1 and 2 hold goods 120 and 7; each good's ID is its PLU.
+const QList<FixtureGood> kKeyGoods = {
+    {7, 7, "O'Brien's", QVariant(), "5,00", "15"},
+    {12, 12, "Творог 9%", "молоко", "10,00", "5"},
+    {120, 120, "Сыр 95", "молоко, соль", "9,00", "30"},
+};
+const QStringList kKeySql = {
+    QStringLiteral("insert or replace into Keypad (Key, GoodsID) values (1, 120), (2, 7)")};
+// Every good as "PLU:name", in ID order.
+const QString kStoredGoods = QStringLiteral(
+    "select group_concat(PLU || ':' || VisibleName) from (select * from Goods order by ID)");
+
+// Runs one statement on a connection of the test's own, beside the window's.
+bool Execute(const QString &path, const QString &sql)
+{
+    bool done = false;
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("beside"));
+        db.setDatabaseName(path);
+        done = db.open() && QSqlQuery(db).exec(sql);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("beside"));
+    return done;
+}
+
 } // namespace
 
 class TestGoodsPage : public WindowTestBase
@@ -69,7 +98,7 @@ private slots:
     void searchEndsAndFieldChange();
     void remove_data();
     void remove();
-    void readOnlyProjectKeepsGoods();
+    void refusedDeleteKeepsGoods();
     void panelStates();
     void panelDrag_data();
     void panelDrag();
@@ -81,15 +110,26 @@ private slots:
     void changedPanelAsksBeforeItIsLost();
     void columnsShowWhole_data();
     void columnsShowWhole();
+    void writesWhileWindowAnswers_data();
+    void writesWhileWindowAnswers();
+    void refusedSaveKeepsInput_data();
+    void refusedSaveKeepsInput();
+    void closeWaitsForWrite_data();
+    void closeWaitsForWrite();
 
 private:
-    void StartWithGoods(const QList<FixtureGood> &goods = kGoods);
+    // The goods, then the statements, written into the project before the window opens it.
+    void StartWithGoods(const QList<FixtureGood> &goods = kGoods, const QStringList &sql = {});
     QString GridPlus();
     void SelectGood(qint64 plu);
     // Opens the current good in the panel by its edit button.
     void EditCurrentGood();
     qint64 CurrentPlu();
     QString Stored(const QString &sql) { return QueryProject(m_projectPath, sql); }
+    // Starts a save or a delete on the goods with keys (kKeyGoods): "add"
+    // (PLU 8), "edit", "renumber" (to PLU 130) or "copy" of PLU 120, each
+    // named "Кефир", or "delete" of PLU 120 (answered Да).
+    void StartWrite(const QString &action);
 
     std::unique_ptr<ManualClock> m_clock;
     QString m_projectPath;
@@ -107,7 +147,7 @@ void TestGoodsPage::cleanup()
     m_clock.reset();
 }
 
-void TestGoodsPage::StartWithGoods(const QList<FixtureGood> &goods)
+void TestGoodsPage::StartWithGoods(const QList<FixtureGood> &goods, const QStringList &sql)
 {
     PutProject(QStringLiteral("DevaDaruDudozev"), kFolder);
     m_projectPath = DataFolder(kFolder) + QStringLiteral("Data.mdb");
@@ -117,6 +157,10 @@ void TestGoodsPage::StartWithGoods(const QList<FixtureGood> &goods)
         db.setDatabaseName(m_projectPath);
         QVERIFY(db.open());
         QVERIFY(InsertGoods(db, goods));
+        QSqlQuery query(db);
+        for (const QString &statement : sql)
+            QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+        query.finish();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
@@ -325,6 +369,7 @@ void TestGoodsPage::save()
     QVERIFY(Form()->RefreshPending());
     QSignalSpy refreshed(Form(), &TMainForm::PreviewsRefreshed);
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QCOMPARE(refreshed.count(), 1);
 
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
@@ -366,6 +411,7 @@ void TestGoodsPage::nameLines()
     QTest::keyClick(name, Qt::Key_Return);
     TypeText(name, QStringLiteral("филе весовое"));
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QCOMPARE(Stored("select Name || '/' || VisibleName from Goods where ID = 1201"),
              QStringLiteral("Семга|филе весовое/Семга филе весовое"));
 
@@ -378,10 +424,9 @@ void TestGoodsPage::nameLines()
     // A long word-wrapped line is split where the box wraps it, without the blank.
     name->setPlainText(
         QStringLiteral("очень длинное наименование товара которое не помещается в одну строку"));
-    const QString stored = [&] {
-        QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
-        return Stored("select Name from Goods where ID = 1201");
-    }();
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
+    const QString stored = Stored("select Name from Goods where ID = 1201");
     QVERIFY2(stored.contains(QLatin1Char('|')), qPrintable(stored));
     QVERIFY(!stored.contains(QStringLiteral(" |")));
     QCOMPARE(
@@ -403,6 +448,7 @@ void TestGoodsPage::nameLimitCountsCharacters()
     name->insertPlainText(cheese + cheese);
     QCOMPARE(name->toPlainText(), kept);
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     // The box wraps the long word into lines, stored with "|" between them.
     QCOMPARE(Stored("select replace(Name, '|', '') from Goods where ID = 1201"), kept);
 }
@@ -521,6 +567,7 @@ void TestGoodsPage::remove()
     }
     Dialogs::QueueAnswer(yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
     QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.first().text, question);
@@ -530,26 +577,32 @@ void TestGoodsPage::remove()
     QCOMPARE(Stored("select group_concat(PLU) from (select PLU from Goods order by ID)"), left);
 }
 
-void TestGoodsPage::readOnlyProjectKeepsGoods()
+void TestGoodsPage::refusedDeleteKeepsGoods()
 {
-    StartWithGoods({{1, 12, "Творог", QVariant(), "10,00", QVariant()}});
-    QSqlQuery readOnly(Form()->ProjectDatabase());
-    QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = ON")));
+    // The write runs on a connection of its own: the file itself refuses it.
+    StartWithGoods({{1, 12, "Творог", QVariant(), "10,00", QVariant()}},
+                   {QStringLiteral("create trigger Refuse before delete on Goods begin "
+                                   "select raise(abort, 'запись запрещена'); end")});
     SelectGood(12);
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     const QList<Dialogs::MessageRecord> shown = TakeMessages();
     QCOMPARE(shown.size(), 2);
-    QVERIFY2(shown.last().text.contains(QStringLiteral("readonly"), Qt::CaseInsensitive),
+    QVERIFY2(shown.last().text.contains(QStringLiteral("запись запрещена")),
              qPrintable(shown.last().text));
     QCOMPARE(shown.last().icon, Dialogs::Icon::Error);
     QCOMPARE(GridPlus(), QStringLiteral("12"));
     QVERIFY(Find<QWidget>("ButtonGoodsDelete")->isEnabled());
-    QVERIFY(readOnly.exec(QStringLiteral("PRAGMA query_only = OFF")));
+    QVERIFY(Form()->SheetGoods()->isEnabled());
+    QCOMPARE(Stored("select count(*) from Goods"), QStringLiteral("1"));
+    QSqlQuery writable(Form()->ProjectDatabase());
+    QVERIFY(writable.exec(QStringLiteral("drop trigger Refuse")));
 
     // The last good goes: the edit column hides and the controls go off.
     Dialogs::QueueAnswer(Dialogs::Answer::Yes);
     QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QCOMPARE(GridPlus(), QString());
     QVERIFY(Find<QTableView>("GridGoods")->isColumnHidden(5));
     for (const char *name : {"GridGoods", "EditSearch", "ComboSearch", "ButtonGoodsDelete",
@@ -701,6 +754,7 @@ void TestGoodsPage::savedGoodBecomesCurrent()
     EditCurrentGood();
     Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(name);
     QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     QVERIFY(!Find<QWidget>("PanelAddGoods")->isVisible());
     QCOMPARE(Stored("select VisibleName from Goods where ID = 120"), name);
     QCOMPARE(Find<QLineEdit>("EditSearch")->text(), search);
@@ -712,6 +766,7 @@ void TestGoodsPage::savedGoodBecomesCurrent()
     TakeMessages();
     Dialogs::QueueAnswer(Dialogs::Answer::No);
     QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
     const QList<Dialogs::MessageRecord> asked = TakeMessages();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().text,
@@ -797,14 +852,19 @@ void TestGoodsPage::changedPanelAsksBeforeItIsLost()
     // A new project asks to save the project too: No to that.
     Dialogs::QueueAnswer(Dialogs::Answer::No);
 
+    // A save is written on a worker: the window goes on once it has ended.
     bool wentOn = false;
     if (leave == QLatin1String("close")) {
-        wentOn = Form()->close();
+        Form()->close();
+        QVERIFY(WaitForWork());
+        wentOn = !Form()->isVisible();
     } else if (leave == QLatin1String("page")) {
         Form()->Pages()->setCurrentWidget(Form()->SheetKeys());
+        QVERIFY(WaitForWork());
         wentOn = Form()->Pages()->currentWidget() == Form()->SheetKeys();
     } else {
         Form()->ButtonNewClick();
+        QVERIFY(WaitForWork());
         FinishLoad();
         wentOn = Form()->ProjectDatabase().isOpen() && !Form()->ProjectHasGoods();
     }
@@ -879,6 +939,258 @@ void TestGoodsPage::columnsShowWhole()
     QCOMPARE(titles->sectionSize(2), visibleWidth - (used - titles->sectionSize(2)));
     if (size.width() > 1000)
         QVERIFY(titles->sectionSize(2) > 300);
+}
+
+void TestGoodsPage::StartWrite(const QString &action)
+{
+    SelectGood(120);
+    if (action == QLatin1String("delete")) {
+        Dialogs::QueueAnswer(Dialogs::Answer::Yes);
+        QTest::mouseClick(Find<QPushButton>("ButtonGoodsDelete"), Qt::LeftButton);
+        return;
+    }
+    if (action == QLatin1String("edit") || action == QLatin1String("renumber"))
+        EditCurrentGood();
+    else
+        QTest::mouseClick(Find<QPushButton>(action == QLatin1String("add") ? "ButtonGoodsAdd"
+                                                                           : "ButtonGoodsCopy"),
+                          Qt::LeftButton);
+    if (action == QLatin1String("renumber"))
+        Find<QLineEdit>("PanelAddGoodsEditPlu")->setText(QStringLiteral("130"));
+    if (action == QLatin1String("add")) {
+        Find<QLineEdit>("PanelAddGoodsEditPlu")->setText(QStringLiteral("8"));
+        Find<QLineEdit>("PanelAddGoodsEditPrice")->setText(QStringLiteral("5"));
+    }
+    Find<QPlainTextEdit>("PanelAddGoodsEditName")->setPlainText(QStringLiteral("Кефир"));
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+}
+
+void TestGoodsPage::writesWhileWindowAnswers_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("plus");     // the grid after the write
+    QTest::addColumn<qint64>("current");   // its current good
+    QTest::addColumn<QString>("stored");   // kStoredGoods after it
+    QTest::addColumn<QString>("keyNames"); // keys 1 and 2
+    QTest::addColumn<QString>("keypad");   // their stored goods, before "Кнопки" is shown
+
+    QTest::newRow("add") << "add"
+                         << "7,8,12,120" << 8LL << "7:O'Brien's,8:Кефир,12:Творог 9%,120:Сыр 95"
+                         << "Сыр 95|O'Brien's"
+                         << "120,7";
+    QTest::newRow("edit") << "edit"
+                          << "7,12,120" << 120LL << "7:O'Brien's,12:Творог 9%,120:Кефир"
+                          << "Кефир|O'Brien's"
+                          << "120,7";
+    QTest::newRow("edit to another PLU")
+        << "renumber"
+        << "7,12,130" << 130LL << "7:O'Brien's,12:Творог 9%,130:Кефир"
+        << "|O'Brien's"
+        << "-1,7";
+    QTest::newRow("copy") << "copy"
+                          << "7,12,120,121" << 121LL
+                          << "7:O'Brien's,12:Творог 9%,120:Сыр 95,121:Кефир"
+                          << "Сыр 95|O'Brien's"
+                          << "120,7";
+    QTest::newRow("delete") << "delete"
+                            << "7,12" << 7LL << "7:O'Brien's,12:Творог 9%"
+                            << "|O'Brien's"
+                            << "-1,7";
+}
+
+// The write waits for the disk on a worker: meanwhile the window answers
+// with the page and the project's controls locked, the file holds nothing of
+// it and the panel keeps what was typed; then the list, the current good and
+// the key rows are those of the written goods, and the controls are back.
+void TestGoodsPage::writesWhileWindowAnswers()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, plus);
+    QFETCH(qint64, current);
+    QFETCH(QString, stored);
+    QFETCH(QString, keyNames);
+    QFETCH(QString, keypad);
+    StartWithGoods(kKeyGoods, kKeySql);
+    const QString before = Stored(kStoredGoods);
+    const bool save = action != QLatin1String("delete");
+
+    auto worker = std::make_unique<HeldWorker>();
+    StartWrite(action);
+    QVERIFY(worker->Reached());
+    QVERIFY(Form()->Busy().IsBusy());
+    QVERIFY(HandlesEvents());
+    QVERIFY(!Form()->SheetGoods()->isEnabled());
+    QVERIFY(!Form()->Pages()->tabBar()->isEnabled());
+    for (const char *name : {"ButtonNew", "ButtonOpen", "ButtonSave"})
+        QVERIFY2(!Find<QWidget>(name)->isEnabled(), name);
+    QCOMPARE(Stored(kStoredGoods), before);
+    QCOMPARE(Find<QWidget>("PanelAddGoods")->isVisible(), save);
+    if (save)
+        QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(),
+                 QStringLiteral("Кефир"));
+
+    worker->Release();
+    QVERIFY(WaitForWork());
+    QVERIFY(worker->HeldToEnd());
+    worker.reset();
+    QCOMPARE(TakeMessages().size(), save ? 0 : 1); // the delete's question
+    QCOMPARE(Stored(kStoredGoods), stored);
+    QCOMPARE(GridPlus(), plus);
+    QCOMPARE(CurrentPlu(), current);
+    QVERIFY(Find<QWidget>("PanelAddGoods")->isHidden());
+    QVERIFY(Form()->SheetGoods()->isEnabled());
+    QVERIFY(Form()->Pages()->tabBar()->isEnabled());
+    for (const char *name : {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonGoodsAdd",
+                             "ButtonGoodsCopy", "ButtonGoodsDelete", "GridGoods", "EditSearch"})
+        QVERIFY2(Find<QWidget>(name)->isEnabled(), name);
+
+    QCOMPARE(Stored(QStringLiteral("select group_concat(GoodsID) from (select GoodsID from Keypad "
+                                   "where Key <= 2 order by Key)")),
+             keypad);
+    Form()->Pages()->setCurrentWidget(Form()->SheetKeys());
+    QStringList names;
+    for (int key : {1, 2}) {
+        QWidget *frame =
+            Form()->SheetKeys()->findChild<QWidget *>(QStringLiteral("KeyFrame%1").arg(key));
+        QVERIFY(frame);
+        names << frame->findChild<QComboBox *>(QStringLiteral("ComboName"))->currentText();
+    }
+    QCOMPARE(names.join(QLatin1Char('|')), keyNames);
+}
+
+void TestGoodsPage::refusedSaveKeepsInput_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("sql");    // before the window opens the project
+    QTest::addColumn<QString>("behindBack"); // run while the write waits to start
+    QTest::addColumn<QString>("message");    // what the shown message holds
+    QTest::addColumn<QString>("caption");
+
+    const QString taken = QStringLiteral("Товар с таким PLU уже существует. Введите другой PLU.");
+    QTest::newRow("PLU taken behind the window")
+        << "add" << QStringList()
+        << "insert into Goods (ID, PLU, Code, VisibleName, Price) values (8, 8, '8', 'Чужой', "
+           "'1,00')"
+        << taken << "Ошибка ввода PLU";
+    QTest::newRow("ID taken behind the window")
+        << "add" << QStringList()
+        << "insert into Goods (ID, PLU, Code, VisibleName, Price) values (8, 80, '80', "
+           "'Чужой', '1,00')"
+        << taken << "Ошибка ввода PLU";
+    QTest::newRow("file refuses the new good")
+        << "add"
+        << QStringList{"create trigger Refuse before insert on Goods begin select "
+                       "raise(abort, 'запись запрещена'); end"}
+        << ""
+        << "запись запрещена"
+        << "Ошибка";
+    QTest::newRow("file refuses the change")
+        << "edit"
+        // Of the name only: the label buttons write a good's templates.
+        << QStringList{"create trigger Refuse before update of VisibleName on Goods begin select "
+                       "raise(abort, 'запись запрещена'); end"}
+        << ""
+        << "запись запрещена"
+        << "Ошибка";
+}
+
+// A refusal only the write can give shows its message and keeps the panel
+// with what was typed; with the cause gone, the same panel saves.
+void TestGoodsPage::refusedSaveKeepsInput()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, sql);
+    QFETCH(QString, behindBack);
+    QFETCH(QString, message);
+    QFETCH(QString, caption);
+    StartWithGoods(kKeyGoods, kKeySql + sql);
+    const QString before = Stored(kStoredGoods);
+
+    auto worker = std::make_unique<HeldWorker>();
+    StartWrite(action);
+    QVERIFY(worker->Reached());
+    if (!behindBack.isEmpty())
+        QVERIFY(Execute(m_projectPath, behindBack));
+    const QString beside = Stored(kStoredGoods);
+    worker->Release();
+    QVERIFY(WaitForWork());
+    worker.reset();
+
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.first().text.contains(message), qPrintable(shown.first().text));
+    QCOMPARE(shown.first().caption, caption);
+    QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
+    QCOMPARE(Stored(kStoredGoods), beside);
+    if (behindBack.isEmpty())
+        QCOMPARE(beside, before);
+    QVERIFY(Find<QWidget>("PanelAddGoods")->isVisible());
+    QVERIFY(Form()->SheetGoods()->isEnabled());
+    QVERIFY(Find<QWidget>("PanelAddGoodsOkCancelOk")->isEnabled());
+    auto *plu = Find<QLineEdit>("PanelAddGoodsEditPlu");
+    QCOMPARE(plu->text(),
+             action == QLatin1String("add") ? QStringLiteral("8") : QStringLiteral("120"));
+    QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(), QStringLiteral("Кефир"));
+
+    if (behindBack.isEmpty())
+        QVERIFY(Execute(m_projectPath, QStringLiteral("drop trigger Refuse")));
+    else
+        plu->setText(QStringLiteral("9"));
+    QTest::mouseClick(Find<QPushButton>("PanelAddGoodsOkCancelOk"), Qt::LeftButton);
+    QVERIFY(WaitForWork());
+    QCOMPARE(TakeMessages().size(), 0);
+    QVERIFY(Find<QWidget>("PanelAddGoods")->isHidden());
+    const qint64 saved = behindBack.isEmpty() ? (action == QLatin1String("add") ? 8 : 120) : 9;
+    QCOMPARE(CurrentPlu(), saved);
+    QCOMPARE(Stored(QStringLiteral("select VisibleName from Goods where PLU = %1").arg(saved)),
+             QStringLiteral("Кефир"));
+}
+
+void TestGoodsPage::closeWaitsForWrite_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("sql");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("save") << "add" << QStringList() << true
+                          << "7:O'Brien's,8:Кефир,12:Творог 9%,120:Сыр 95";
+    QTest::newRow("delete") << "delete" << QStringList() << true << "7:O'Brien's,12:Творог 9%";
+    QTest::newRow("refused save")
+        << "add"
+        << QStringList{"create trigger Refuse before insert on Goods begin select "
+                       "raise(abort, 'запись запрещена'); end"}
+        << false << "7:O'Brien's,12:Творог 9%,120:Сыр 95";
+}
+
+// A close while a good is written waits for the write, then closes; a write
+// the file refused keeps the window open with its message and the panel.
+void TestGoodsPage::closeWaitsForWrite()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, sql);
+    QFETCH(bool, closes);
+    QFETCH(QString, stored);
+    StartWithGoods(kKeyGoods, kKeySql + sql);
+
+    auto worker = std::make_unique<HeldWorker>();
+    StartWrite(action);
+    QVERIFY(worker->Reached());
+    QVERIFY(!Form()->close());
+    QVERIFY(Form()->isVisible());
+    worker->Release();
+    QVERIFY(WaitForWork());
+    worker.reset();
+    QCOMPARE(Form()->isVisible(), !closes);
+    QCOMPARE(Stored(kStoredGoods), stored);
+    const QList<Dialogs::MessageRecord> shown = TakeMessages();
+    QCOMPARE(shown.size(), action == QLatin1String("delete") || !closes ? 1 : 0);
+    if (!closes) {
+        QCOMPARE(shown.first().icon, Dialogs::Icon::Error);
+        QVERIFY(Find<QWidget>("PanelAddGoods")->isVisible());
+        QCOMPARE(Find<QPlainTextEdit>("PanelAddGoodsEditName")->toPlainText(),
+                 QStringLiteral("Кефир"));
+    }
 }
 
 QTEST_MAIN(TestGoodsPage)

@@ -2,6 +2,7 @@
 // panel's number read) with their worker held on the jobs' seam: the window
 // goes on handling events with its controls locked, refuses to close, and
 // shows the outcome once the worker is let go.
+#include "HeldWorker.h"
 #include "ManualClock.h"
 #include "WindowTestBase.h"
 
@@ -14,11 +15,9 @@
 #include "ui/WindowJob.h"
 
 #include <QAction>
-#include <QAtomicInt>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,37 +28,6 @@
 namespace {
 
 const QString kEdition = QStringLiteral("LumoraDesignIntegration");
-
-// Holds the first worker that passes the seam until Release(); later ones
-// pass freely. Every wait is bounded, so a job that never reaches the seam
-// (or a handler that waits for its own worker) fails instead of hanging.
-class HeldWorker
-{
-public:
-    HeldWorker()
-    {
-        WindowJob::SetWorkerGate([this] {
-            if (m_passed.fetchAndAddOrdered(1) != 0)
-                return;
-            m_reached.release();
-            m_heldToEnd = m_release.tryAcquire(1, 60000);
-        });
-    }
-    ~HeldWorker()
-    {
-        m_release.release();
-        WindowJob::SetWorkerGate({});
-    }
-    bool Reached() { return m_reached.tryAcquire(1, 60000); }
-    void Release() { m_release.release(); }
-    bool HeldToEnd() const { return m_heldToEnd; }
-
-private:
-    QAtomicInt m_passed;
-    QSemaphore m_reached;
-    QSemaphore m_release;
-    bool m_heldToEnd = false;
-};
 
 } // namespace
 
@@ -224,11 +192,7 @@ void TestWindowJobs::windowAnswersWhileWorkerHeld()
     QVERIFY(worker->Reached());
     QVERIFY(Form()->Busy().IsBusy());
 
-    bool served = false;
-    QMetaObject::invokeMethod(
-        this, [&served] { served = true; }, Qt::QueuedConnection);
-    QCoreApplication::processEvents();
-    QVERIFY(served);
+    QVERIFY(HandlesEvents());
     QVERIFY(!Form()->Pages()->tabBar()->isEnabled());
     QVERIFY(!Form()->SheetGoods()->isEnabled());
     QVERIFY(!Find<QWidget>("ButtonSaveToFlash")->isEnabled());
