@@ -160,15 +160,19 @@ void BM_SearchOneMoreLetter(benchmark::State &state)
     figures.Report(state);
 }
 
-void ClickPriceTitle()
+void ClickTitle(int section)
 {
     QHeaderView *titles = Grid()->horizontalHeader();
-    const int price = 3;
     QTest::mouseClick(
         titles->viewport(), Qt::LeftButton, {},
-        QPoint(titles->sectionViewportPosition(price) + titles->sectionSize(price) / 2,
+        QPoint(titles->sectionViewportPosition(section) + titles->sectionSize(section) / 2,
                titles->height() / 2));
     Repaint();
+}
+
+void ClickPriceTitle()
+{
+    ClickTitle(int(GoodsField::Price));
 }
 
 // A click on "Цена" that orders 100,000 goods ascending by price.
@@ -331,16 +335,6 @@ void BM_SearchAfterLoad(benchmark::State &state)
     }
     window->findChild<QLineEdit *>(QStringLiteral("EditSearch"))->clear();
     figures.Report(state);
-}
-
-void ClickTitle(int section)
-{
-    QHeaderView *titles = Grid()->horizontalHeader();
-    QTest::mouseClick(
-        titles->viewport(), Qt::LeftButton, {},
-        QPoint(titles->sectionViewportPosition(section) + titles->sectionSize(section) / 2,
-               titles->height() / 2));
-    Repaint();
 }
 
 // The first click on a title after a load, per column (argument: the
