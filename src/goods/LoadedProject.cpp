@@ -14,7 +14,7 @@ QAtomicInt ConnectionCounter;
 } // namespace
 
 LoadedProject ReadLoadedProject(const QString &path, int edition,
-                                const std::function<bool()> &canceled)
+                                const std::function<bool()> &canceled, const GoodsViewShape &shape)
 {
     LoadedProject loaded;
     // Opening a missing file would create an empty database in its place.
@@ -41,6 +41,8 @@ LoadedProject ReadLoadedProject(const QString &path, int edition,
                 qWarning("No index on Goods(PLU), PLU lookups scan the table: %s",
                          qPrintable(indexError));
             loaded.goodsRead = GoodsView::Read(db, &loaded.goods, &loaded.goodsError, canceled);
+            if (loaded.goodsRead)
+                GoodsView::Prepare(&loaded.goods, shape);
             db.close();
         }
     }
