@@ -7,9 +7,10 @@
 // statement stepped to its end with the plain SQLite C API (SQLite's LIKE
 // folds only ASCII, so the search's baseline folds Cyrillic case itself).
 // Figures are medians of process CPU time (and of wall time) per iteration.
-// After a load: the first search keystroke and a repeat one, and the first
-// click on each title, against a floor of plain std::vector<QString> work
-// over the same texts in memory.
+// After a load: the first search keystroke and a repeat one, the first
+// click on each title (before and after the ranks made off the thread came),
+// and the time until they came, against a floor of plain std::vector<QString>
+// work over the same texts in memory.
 
 #include "BenchTiming.h"
 #include "BenchWindow.h"
@@ -251,14 +252,19 @@ void BM_PeakMemory(benchmark::State &state, const QString &projectPath)
 
 // A load taken in again, without search or order, so what follows is the
 // first search or order after a load. The reading is the load worker's and
-// is not timed; the copy shares the texts.
-void Reload()
+// is not timed; the copy shares the texts. With `ranked`, the order columns'
+// ranks made off the thread have arrived (and no ranking runs beside what
+// is timed); without, nothing has had a turn since the load was taken in.
+void Reload(bool ranked = true)
 {
     window->findChild<QLineEdit *>(QStringLiteral("EditSearch"))->clear();
     window->Goods().SetOrder(GoodsField::Plu, GoodsOrder::None);
     GoodsViewData copy = loaded;
     window->Goods().Adopt(std::move(copy));
+    if (!ranked)
+        return;
     QCoreApplication::processEvents();
+    window->Goods().FinishRanking();
 }
 
 // The texts of one column, one QString per good, as plain vectors.
@@ -337,20 +343,23 @@ void BM_SearchAfterLoad(benchmark::State &state)
     figures.Report(state);
 }
 
-// The first click on a title after a load, per column (argument: the
-// column). Floor: a copy of the column's texts in a std::vector<QString>
-// sorted by std::sort in code-point order.
+// The first click on a title after a load, per column (argument 0: the
+// column), once the ranks made off the thread have arrived (argument 1: 1),
+// or at once, before any ranks came (0). Floor: a copy of the column's texts
+// in a std::vector<QString> sorted by std::sort in code-point order.
 void BM_FirstSortAfterLoad(benchmark::State &state)
 {
     const auto column = GoodsField(state.range(0));
+    const bool ranked = state.range(1) == 1;
     const std::vector<QString> texts = ColumnTexts(column);
     Figures figures;
     for (auto _ : state) {
-        Reload();
+        Reload(ranked);
         const Sample clicked = Measure([&] { ClickTitle(int(column)); });
         const bool ordered = window->Goods().OrderColumn() == column
                              && window->Goods().Order() == GoodsOrder::Ascending
                              && Grid()->model()->rowCount() == kGoods;
+        window->Goods().FinishRanking(); // none runs beside the floor
         std::vector<QString> sorted;
         const Sample floor = Measure([&] {
             sorted = texts;
@@ -366,6 +375,39 @@ void BM_FirstSortAfterLoad(benchmark::State &state)
     figures.Report(state);
 }
 
+// From a load taken in until every order column's ranks have come from the
+// worker (the window idle meanwhile). Floor: the four columns' texts copied
+// and sorted by std::sort in code-point order.
+void BM_RanksAfterLoad(benchmark::State &state)
+{
+    std::vector<std::vector<QString>> columns;
+    for (GoodsField column : {GoodsField::VisibleName, GoodsField::VisibleIngredients,
+                              GoodsField::Price, GoodsField::ShelfLife})
+        columns.push_back(ColumnTexts(column));
+    Figures figures;
+    for (auto _ : state) {
+        const Sample ranked = Measure([&] { Reload(); });
+        bool every = true;
+        for (GoodsField column : {GoodsField::VisibleName, GoodsField::VisibleIngredients,
+                                  GoodsField::Price, GoodsField::ShelfLife})
+            every = every && window->Goods().Ranked(column);
+        size_t sortedCount = 0;
+        const Sample floor = Measure([&] {
+            for (const std::vector<QString> &texts : columns) {
+                std::vector<QString> sorted = texts;
+                std::sort(sorted.begin(), sorted.end());
+                sortedCount += sorted.size();
+            }
+        });
+        if (!every || sortedCount != 4 * size_t(kGoods)) {
+            state.SkipWithError("not every column ranked");
+            break;
+        }
+        figures.Add(state, ranked, floor);
+    }
+    figures.Report(state);
+}
+
 BENCHMARK(BM_SearchAfterLoad)
     ->ArgName("repeat")
     ->Arg(0)
@@ -374,11 +416,12 @@ BENCHMARK(BM_SearchAfterLoad)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstSortAfterLoad)
-    ->ArgName("column")
-    ->DenseRange(0, GoodsFieldCount - 1)
+    ->ArgNames({"column", "ranked"})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, GoodsFieldCount - 1, 1), {1, 0}})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RanksAfterLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchOneMoreLetter)
     ->ArgName("second_letter")
     ->Arg(0)
@@ -414,6 +457,7 @@ int main(int argc, char **argv)
         qCritical("%s", qPrintable(error));
         return 1;
     }
+    GoodsView::Prepare(&loaded, GoodsViewShape()); // as the load worker does
     window->Pages()->setCurrentWidget(window->SheetGoods());
     QCoreApplication::processEvents();
     if (Grid()->model()->rowCount() != kGoods) {

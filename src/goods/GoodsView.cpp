@@ -3,6 +3,7 @@
 #include <QFutureWatcher>
 #include <QSet>
 #include <QSqlError>
+#include <QThreadPool>
 #include <QVariant>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -198,11 +199,30 @@ void GoodsView::Prepare(GoodsViewData *data, const GoodsViewShape &shape)
         data->ranks[column] = std::move(view.m_ranks[column]);
 }
 
+void GoodsView::ReleaseGoods()
+{
+    auto old = std::make_shared<GoodsViewData>();
+    old->rows.swap(m_rows);
+    old->foldedNames.swap(m_folded[0]);
+    old->foldedIngredients.swap(m_folded[1]);
+    old->slotOfId.swap(m_slotOfId);
+    old->firstSlotOfPlu.swap(m_firstSlotOfPlu);
+    old->passes.swap(m_passes);
+    old->ordered.swap(m_ordered);
+    old->shown.swap(m_shown);
+    for (int column = 0; column < GoodsFieldCount; ++column)
+        std::swap(old->ranks[column], m_ranks[column]);
+    // Freeing 100,000 goods' texts takes the window tens of milliseconds.
+    if (m_rankOffThread && !old->rows.empty())
+        QThreadPool::globalInstance()->start([old]() mutable { old.reset(); });
+}
+
 void GoodsView::Adopt(GoodsViewData &&data)
 {
     emit AboutToChange();
     CancelRanking();
     ++m_generation;
+    ReleaseGoods();
     const size_t count = data.rows.size();
     const bool prepared = data.prepared && data.passes.size() == count
                           && data.ordered.size() == count
@@ -292,13 +312,7 @@ void GoodsView::Clear()
     emit AboutToChange();
     CancelRanking();
     ++m_generation;
-    m_rows.clear();
-    m_slotOfId.clear();
-    m_firstSlotOfPlu.clear();
-    ForgetKeys();
-    m_passes.clear();
-    m_ordered.clear();
-    m_shown.clear();
+    ReleaseGoods();
     emit Changed();
 }
 

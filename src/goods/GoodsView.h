@@ -202,6 +202,8 @@ private:
     void IndexAll();
     void ReindexPlus(const QList<qint64> &plus);
 
+    // Leaves the view without goods; the old ones are freed on a worker.
+    void ReleaseGoods();
     void RankLater();
     void RankNext();
     void TakeRanking();
