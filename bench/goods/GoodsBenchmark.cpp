@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -265,6 +266,7 @@ void Reload(bool ranked = true)
         return;
     QCoreApplication::processEvents();
     window->Goods().FinishRanking();
+    QThreadPool::globalInstance()->waitForDone(); // the goods replaced, freed
 }
 
 // The texts of one column, one QString per good, as plain vectors.
@@ -408,6 +410,33 @@ void BM_RanksAfterLoad(benchmark::State &state)
     figures.Report(state);
 }
 
+// The goods view told of one deleted good (argument: 0 the first good, 1 one
+// in the middle, 2 the last), every column ranked, until the grid was reset;
+// the database's delete is not timed. Floor: that good erased from a
+// std::vector of the 100,000 rows.
+void BM_RemoveOneGood(benchmark::State &state)
+{
+    const size_t at = state.range(0) == 0 ? 0 : (state.range(0) == 1 ? kGoods / 2 : kGoods - 1);
+    const qint64 id = loaded.rows[at].id;
+    Figures figures;
+    for (auto _ : state) {
+        Reload();
+        const Sample removed = Measure([&] { window->Goods().Remove({id}); });
+        const bool gone = window->Goods().TotalCount() == kGoods - 1
+                          && window->Goods().IndexOf(id) < 0
+                          && Grid()->model()->rowCount() == kGoods - 1;
+        std::vector<GoodsViewRow> rows = loaded.rows;
+        const Sample floor = Measure([&] { rows.erase(rows.begin() + qptrdiff(at)); });
+        if (!gone || rows.size() != size_t(kGoods - 1)) {
+            state.SkipWithError("the good was not removed");
+            break;
+        }
+        figures.Add(state, removed, floor);
+    }
+    Reload();
+    figures.Report(state);
+}
+
 BENCHMARK(BM_SearchAfterLoad)
     ->ArgName("repeat")
     ->Arg(0)
@@ -419,6 +448,12 @@ BENCHMARK(BM_FirstSortAfterLoad)
     ->ArgNames({"column", "ranked"})
     ->ArgsProduct({benchmark::CreateDenseRange(0, GoodsFieldCount - 1, 1), {1, 0}})
     ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveOneGood)
+    ->ArgName("at")
+    ->DenseRange(0, 2)
+    ->Iterations(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RanksAfterLoad)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -537,7 +537,7 @@ void GoodsView::SortAll()
     for (size_t slot = 0; slot < m_rows.size(); ++slot)
         m_ordered[slot] = int(slot);
     const auto less = [this](int a, int b) { return Less(a, b); };
-    // Slots are in ID order until a write adds or renumbers a good.
+    // Slots are in ID order until a write adds, renumbers or deletes a good.
     if (m_order != GoodsOrder::None || !std::is_sorted(m_ordered.begin(), m_ordered.end(), less))
         std::sort(m_ordered.begin(), m_ordered.end(), less);
 }
@@ -696,54 +696,63 @@ void GoodsView::RemoveSlots(const std::vector<char> &gone)
         if (Ranked(column))
             ranked.push_back(&m_ranks[int(column)]);
     }
-    // The ID and PLU maps are mended, not made again: only the goods after
-    // the first gone one move.
+    const size_t count = m_rows.size();
     QList<qint64> lostFirsts; // PLUs whose first good is gone
-    std::vector<int> newSlot(m_rows.size(), -1);
-    size_t next = 0;
-    for (size_t slot = 0; slot < m_rows.size(); ++slot) {
-        const GoodsViewRow &row = m_rows[slot];
-        if (gone[slot]) {
-            m_slotOfId.remove(row.id);
-            if (row.plu && m_firstSlotOfPlu.value(*row.plu, -1) == int(slot))
-                lostFirsts.append(*row.plu);
+    std::vector<int> newSlot(count);
+    size_t kept = count;
+    for (size_t slot = 0; slot < count; ++slot) {
+        newSlot[slot] = gone[slot] ? -1 : int(slot);
+        if (!gone[slot])
             continue;
-        }
-        newSlot[slot] = int(next);
-        if (next != slot) {
-            m_slotOfId[row.id] = int(next);
-            if (row.plu) {
-                const auto first = m_firstSlotOfPlu.find(*row.plu);
-                if (first != m_firstSlotOfPlu.end() && *first == int(slot))
-                    *first = int(next);
-            }
-            m_rows[next] = std::move(m_rows[slot]);
-            m_passes[next] = m_passes[slot];
-            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
-                if (!keys->empty())
-                    (*keys)[next] = std::move((*keys)[slot]);
-            }
-            for (GoodsColumnRanks *ranks : ranked)
-                ranks->rank[next] = ranks->rank[slot];
-        }
-        ++next;
+        --kept;
+        const GoodsViewRow &row = m_rows[slot];
+        m_slotOfId.remove(row.id);
+        if (row.plu && m_firstSlotOfPlu.value(*row.plu, -1) == int(slot))
+            lostFirsts.append(*row.plu);
     }
-    m_rows.resize(next);
-    m_passes.resize(next);
+    // The slots of the gone goods are taken by the last goods, so a delete
+    // moves (and mends the ID and PLU maps for) as many goods as it drops,
+    // not every good after them.
+    size_t source = count;
+    for (size_t hole = 0; hole < kept; ++hole) {
+        if (!gone[hole])
+            continue;
+        do
+            --source;
+        while (gone[source]);
+        const GoodsViewRow &row = m_rows[source];
+        m_slotOfId[row.id] = int(hole);
+        if (row.plu) {
+            const auto first = m_firstSlotOfPlu.find(*row.plu);
+            if (first != m_firstSlotOfPlu.end() && *first == int(source))
+                *first = int(hole);
+        }
+        m_rows[hole] = std::move(m_rows[source]);
+        m_passes[hole] = m_passes[source];
+        for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
+            if (!keys->empty())
+                (*keys)[hole] = std::move((*keys)[source]);
+        }
+        for (GoodsColumnRanks *ranks : ranked)
+            ranks->rank[hole] = ranks->rank[source];
+        newSlot[source] = int(hole);
+    }
+    m_rows.resize(kept);
+    m_passes.resize(kept);
     for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
         if (!keys->empty())
-            keys->resize(next);
+            keys->resize(kept);
     }
     auto renumber = [&](std::vector<int> &list) {
-        size_t kept = 0;
+        size_t next = 0;
         for (int slot : list) {
             if (newSlot[size_t(slot)] >= 0)
-                list[kept++] = newSlot[size_t(slot)];
+                list[next++] = newSlot[size_t(slot)];
         }
-        list.resize(kept);
+        list.resize(next);
     };
     for (GoodsColumnRanks *ranks : ranked) {
-        ranks->rank.resize(next);
+        ranks->rank.resize(kept);
         renumber(ranks->byRank);
     }
     renumber(m_ordered);
