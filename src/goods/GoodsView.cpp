@@ -394,21 +394,25 @@ GoodsColumnRanks GoodsView::Rank(const GoodsRankJob &job, const std::function<bo
                           canceled);
 }
 
+GoodsRankJob GoodsView::RankJob(GoodsField column) const
+{
+    GoodsRankJob job;
+    job.generation = m_generation;
+    job.column = column;
+    job.texts.reserve(m_rows.size());
+    job.ids.reserve(m_rows.size());
+    for (const GoodsViewRow &row : m_rows) {
+        job.texts.push_back(Value(row, column));
+        job.ids.push_back(row.id);
+    }
+    return job;
+}
+
 std::optional<GoodsRankJob> GoodsView::NextRankJob() const
 {
     for (GoodsField column : kRankedColumns) {
-        if (Ranked(column))
-            continue;
-        GoodsRankJob job;
-        job.generation = m_generation;
-        job.column = column;
-        job.texts.reserve(m_rows.size());
-        job.ids.reserve(m_rows.size());
-        for (const GoodsViewRow &row : m_rows) {
-            job.texts.push_back(Value(row, column));
-            job.ids.push_back(row.id);
-        }
-        return job;
+        if (!Ranked(column))
+            return RankJob(column);
     }
     return std::nullopt;
 }
@@ -426,16 +430,10 @@ void GoodsView::EnsureRanks(GoodsField column)
 {
     if (Ranked(column))
         return;
-    std::vector<QString> texts;
-    std::vector<qint64> ids;
-    texts.reserve(m_rows.size());
-    ids.reserve(m_rows.size());
-    for (const GoodsViewRow &row : m_rows) {
-        texts.push_back(Value(row, column));
-        ids.push_back(row.id);
-    }
+    const GoodsRankJob job = RankJob(column);
     // Someone waits for this one: the faster way, through keys.
-    m_ranks[int(column)] = RankGoodsTexts(texts, ids, IsNumberField(column), GoodsRankBy::Keys);
+    m_ranks[int(column)] =
+        RankGoodsTexts(job.texts, job.ids, IsNumberField(column), GoodsRankBy::Keys);
 }
 
 void GoodsView::RankLater()

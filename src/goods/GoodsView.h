@@ -192,6 +192,8 @@ private:
     void ForgetKeys();
     const QString &FoldedValue(int slot, GoodsField field) const;
 
+    // The column's texts as a ranking takes them.
+    GoodsRankJob RankJob(GoodsField column) const;
     // Ranks the column here, unless it has ranks.
     void EnsureRanks(GoodsField column);
     // Puts the slot's new value among the ranked ones of every column.
