@@ -59,6 +59,9 @@ BenchWindow::BenchWindow(int goods, const QStringList &extraSql)
     while (m_form->ProjectLoading())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCoreApplication::processEvents();
+    // The order columns are ranked on a worker after the load: done before
+    // anything is timed, as on a window left idle for a moment.
+    m_form->Goods().FinishRanking();
 }
 
 BenchWindow::~BenchWindow() = default;

@@ -248,6 +248,7 @@ void BM_SaveThenDeleteGood(benchmark::State &state)
     }
     saved.Report(state);
     state.counters["delete_wall_ms"] = Median(deleted.wall) * 1000;
+    state.counters["delete_cpu_ms"] = Median(deleted.cpu) * 1000;
 }
 
 template <typename T> T *GoodsWidget(const char *name)

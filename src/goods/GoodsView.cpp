@@ -1,7 +1,11 @@
 #include "goods/GoodsView.h"
 
+#include <QFutureWatcher>
+#include <QSet>
 #include <QSqlError>
+#include <QThreadPool>
 #include <QVariant>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -50,6 +54,16 @@ bool IsFoldedField(GoodsField field)
 {
     return field == GoodsField::VisibleName || field == GoodsField::VisibleIngredients;
 }
+
+// Numbers by value, not by text.
+bool IsNumberField(GoodsField field)
+{
+    return field == GoodsField::Price || field == GoodsField::ShelfLife;
+}
+
+// The order columns that get ranks, the costliest to rank first.
+constexpr GoodsField kRankedColumns[] = {GoodsField::VisibleIngredients, GoodsField::VisibleName,
+                                         GoodsField::Price, GoodsField::ShelfLife};
 
 // NULL first, then by value.
 template <typename T> int CompareNullable(bool aNull, bool bNull, const T &a, const T &b)
@@ -127,6 +141,20 @@ bool GoodsView::Read(const QSqlDatabase &db, GoodsViewData *data, QString *error
     return read;
 }
 
+bool GoodsViewShape::SameAs(const GoodsViewShape &other) const
+{
+    const bool sameSearch = searchText == other.searchText
+                            && (searchText.isEmpty() || searchField == other.searchField);
+    const bool sameOrder =
+        order == other.order && (order == GoodsOrder::None || orderColumn == other.orderColumn);
+    return sameSearch && sameOrder;
+}
+
+GoodsView::~GoodsView()
+{
+    CancelRanking();
+}
+
 bool GoodsView::Load(const QSqlDatabase &db, QString *error)
 {
     GoodsViewData data;
@@ -135,21 +163,98 @@ bool GoodsView::Load(const QSqlDatabase &db, QString *error)
     return read;
 }
 
+GoodsViewShape GoodsView::Shape() const
+{
+    GoodsViewShape shape;
+    shape.searchField = m_searchField;
+    shape.searchText = m_searchText;
+    shape.orderColumn = m_orderColumn;
+    shape.order = m_order;
+    return shape;
+}
+
+void GoodsView::Prepare(GoodsViewData *data, const GoodsViewShape &shape)
+{
+    // A view of the reading thread's own does the work the window's would.
+    GoodsView view;
+    view.m_rankOffThread = false;
+    view.m_searchField = shape.searchField;
+    view.m_searchText = shape.searchText;
+    view.m_foldedSearch = shape.searchText.toCaseFolded();
+    view.m_orderColumn = shape.orderColumn;
+    view.m_order = shape.order;
+    view.Adopt(std::move(*data));
+    *data = GoodsViewData();
+    data->rows = std::move(view.m_rows);
+    data->foldedNames = std::move(view.m_folded[0]);
+    data->foldedIngredients = std::move(view.m_folded[1]);
+    data->prepared = true;
+    data->shape = shape;
+    data->slotOfId = std::move(view.m_slotOfId);
+    data->firstSlotOfPlu = std::move(view.m_firstSlotOfPlu);
+    data->passes = std::move(view.m_passes);
+    data->ordered = std::move(view.m_ordered);
+    data->shown = std::move(view.m_shown);
+    for (int column = 0; column < GoodsFieldCount; ++column)
+        data->ranks[column] = std::move(view.m_ranks[column]);
+}
+
+void GoodsView::ReleaseGoods()
+{
+    auto old = std::make_shared<GoodsViewData>();
+    old->rows.swap(m_rows);
+    old->foldedNames.swap(m_folded[0]);
+    old->foldedIngredients.swap(m_folded[1]);
+    old->slotOfId.swap(m_slotOfId);
+    old->firstSlotOfPlu.swap(m_firstSlotOfPlu);
+    old->passes.swap(m_passes);
+    old->ordered.swap(m_ordered);
+    old->shown.swap(m_shown);
+    for (int column = 0; column < GoodsFieldCount; ++column)
+        std::swap(old->ranks[column], m_ranks[column]);
+    // Freeing 100,000 goods' texts takes the window tens of milliseconds.
+    if (m_rankOffThread && !old->rows.empty())
+        QThreadPool::globalInstance()->start([old]() mutable { old.reset(); });
+}
+
 void GoodsView::Adopt(GoodsViewData &&data)
 {
     emit AboutToChange();
+    CancelRanking();
+    ++m_generation;
+    ReleaseGoods();
+    const size_t count = data.rows.size();
+    const bool prepared = data.prepared && data.passes.size() == count
+                          && data.ordered.size() == count
+                          && data.slotOfId.size() == qsizetype(count);
     m_rows = std::move(data.rows);
     ForgetKeys();
-    if (data.foldedNames.size() == m_rows.size()
-        && data.foldedIngredients.size() == m_rows.size()) {
+    if (data.foldedNames.size() == count && data.foldedIngredients.size() == count) {
         m_folded[0] = std::move(data.foldedNames);
         m_folded[1] = std::move(data.foldedIngredients);
     }
-    IndexAll();
-    FilterAll();
-    SortAll();
-    RebuildShown();
+    if (prepared) {
+        m_slotOfId = std::move(data.slotOfId);
+        m_firstSlotOfPlu = std::move(data.firstSlotOfPlu);
+        for (int column = 0; column < GoodsFieldCount; ++column) {
+            if (data.ranks[column].rank.size() == count
+                && data.ranks[column].byRank.size() == count)
+                m_ranks[column] = std::move(data.ranks[column]);
+        }
+    } else {
+        IndexAll();
+    }
+    if (prepared && data.shape.SameAs(Shape())) {
+        m_passes = std::move(data.passes);
+        m_ordered = std::move(data.ordered);
+        m_shown = std::move(data.shown);
+    } else {
+        FilterAll();
+        SortAll();
+        RebuildShown();
+    }
     emit Changed();
+    RankLater();
 }
 
 void GoodsView::IndexAll()
@@ -171,18 +276,29 @@ void GoodsView::IndexAll()
     }
 }
 
-void GoodsView::ReindexPlu(qint64 plu)
+void GoodsView::ReindexPlus(const QList<qint64> &plus)
 {
-    int first = -1;
+    if (plus.isEmpty())
+        return;
+    const QSet<qint64> sought(plus.begin(), plus.end());
+    QHash<qint64, int> first;
     for (size_t slot = 0; slot < m_rows.size(); ++slot) {
         const GoodsViewRow &row = m_rows[slot];
-        if (row.plu == plu && (first < 0 || row.id < m_rows[size_t(first)].id))
-            first = int(slot);
+        if (!row.plu || !sought.contains(*row.plu))
+            continue;
+        const auto found = first.find(*row.plu);
+        if (found == first.end())
+            first.insert(*row.plu, int(slot));
+        else if (row.id < m_rows[size_t(*found)].id)
+            *found = int(slot);
     }
-    if (first < 0)
-        m_firstSlotOfPlu.remove(plu);
-    else
-        m_firstSlotOfPlu.insert(plu, first);
+    for (qint64 plu : sought) {
+        const auto found = first.constFind(plu);
+        if (found == first.cend())
+            m_firstSlotOfPlu.remove(plu);
+        else
+            m_firstSlotOfPlu.insert(plu, *found);
+    }
 }
 
 const GoodsViewRow *GoodsView::FindPlu(qint64 plu) const
@@ -194,13 +310,9 @@ const GoodsViewRow *GoodsView::FindPlu(qint64 plu) const
 void GoodsView::Clear()
 {
     emit AboutToChange();
-    m_rows.clear();
-    m_slotOfId.clear();
-    m_firstSlotOfPlu.clear();
-    ForgetKeys();
-    m_passes.clear();
-    m_ordered.clear();
-    m_shown.clear();
+    CancelRanking();
+    ++m_generation;
+    ReleaseGoods();
     emit Changed();
 }
 
@@ -208,18 +320,8 @@ void GoodsView::ForgetKeys()
 {
     m_folded[0].clear();
     m_folded[1].clear();
-    for (std::vector<OrderKey> &keys : m_orderKeys)
-        keys.clear();
-}
-
-std::vector<std::vector<GoodsView::OrderKey> *> GoodsView::KeptOrderKeys()
-{
-    std::vector<std::vector<OrderKey> *> kept;
-    for (std::vector<OrderKey> &keys : m_orderKeys) {
-        if (!keys.empty())
-            kept.push_back(&keys);
-    }
-    return kept;
+    for (GoodsColumnRanks &ranks : m_ranks)
+        ranks = GoodsColumnRanks();
 }
 
 const QString &GoodsView::FoldedValue(int slot, GoodsField field) const
@@ -277,49 +379,165 @@ void GoodsView::RebuildShown()
     }
 }
 
-GoodsView::OrderKey GoodsView::MakeOrderKey(const GoodsViewRow &row, GoodsField column) const
+bool GoodsView::Ranked(GoodsField column) const
 {
-    OrderKey key;
-    const QString &value = Value(row, column);
-    if (value.isNull())
-        return key;
-    if (!IsFoldedField(column)) {
-        const QString number = value.trimmed();
-        if (number.isEmpty())
-            return key;
-        bool ok = false;
-        // Prices are stored with the decimal separator of whoever typed them.
-        key.number = QString(number).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (ok) {
-            key.rank = 1;
-            return key;
-        }
-    }
-    key.rank = 2;
-    key.text = m_collator.sortKey(value);
-    return key;
+    const GoodsColumnRanks &ranks = m_ranks[int(column)];
+    return column != GoodsField::Plu && ranks.rank.size() == m_rows.size()
+           && ranks.byRank.size() == m_rows.size();
 }
 
-const std::vector<GoodsView::OrderKey> &GoodsView::OrderKeys(GoodsField column)
+GoodsColumnRanks GoodsView::Rank(const GoodsRankJob &job, const std::function<bool()> &canceled)
 {
-    std::vector<OrderKey> &keys = m_orderKeys[int(column)];
-    if (keys.size() != m_rows.size()) {
-        keys.clear();
-        keys.reserve(m_rows.size());
-        for (const GoodsViewRow &row : m_rows)
-            keys.push_back(MakeOrderKey(row, column));
+    // Off the window's thread the texts are compared in place: the keys of
+    // 100,000 long ingredients would weigh more than the texts.
+    return RankGoodsTexts(job.texts, job.ids, IsNumberField(job.column), GoodsRankBy::InPlace,
+                          canceled);
+}
+
+GoodsRankJob GoodsView::RankJob(GoodsField column) const
+{
+    GoodsRankJob job;
+    job.generation = m_generation;
+    job.column = column;
+    job.texts.reserve(m_rows.size());
+    job.ids.reserve(m_rows.size());
+    for (const GoodsViewRow &row : m_rows) {
+        job.texts.push_back(Value(row, column));
+        job.ids.push_back(row.id);
     }
-    return keys;
+    return job;
+}
+
+std::optional<GoodsRankJob> GoodsView::NextRankJob() const
+{
+    for (GoodsField column : kRankedColumns) {
+        if (!Ranked(column))
+            return RankJob(column);
+    }
+    return std::nullopt;
+}
+
+bool GoodsView::AdoptRanks(const GoodsRankJob &job, GoodsColumnRanks &&ranks)
+{
+    if (job.generation != m_generation || Ranked(job.column) || ranks.rank.size() != m_rows.size()
+        || ranks.byRank.size() != m_rows.size())
+        return false;
+    m_ranks[int(job.column)] = std::move(ranks);
+    return true;
+}
+
+void GoodsView::EnsureRanks(GoodsField column)
+{
+    if (Ranked(column))
+        return;
+    const GoodsRankJob job = RankJob(column);
+    // Someone waits for this one: the faster way, through keys.
+    m_ranks[int(column)] =
+        RankGoodsTexts(job.texts, job.ids, IsNumberField(column), GoodsRankBy::Keys);
+}
+
+void GoodsView::RankLater()
+{
+    if (!m_rankOffThread || m_rankQueued)
+        return;
+    // After the window's next turn: what it shows comes first.
+    m_rankQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_rankQueued = false;
+            RankNext();
+        },
+        Qt::QueuedConnection);
+}
+
+void GoodsView::RankNext()
+{
+    if (!m_rankOffThread || m_rankingJob)
+        return;
+    std::optional<GoodsRankJob> next = NextRankJob();
+    if (!next)
+        return;
+    auto job = std::make_shared<const GoodsRankJob>(std::move(*next));
+    auto canceled = std::make_shared<std::atomic_bool>(false);
+    m_rankCanceled = canceled;
+    m_rankingJob = GoodsRankJob{job->generation, job->column, {}, {}};
+    m_ranking = QtConcurrent::run(
+        [job, canceled] { return Rank(*job, [canceled] { return canceled->load(); }); });
+    auto *watcher = new QFutureWatcher<GoodsColumnRanks>(this);
+    connect(
+        watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher] {
+            watcher->deleteLater();
+            TakeRanking();
+        },
+        Qt::SingleShotConnection);
+    watcher->setFuture(m_ranking);
+}
+
+void GoodsView::TakeRanking()
+{
+    // Taken once, whether by the watcher or by FinishRanking.
+    if (!m_rankingJob || !m_ranking.isFinished())
+        return;
+    const GoodsRankJob job = std::move(*m_rankingJob);
+    m_rankingJob.reset();
+    GoodsColumnRanks ranks =
+        m_ranking.resultCount() > 0 ? m_ranking.takeResult() : GoodsColumnRanks();
+    m_ranking = QFuture<GoodsColumnRanks>();
+    m_rankCanceled.reset();
+    AdoptRanks(job, std::move(ranks));
+    // The next column, or this one again when its goods changed meanwhile.
+    RankNext();
+}
+
+void GoodsView::CancelRanking()
+{
+    if (m_rankCanceled)
+        *m_rankCanceled = true;
+}
+
+void GoodsView::FinishRanking()
+{
+    RankNext();
+    // Each column once, and again for each write while it was ranked.
+    for (int round = 0; round < 4 * GoodsFieldCount && m_rankingJob; ++round) {
+        m_ranking.waitForFinished();
+        TakeRanking();
+    }
 }
 
 void GoodsView::SortAll()
 {
-    if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu)
-        OrderKeys(m_orderColumn);
     m_ordered.resize(m_rows.size());
+    if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu) {
+        EnsureRanks(m_orderColumn);
+        const GoodsColumnRanks &ranks = m_ranks[int(m_orderColumn)];
+        if (m_order == GoodsOrder::Ascending) {
+            m_ordered = ranks.byRank;
+            return;
+        }
+        // Descending: the runs of equal values from the last, each still by ID.
+        size_t out = 0;
+        size_t end = ranks.byRank.size();
+        while (end > 0) {
+            const int rank = ranks.rank[size_t(ranks.byRank[end - 1])];
+            size_t begin = end - 1;
+            while (begin > 0 && ranks.rank[size_t(ranks.byRank[begin - 1])] == rank)
+                --begin;
+            std::copy(ranks.byRank.begin() + qptrdiff(begin), ranks.byRank.begin() + qptrdiff(end),
+                      m_ordered.begin() + qptrdiff(out));
+            out += end - begin;
+            end = begin;
+        }
+        return;
+    }
     for (size_t slot = 0; slot < m_rows.size(); ++slot)
         m_ordered[slot] = int(slot);
-    std::sort(m_ordered.begin(), m_ordered.end(), [this](int a, int b) { return Less(a, b); });
+    const auto less = [this](int a, int b) { return Less(a, b); };
+    // Slots are in ID order until a write adds, renumbers or deletes a good.
+    if (m_order != GoodsOrder::None || !std::is_sorted(m_ordered.begin(), m_ordered.end(), less))
+        std::sort(m_ordered.begin(), m_ordered.end(), less);
 }
 
 bool GoodsView::Less(int a, int b) const
@@ -331,15 +549,8 @@ bool GoodsView::Less(int a, int b) const
         if (m_orderColumn == GoodsField::Plu) {
             order = CompareNullable(!ra.plu, !rb.plu, ra.plu.value_or(0), rb.plu.value_or(0));
         } else {
-            const std::vector<OrderKey> &keys = m_orderKeys[int(m_orderColumn)];
-            const OrderKey &ka = keys[size_t(a)];
-            const OrderKey &kb = keys[size_t(b)];
-            if (ka.rank != kb.rank)
-                order = ka.rank - kb.rank;
-            else if (ka.rank == 1)
-                order = ka.number < kb.number ? -1 : (kb.number < ka.number ? 1 : 0);
-            else if (ka.rank == 2)
-                order = ka.text->compare(*kb.text);
+            const std::vector<int> &rank = m_ranks[int(m_orderColumn)].rank;
+            order = rank[size_t(a)] - rank[size_t(b)];
         }
         if (m_order == GoodsOrder::Descending)
             order = -order;
@@ -426,42 +637,124 @@ void GoodsView::Place(int slot)
     m_ordered.insert(at, slot);
 }
 
+void GoodsView::Rerank(int slot, bool isNew)
+{
+    const GoodsViewRow &row = m_rows[size_t(slot)];
+    const QCollator collator = GoodsCollator();
+    for (GoodsField column : kRankedColumns) {
+        GoodsColumnRanks &ranks = m_ranks[int(column)];
+        const size_t ranked = ranks.rank.size() + (isNew ? 1 : 0);
+        if (ranked != m_rows.size() || ranks.byRank.size() != ranks.rank.size())
+            continue; // not ranked: ranked whole when needed
+        if (isNew)
+            ranks.rank.push_back(0);
+        else
+            ranks.byRank.erase(std::find(ranks.byRank.begin(), ranks.byRank.end(), slot));
+        const bool numbers = IsNumberField(column);
+        const QString &text = Value(row, column);
+        const GoodsOrderValue value(text, numbers);
+        // A binary search: a few values made, none kept.
+        auto compare = [&](int other) {
+            const QString &otherText = Value(m_rows[size_t(other)], column);
+            return GoodsOrderValue(otherText, numbers).Compare(value, [&] {
+                return collator.compare(otherText, text);
+            });
+        };
+        const auto at =
+            std::partition_point(ranks.byRank.begin(), ranks.byRank.end(), [&](int other) {
+                const int order = compare(other);
+                return order != 0 ? order < 0 : m_rows[size_t(other)].id < row.id;
+            });
+        const int left = at == ranks.byRank.begin() ? -1 : *(at - 1);
+        const int right = at == ranks.byRank.end() ? -1 : *at;
+        int rank = 0;
+        if (left >= 0 && compare(left) == 0) {
+            rank = ranks.rank[size_t(left)];
+        } else if (right >= 0 && compare(right) == 0) {
+            rank = ranks.rank[size_t(right)];
+        } else {
+            rank = left >= 0 ? ranks.rank[size_t(left)] + 1 : 0;
+            // No free rank between the neighbours: make room.
+            if (right >= 0 && ranks.rank[size_t(right)] <= rank) {
+                for (size_t other = 0; other < ranks.rank.size(); ++other) {
+                    if (int(other) != slot && ranks.rank[other] >= rank)
+                        ++ranks.rank[other];
+                }
+            }
+        }
+        ranks.rank[size_t(slot)] = rank;
+        ranks.byRank.insert(at, slot);
+    }
+}
+
 void GoodsView::RemoveSlots(const std::vector<char> &gone)
 {
-    std::vector<int> newSlot(m_rows.size(), -1);
-    size_t next = 0;
-    for (size_t slot = 0; slot < m_rows.size(); ++slot) {
-        if (gone[slot])
-            continue;
-        newSlot[slot] = int(next);
-        if (next != slot) {
-            m_rows[next] = std::move(m_rows[slot]);
-            m_passes[next] = m_passes[slot];
-            for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
-                if (!keys->empty())
-                    (*keys)[next] = std::move((*keys)[slot]);
-            }
-            for (std::vector<OrderKey> *keys : KeptOrderKeys())
-                (*keys)[next] = std::move((*keys)[slot]);
-        }
-        ++next;
+    std::vector<GoodsColumnRanks *> ranked;
+    for (GoodsField column : kRankedColumns) {
+        if (Ranked(column))
+            ranked.push_back(&m_ranks[int(column)]);
     }
-    m_rows.resize(next);
-    m_passes.resize(next);
+    const size_t count = m_rows.size();
+    QList<qint64> lostFirsts; // PLUs whose first good is gone
+    std::vector<int> newSlot(count);
+    size_t kept = count;
+    for (size_t slot = 0; slot < count; ++slot) {
+        newSlot[slot] = gone[slot] ? -1 : int(slot);
+        if (!gone[slot])
+            continue;
+        --kept;
+        const GoodsViewRow &row = m_rows[slot];
+        m_slotOfId.remove(row.id);
+        if (row.plu && m_firstSlotOfPlu.value(*row.plu, -1) == int(slot))
+            lostFirsts.append(*row.plu);
+    }
+    // The slots of the gone goods are taken by the last goods, so a delete
+    // moves (and mends the ID and PLU maps for) as many goods as it drops,
+    // not every good after them.
+    size_t source = count;
+    for (size_t hole = 0; hole < kept; ++hole) {
+        if (!gone[hole])
+            continue;
+        do
+            --source;
+        while (gone[source]);
+        const GoodsViewRow &row = m_rows[source];
+        m_slotOfId[row.id] = int(hole);
+        if (row.plu) {
+            const auto first = m_firstSlotOfPlu.find(*row.plu);
+            if (first != m_firstSlotOfPlu.end() && *first == int(source))
+                *first = int(hole);
+        }
+        m_rows[hole] = std::move(m_rows[source]);
+        m_passes[hole] = m_passes[source];
+        for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
+            if (!keys->empty())
+                (*keys)[hole] = std::move((*keys)[source]);
+        }
+        for (GoodsColumnRanks *ranks : ranked)
+            ranks->rank[hole] = ranks->rank[source];
+        newSlot[source] = int(hole);
+    }
+    m_rows.resize(kept);
+    m_passes.resize(kept);
     for (std::vector<QString> *keys : {&m_folded[0], &m_folded[1]}) {
         if (!keys->empty())
-            keys->resize(next);
+            keys->resize(kept);
     }
-    for (std::vector<OrderKey> *keys : KeptOrderKeys())
-        keys->resize(next);
-    IndexAll();
-    std::vector<int> ordered;
-    ordered.reserve(next);
-    for (int slot : m_ordered) {
-        if (newSlot[size_t(slot)] >= 0)
-            ordered.push_back(newSlot[size_t(slot)]);
+    auto renumber = [&](std::vector<int> &list) {
+        size_t next = 0;
+        for (int slot : list) {
+            if (newSlot[size_t(slot)] >= 0)
+                list[next++] = newSlot[size_t(slot)];
+        }
+        list.resize(next);
+    };
+    for (GoodsColumnRanks *ranks : ranked) {
+        ranks->rank.resize(kept);
+        renumber(ranks->byRank);
     }
-    m_ordered = std::move(ordered);
+    renumber(m_ordered);
+    ReindexPlus(lostFirsts);
 }
 
 void GoodsView::Remove(const QList<qint64> &ids)
@@ -478,6 +771,7 @@ void GoodsView::Remove(const QList<qint64> &ids)
     if (!any)
         return;
     emit AboutToChange();
+    ++m_generation;
     RemoveSlots(gone);
     RebuildShown();
     emit Changed();
@@ -498,12 +792,13 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
     const bool exists = query.next();
 
     emit AboutToChange();
+    ++m_generation;
     // The PLUs this write may have taken from or given to a good.
-    std::vector<qint64> touchedPlus;
+    QList<qint64> touchedPlus;
     for (const std::optional<qint64> &stale : {std::optional<qint64>(id), replacedId}) {
         const auto found = stale ? m_slotOfId.constFind(*stale) : m_slotOfId.cend();
         if (found != m_slotOfId.cend() && m_rows[size_t(*found)].plu)
-            touchedPlus.push_back(*m_rows[size_t(*found)].plu);
+            touchedPlus.append(*m_rows[size_t(*found)].plu);
     }
     std::vector<char> gone(m_rows.size(), 0);
     bool anyGone = false;
@@ -523,7 +818,8 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
     if (exists) {
         const GoodsViewRow row = ReadRow(query);
         int slot = m_slotOfId.value(id, -1);
-        if (slot < 0) {
+        const bool isNew = slot < 0;
+        if (isNew) {
             slot = int(m_rows.size());
             m_rows.push_back(row);
             m_passes.push_back(1);
@@ -531,8 +827,6 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
                 if (!keys->empty())
                     keys->emplace_back();
             }
-            for (std::vector<OrderKey> *keys : KeptOrderKeys())
-                keys->emplace_back();
             m_slotOfId.insert(id, slot);
         } else {
             Unplace(slot);
@@ -542,19 +836,15 @@ bool GoodsView::Reread(const QSqlDatabase &db, qint64 id, QString *error,
             m_folded[0][size_t(slot)] = Fold(row.visibleName);
         if (!m_folded[1].empty())
             m_folded[1][size_t(slot)] = Fold(row.visibleIngredients);
-        for (int column = 0; column < GoodsFieldCount; ++column) {
-            if (!m_orderKeys[column].empty())
-                m_orderKeys[column][size_t(slot)] = MakeOrderKey(row, GoodsField(column));
-        }
+        Rerank(slot, isNew);
         m_passes[size_t(slot)] = Matches(slot, m_foldedSearch);
         if (m_order != GoodsOrder::None && m_orderColumn != GoodsField::Plu)
-            OrderKeys(m_orderColumn); // made now if the list was empty until this good
+            EnsureRanks(m_orderColumn); // made now if the list was empty until this good
         Place(slot);
         if (row.plu)
-            touchedPlus.push_back(*row.plu);
+            touchedPlus.append(*row.plu);
     }
-    for (qint64 plu : touchedPlus)
-        ReindexPlu(plu);
+    ReindexPlus(touchedPlus);
     RebuildShown();
     emit Changed();
     return true;

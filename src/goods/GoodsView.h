@@ -1,15 +1,18 @@
 #pragma once
 
+#include "goods/GoodsRanks.h"
 #include "project/ShownGoods.h"
 
-#include <QCollator>
+#include <QFuture>
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,13 +39,45 @@ struct GoodsViewRow
     QString shelfLife;
 };
 
+// What the list shows of its goods: the search and the order.
+struct GoodsViewShape
+{
+    GoodsField searchField = GoodsField::VisibleName;
+    QString searchText;
+    GoodsField orderColumn = GoodsField::Plu;
+    GoodsOrder order = GoodsOrder::None;
+
+    // Equal when they show the same goods in the same order.
+    bool SameAs(const GoodsViewShape &other) const;
+};
+
 // Every good as a load reads it, with the names and ingredients folded for
 // search. Made off the window's thread (GoodsView::Read), handed over whole.
+// GoodsView::Prepare, on the same thread, adds the lookups and the list as
+// one shape shows it, so taking it in is a swap.
 struct GoodsViewData
 {
     std::vector<GoodsViewRow> rows; // in table (ID) order
     std::vector<QString> foldedNames;
     std::vector<QString> foldedIngredients;
+
+    bool prepared = false;
+    GoodsViewShape shape;
+    QHash<qint64, int> slotOfId;
+    QHash<qint64, int> firstSlotOfPlu;
+    std::vector<char> passes;
+    std::vector<int> ordered;
+    std::vector<int> shown;
+    GoodsColumnRanks ranks[GoodsFieldCount]; // the shape's order column's, if any
+};
+
+// One order column's texts taken for a ranking off the window's thread.
+struct GoodsRankJob
+{
+    quint64 generation = 0; // of the goods the texts were taken from
+    GoodsField column = GoodsField::Plu;
+    std::vector<QString> texts;
+    std::vector<qint64> ids;
 };
 
 // The goods list as the goods page shows it: the rows of Goods in the page's
@@ -58,6 +93,7 @@ class GoodsView : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
+    ~GoodsView() override;
 
     // "PLU", "Наименование", "Состав", "Цена", "Срок годности (дней)".
     static QString Title(GoodsField field);
@@ -75,7 +111,11 @@ public:
     // error stays empty).
     static bool Read(const QSqlDatabase &db, GoodsViewData *data, QString *error,
                      const std::function<bool()> &canceled = {});
-    // The other half, on the view's thread: takes the goods as read.
+    // On the reading thread too: the lookups, and the list as `shape` shows it.
+    static void Prepare(GoodsViewData *data, const GoodsViewShape &shape);
+    // The other half, on the view's thread: takes the goods as read (and
+    // prepared: what was prepared for another shape is made again here).
+    // Then ranks the order columns off the thread, the costliest first.
     void Adopt(GoodsViewData &&data);
     void Clear();
     // After a write of the good `id`: reads it again (drops it when gone).
@@ -98,6 +138,23 @@ public:
     GoodsOrder ClickTitle(GoodsField column);
     GoodsField OrderColumn() const { return m_orderColumn; }
     GoodsOrder Order() const { return m_order; }
+    GoodsViewShape Shape() const;
+
+    // The order columns are ranked off the window's thread after a load, so
+    // a first title click sorts by integers. A click before its column's
+    // ranks arrive ranks that column itself; writes keep ranks up to date,
+    // and ranks taken from goods changed since are dropped and made again.
+    bool Ranked(GoodsField column) const;
+    // The costliest column without ranks, its texts copied; none when every
+    // order column is ranked.
+    std::optional<GoodsRankJob> NextRankJob() const;
+    static GoodsColumnRanks Rank(const GoodsRankJob &job,
+                                 const std::function<bool()> &canceled = {});
+    // False (dropped) when the goods changed since the job's texts were
+    // taken, or the column has its ranks already.
+    bool AdoptRanks(const GoodsRankJob &job, GoodsColumnRanks &&ranks);
+    // Waits for the ranking off the thread to end (tests, benchmarks).
+    void FinishRanking();
 
     // Goods in the table, whatever the search.
     int TotalCount() const { return int(m_rows.size()); }
@@ -135,24 +192,24 @@ private:
     void ForgetKeys();
     const QString &FoldedValue(int slot, GoodsField field) const;
 
-    // How one value of an order column compares: no value first, then
-    // numbers by value (price, shelf life), then text in Russian collation.
-    struct OrderKey
-    {
-        int rank = 0; // 0 no value, 1 number, 2 text
-        double number = 0;
-        std::optional<QCollatorSortKey> text;
-    };
-    OrderKey MakeOrderKey(const GoodsViewRow &row, GoodsField column) const;
-    // The keys of the order column, made once per load and kept up to date
-    // by the writes, so a click on a title compares keys and never texts.
-    const std::vector<OrderKey> &OrderKeys(GoodsField column);
-    std::vector<std::vector<OrderKey> *> KeptOrderKeys();
+    // The column's texts as a ranking takes them.
+    GoodsRankJob RankJob(GoodsField column) const;
+    // Ranks the column here, unless it has ranks.
+    void EnsureRanks(GoodsField column);
+    // Puts the slot's new value among the ranked ones of every column.
+    void Rerank(int slot, bool isNew);
     void Place(int slot);
     void Unplace(int slot);
     void RemoveSlots(const std::vector<char> &gone);
     void IndexAll();
-    void ReindexPlu(qint64 plu);
+    void ReindexPlus(const QList<qint64> &plus);
+
+    // Leaves the view without goods; the old ones are freed on a worker.
+    void ReleaseGoods();
+    void RankLater();
+    void RankNext();
+    void TakeRanking();
+    void CancelRanking();
 
     std::vector<GoodsViewRow> m_rows;
     QHash<qint64, int> m_slotOfId;
@@ -163,9 +220,15 @@ private:
 
     // Case-folded name and ingredients, made by the load.
     mutable std::vector<QString> m_folded[2];
-    // Per slot, per order column (PLU apart); empty until that column is ordered.
-    std::vector<OrderKey> m_orderKeys[GoodsFieldCount];
-    QCollator m_collator{QLocale(QLocale::Russian, QLocale::Russia)};
+    // Per order column (PLU apart); empty until ranked.
+    GoodsColumnRanks m_ranks[GoodsFieldCount];
+    // Counts the changes of the goods, so a ranking of older texts is known.
+    quint64 m_generation = 0;
+    bool m_rankOffThread = true;
+    bool m_rankQueued = false;
+    std::optional<GoodsRankJob> m_rankingJob; // its ids and texts dropped
+    QFuture<GoodsColumnRanks> m_ranking;
+    std::shared_ptr<std::atomic_bool> m_rankCanceled;
 
     GoodsField m_searchField = GoodsField::VisibleName;
     QString m_searchText;

@@ -6,7 +6,7 @@
 #include <QFileInfo>
 
 LoadedProject ReadLoadedProject(const QString &path, int edition,
-                                const std::function<bool()> &canceled)
+                                const std::function<bool()> &canceled, const GoodsViewShape &shape)
 {
     LoadedProject loaded;
     // Opening a missing file would create an empty database in its place.
@@ -29,5 +29,7 @@ LoadedProject ReadLoadedProject(const QString &path, int edition,
         qWarning("No index on Goods(PLU), PLU lookups scan the table: %s", qPrintable(indexError));
     loaded.goodsRead =
         GoodsView::Read(connection.Database(), &loaded.goods, &loaded.goodsError, canceled);
+    if (loaded.goodsRead)
+        GoodsView::Prepare(&loaded.goods, shape);
     return loaded;
 }

@@ -9,7 +9,7 @@
 
 // What the window's load reads off the window's thread: the project rule's
 // verdict on the file and, for a usable file, every good with its names
-// folded for search.
+// folded for search and the list prepared as `shape` shows it.
 struct LoadedProject
 {
     bool fileMissing = false;
@@ -23,4 +23,5 @@ struct LoadedProject
 // run on any thread. Adds the index on Goods(PLU) when the file lacks it.
 // `canceled` is asked now and then; a load given up returns early.
 LoadedProject ReadLoadedProject(const QString &path, int edition,
-                                const std::function<bool()> &canceled = {});
+                                const std::function<bool()> &canceled = {},
+                                const GoodsViewShape &shape = {});

@@ -226,9 +226,12 @@ void GoodsOffice::ApplyImport(const QString &importPath, const QString &projectP
                               std::shared_ptr<BusyState::Hold> busy,
                               std::function<void(ImportOutcome)> finished)
 {
+    // The list prepared on the worker as it shows the goods now; the window
+    // is locked until the swap.
+    const GoodsViewShape shape = m_context.Goods().Shape();
     WindowJob::Run(
         m_context.Window(),
-        [projectPath, prepared] {
+        [projectPath, prepared, shape] {
             AppliedImport applied;
             ThreadConnection connection(projectPath, ThreadConnection::Mode::ReadWrite);
             if (!connection.Open(&applied.result.message))
@@ -237,6 +240,8 @@ void GoodsOffice::ApplyImport(const QString &importPath, const QString &projectP
             if (applied.result.ok)
                 applied.read =
                     GoodsView::Read(connection.Database(), &applied.goods, &applied.readError);
+            if (applied.read)
+                GoodsView::Prepare(&applied.goods, shape);
             return applied;
         },
         [this, busy, finished,

@@ -441,10 +441,12 @@ void TMainForm::LoadProjectIntoWindow(std::function<void(int result)> then)
                 then(result);
         },
         Qt::SingleShotConnection);
-    watcher->setFuture(QtConcurrent::run([path, edition](QPromise<LoadedProject> &promise) {
+    // The list prepared as it shows the goods now (the window is locked until the swap).
+    const GoodsViewShape shape = m_goodsView.Shape();
+    watcher->setFuture(QtConcurrent::run([path, edition, shape](QPromise<LoadedProject> &promise) {
         ProjectLoadGate::Pass();
-        promise.addResult(
-            ReadLoadedProject(path, edition, [&promise] { return promise.isCanceled(); }));
+        promise.addResult(ReadLoadedProject(
+            path, edition, [&promise] { return promise.isCanceled(); }, shape));
     }));
 }
 

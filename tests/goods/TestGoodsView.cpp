@@ -61,6 +61,12 @@ private slots:
     void russianAndNumericOrder_data();
     void russianAndNumericOrder();
     void firstGoodOfAnOrderedEmptyList();
+    void ranksArriveLate_data();
+    void ranksArriveLate();
+    void deleteKeepsLookups_data();
+    void deleteKeepsLookups();
+    void preparedOffThread_data();
+    void preparedOffThread();
 
 private:
     std::unique_ptr<ProjectTestDb> m_project;
@@ -378,6 +384,17 @@ void TestGoodsView::russianAndNumericOrder()
     // The walkers follow the same order.
     QSqlQuery rows = view.Select(project.db());
     QCOMPARE(PluList(rows), plus);
+
+    // Ranked off the thread (texts compared in place) before the click,
+    // rather than by the click (through collation keys): the same order.
+    GoodsView ranked;
+    QVERIFY(ranked.Load(project.db(), &error));
+    ranked.FinishRanking();
+    for (GoodsField column : {GoodsField::VisibleName, GoodsField::VisibleIngredients,
+                              GoodsField::Price, GoodsField::ShelfLife})
+        QVERIFY(ranked.Ranked(column));
+    Click(ranked, clicks);
+    QCOMPARE(ShownPlus(ranked), plus);
 }
 
 void TestGoodsView::firstGoodOfAnOrderedEmptyList()
@@ -397,6 +414,270 @@ void TestGoodsView::firstGoodOfAnOrderedEmptyList()
         QCOMPARE(view.Count(), id);
         QCOMPARE(view.IndexOf(id), id == 1 ? 0 : 1);
     }
+}
+
+namespace {
+
+// The list as a fresh load orders it, its column ranked by the click.
+QString FreshPlus(QSqlDatabase &db, const QString &clicks)
+{
+    GoodsView fresh;
+    QString error;
+    if (!fresh.Load(db, &error))
+        return error;
+    Click(fresh, clicks);
+    return ShownPlus(fresh);
+}
+
+// Writes of every kind while the list is in natural order: a new good with
+// a name equal to one ranked, values between two neighbours, before the
+// first and after the last, an edit in place, an ID change, a delete.
+bool WriteAround(QSqlDatabase &db, GoodsView &view)
+{
+    QString error;
+    QSqlQuery write(db);
+    if (!InsertGoods(db, {
+                             {20, 20, "сыр 95", "молоко, соль", "9,00", "30"},
+                             {21, 21, "Сырник", "мука", "9,50", "8"},
+                             {22, 22, "ананас", "", "0,01", "0"},
+                             {23, 23, "яшма", "яйцо", "999,99", "999"},
+                             {24, 24, "Творог 9%", "абрикос", "abc", ""},
+                         }))
+        return false;
+    for (qint64 id : {20, 21, 22, 23, 24}) {
+        if (!view.Reread(db, id, &error))
+            return false;
+    }
+    if (!write.exec("update Goods set VisibleName = 'Ёж', VisibleIngredients = 'ёрш', "
+                    "Price = '9,25', ShelfLife = '6' where ID = 1")
+        || !view.Reread(db, 1, &error))
+        return false;
+    if (!write.exec("update Goods set ID = 40, PLU = 40, Price = '9' where ID = 4")
+        || !view.Reread(db, 40, &error, 4))
+        return false;
+    if (!write.exec("delete from Goods where ID in (2, 22)"))
+        return false;
+    view.Remove({2, 22});
+    return true;
+}
+
+} // namespace
+
+void TestGoodsView::ranksArriveLate_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("clicks");
+    // before: clicked before any ranks came; ranked: ranks came, then the
+    // click; writes: ranks came, goods were written, then the click; stale:
+    // a ranking's texts were taken, goods were written before its ranks
+    // came (dropped), then the click; late: the click, then the ranks.
+    const QStringList whens = {"before", "ranked", "writes", "stale", "late"};
+    for (const QString &when : whens) {
+        for (const QString &clicks :
+             {QStringLiteral("1"), QStringLiteral("1,1"), QStringLiteral("2"), QStringLiteral("3"),
+              QStringLiteral("3,3"), QStringLiteral("4")}) {
+            QTest::addRow("%s %s", qPrintable(when), qPrintable(clicks)) << when << clicks;
+        }
+    }
+}
+
+// However the ranks of a column arrive, a click orders as a fresh load does.
+void TestGoodsView::ranksArriveLate()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, clicks);
+    QSqlDatabase &db = m_project->db();
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(db, &error));
+    const auto column = GoodsField(clicks.section(QLatin1Char(','), 0, 0).toInt());
+
+    if (when == QLatin1String("before")) {
+        Click(view, clicks);
+        QVERIFY(view.Ranked(column));
+        QVERIFY(WriteAround(db, view));
+    } else if (when == QLatin1String("ranked")) {
+        view.FinishRanking();
+        QVERIFY(view.Ranked(column));
+    } else if (when == QLatin1String("writes")) {
+        view.FinishRanking();
+        QVERIFY(WriteAround(db, view));
+        QVERIFY(view.Ranked(column)); // kept, not made again
+    } else if (when == QLatin1String("stale")) {
+        std::optional<GoodsRankJob> job;
+        // Ranks the columns before this one, so the next job is for it.
+        while ((job = view.NextRankJob()) && job->column != column)
+            QVERIFY(view.AdoptRanks(*job, GoodsView::Rank(*job)));
+        QVERIFY(job);
+        // An edit in place: as many goods as the texts taken, one of them changed.
+        QSqlQuery write(db);
+        QVERIFY(write.exec("update Goods set VisibleName = 'яшма', VisibleIngredients = 'ёрш', "
+                           "Price = '0,5', ShelfLife = '999' where ID = 3"));
+        QVERIFY(view.Reread(db, 3, &error));
+        GoodsColumnRanks ranks = GoodsView::Rank(*job);
+        QCOMPARE(ranks.rank.size(), size_t(view.TotalCount()));
+        QVERIFY(!view.AdoptRanks(*job, std::move(ranks)));
+        QVERIFY(WriteAround(db, view));
+        QVERIFY(!view.Ranked(column));
+        // Ranked again off the thread, from the goods as they are now.
+        view.FinishRanking();
+        QVERIFY(view.Ranked(column));
+    } else {
+        Click(view, clicks);
+        const QString shown = ShownPlus(view);
+        view.FinishRanking(); // the column's ranks are the click's; the others come
+        QCOMPARE(ShownPlus(view), shown);
+        QVERIFY(view.Ranked(GoodsField::ShelfLife));
+        QVERIFY(WriteAround(db, view));
+    }
+    if (when != QLatin1String("before") && when != QLatin1String("late"))
+        Click(view, clicks);
+    QCOMPARE(ShownPlus(view), FreshPlus(db, clicks));
+    // The ranks after all that, in the other direction too.
+    Click(view, QStringLiteral("0,") + clicks);
+    QCOMPARE(ShownPlus(view), FreshPlus(db, clicks));
+    Click(view, QString::number(int(column)));
+    const QString otherWay = clicks + QLatin1Char(',') + QString::number(int(column));
+    QCOMPARE(ShownPlus(view), FreshPlus(db, otherWay));
+}
+
+void TestGoodsView::deleteKeepsLookups_data()
+{
+    QTest::addColumn<QList<qint64>>("ids");
+    QTest::addColumn<QString>("clicks");
+    QTest::addColumn<qint64>("idOfPlu120"); // 0: none has it
+    // Good 7 shares PLU 120 with good 2.
+    QTest::newRow("first of two sharing a PLU") << QList<qint64>{2} << "" << qint64(7);
+    QTest::newRow("first of two sharing a PLU, ordered") << QList<qint64>{2} << "1" << qint64(7);
+    QTest::newRow("second of two sharing a PLU") << QList<qint64>{7} << "" << qint64(2);
+    QTest::newRow("last good") << QList<qint64>{8} << "3,3" << qint64(2);
+    QTest::newRow("first good") << QList<qint64>{1} << "2" << qint64(2);
+    QTest::newRow("several goods") << QList<qint64>{1, 3, 5, 7} << "4" << qint64(2);
+    QTest::newRow("both sharing a PLU and more") << QList<qint64>{2, 6, 7} << "1,1" << qint64(0);
+    QTest::newRow("every good") << QList<qint64>{1, 2, 3, 4, 5, 6, 7, 8} << "1" << qint64(0);
+}
+
+// A delete mends the ID and PLU lookups in place: they answer as a fresh load's.
+void TestGoodsView::deleteKeepsLookups()
+{
+    QFETCH(QList<qint64>, ids);
+    QFETCH(QString, clicks);
+    QFETCH(qint64, idOfPlu120);
+    QSqlDatabase &db = m_project->db();
+    QVERIFY(InsertGoods(db, {
+                                {7, 120, "Сыр 95", "молоко", "9,00", "30"},
+                                {8, 8, "Яблоко", "яблоко", "20,00", "10"},
+                            }));
+    GoodsView view;
+    QString error;
+    QVERIFY(view.Load(db, &error));
+    view.FinishRanking();
+    Click(view, clicks);
+    QCOMPARE(view.FindPlu(120)->id, qint64(2));
+    QSqlQuery write(db);
+    QStringList idTexts;
+    for (qint64 id : ids)
+        idTexts << QString::number(id);
+    QVERIFY(write.exec(
+        QStringLiteral("delete from Goods where ID in (%1)").arg(idTexts.join(QLatin1Char(',')))));
+    view.Remove(ids);
+
+    GoodsView fresh;
+    QVERIFY(fresh.Load(db, &error));
+    Click(fresh, clicks);
+    QCOMPARE(ShownPlus(view), ShownPlus(fresh));
+    QCOMPARE(view.TotalCount(), 8 - int(ids.size()));
+    for (int i = 0; i < fresh.Count(); ++i) {
+        const GoodsViewRow &row = fresh.Row(i);
+        QCOMPARE(view.IndexOf(row.id), i);
+        if (row.plu) {
+            QVERIFY(view.FindPlu(*row.plu));
+            QCOMPARE(view.FindPlu(*row.plu)->id, fresh.FindPlu(*row.plu)->id);
+        }
+    }
+    for (qint64 id : ids)
+        QCOMPARE(view.IndexOf(id), -1);
+    const GoodsViewRow *plu120 = view.FindPlu(120);
+    QCOMPARE(plu120 ? plu120->id : qint64(0), idOfPlu120);
+    if (!ids.contains(1))
+        QCOMPARE(view.FindPlu(12)->id, qint64(1));
+    else
+        QVERIFY(!view.FindPlu(12));
+    // Later writes and orders build on the mended lookups.
+    QVERIFY(InsertGoods(db, {{30, 120, "ёлка", "ель", "1,00", "1"}}));
+    QVERIFY(view.Reread(db, 30, &error));
+    QVERIFY(fresh.Load(db, &error));
+    QCOMPARE(view.FindPlu(120)->id, fresh.FindPlu(120)->id);
+    Click(view, QStringLiteral("3"));
+    Click(fresh, QStringLiteral("3"));
+    QCOMPARE(ShownPlus(view), ShownPlus(fresh));
+}
+
+void TestGoodsView::preparedOffThread_data()
+{
+    QTest::addColumn<QString>("preparedFor"); // search text in names, then clicks
+    QTest::addColumn<QString>("shownAs");
+    QTest::newRow("plain, taken plain") << "|"
+                                        << "|";
+    QTest::newRow("searched and ordered, taken so") << "сыр|3,3"
+                                                    << "сыр|3,3";
+    QTest::newRow("plain, taken searched") << "|"
+                                           << "сыр|";
+    QTest::newRow("ordered by name, taken by price") << "|1"
+                                                     << "|3";
+    QTest::newRow("searched, taken plain") << "о|2"
+                                           << "|";
+}
+
+// Goods prepared on the reading thread for one shape of the list, taken in
+// by a list of that shape or of another: as a plain load shows them.
+void TestGoodsView::preparedOffThread()
+{
+    QFETCH(QString, preparedFor);
+    QFETCH(QString, shownAs);
+    QSqlDatabase &db = m_project->db();
+    QVERIFY(InsertGoods(db, {{7, 120, "Сыр 95", "молоко", "9,00", "30"}}));
+    auto shape = [](const QString &text) {
+        GoodsView view;
+        view.SetSearch(GoodsField::VisibleName, text.section(QLatin1Char('|'), 0, 0));
+        Click(view, text.section(QLatin1Char('|'), 1));
+        return view.Shape();
+    };
+    GoodsViewData data;
+    QString error;
+    QVERIFY(GoodsView::Read(db, &data, &error));
+    GoodsView::Prepare(&data, shape(preparedFor));
+    QVERIFY(data.prepared);
+    QCOMPARE(data.slotOfId.size(), kGoods.size() + 1);
+
+    GoodsView view;
+    const GoodsViewShape shown = shape(shownAs);
+    view.SetSearch(shown.searchField, shown.searchText);
+    view.SetOrder(shown.orderColumn, shown.order);
+    view.Adopt(std::move(data));
+
+    GoodsView plain;
+    QVERIFY(plain.Load(db, &error));
+    plain.SetSearch(shown.searchField, shown.searchText);
+    plain.SetOrder(shown.orderColumn, shown.order);
+    QCOMPARE(ShownPlus(view), ShownPlus(plain));
+    QVERIFY(view.Count() > 0);
+    for (int i = 0; i < plain.Count(); ++i)
+        QCOMPARE(view.IndexOf(plain.Row(i).id), i);
+    QCOMPARE(view.FindPlu(120)->id, qint64(2));
+    QCOMPARE(view.FindPlu(5)->id, qint64(3));
+    // Narrowing and writes go on from what was taken.
+    view.SetSearch(GoodsField::VisibleName, shown.searchText + QStringLiteral("о"));
+    plain.SetSearch(GoodsField::VisibleName, shown.searchText + QStringLiteral("о"));
+    QCOMPARE(ShownPlus(view), ShownPlus(plain));
+    QSqlQuery write(db);
+    QVERIFY(write.exec("delete from Goods where ID = 2"));
+    view.Remove({2});
+    QCOMPARE(view.FindPlu(120)->id, qint64(7));
+    Click(view, QStringLiteral("1"));
+    plain.Remove({2});
+    Click(plain, QStringLiteral("1"));
+    QCOMPARE(ShownPlus(view), ShownPlus(plain));
 }
 
 QTEST_GUILESS_MAIN(TestGoodsView)
