@@ -26,7 +26,10 @@ void OwnWriteTrail::Settle(const QSqlDatabase &db)
         m_following = false;
         return;
     }
-    if (m_following && version == m_version) {
+    // Another file renamed over the path is not the one our connection has
+    // open, whatever its version says.
+    const bool sameFile = now.device == m_last.device && now.inode == m_last.inode;
+    if (m_following && version == m_version && sameFile) {
         if (now != m_last)
             PassedProjects::Remember(now);
     } else {

@@ -33,6 +33,8 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 namespace {
 
 const QString kEdition = QStringLiteral("LumoraDesignIntegration");
@@ -792,22 +794,24 @@ void TestGoodsOfficeWindow::csvExport()
 void TestGoodsOfficeWindow::ownWritesNeedNoSecondCheck_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("foreign"); // another program commits: "before" or "after" it
+    // Another program: "before" or "after" the action commits to the file;
+    // "renamed" puts a copy in its place while the window has it open.
+    QTest::addColumn<QString>("foreign");
     QTest::addColumn<bool>("checkedAgain");
-    QTest::newRow("nothing written") << ""
-                                     << "" << false;
-    QTest::newRow("import on a worker") << "import"
-                                        << "" << false;
-    QTest::newRow("good deleted") << "delete"
-                                  << "" << false;
-    QTest::newRow("import, then a delete") << "import+delete"
-                                           << "" << false;
-    QTest::newRow("another program writes") << ""
-                                            << "before" << true;
-    QTest::newRow("another program, then an import") << "import"
-                                                     << "before" << true;
-    QTest::newRow("a delete, then another program") << "delete"
-                                                    << "after" << true;
+    const auto row = [](const char *name, const char *action, const char *foreign, bool again) {
+        QTest::newRow(name) << QString::fromLatin1(action) << QString::fromLatin1(foreign) << again;
+    };
+    row("nothing written", "", "", false);
+    row("import on a worker", "import", "", false);
+    row("good deleted", "delete", "", false);
+    row("import, then a delete", "import+delete", "", false);
+    row("another program writes", "", "before", true);
+    row("another program, then an import", "import", "before", true);
+    row("a delete, then another program", "delete", "after", true);
+    // The window's connection still has the old file: nothing it sees tells
+    // of the change.
+    row("another file renamed over it", "", "renamed", true);
+    row("another file renamed over it, then a delete", "delete", "renamed", true);
 }
 
 void TestGoodsOfficeWindow::ownWritesNeedNoSecondCheck()
@@ -830,6 +834,13 @@ void TestGoodsOfficeWindow::ownWritesNeedNoSecondCheck()
     };
     if (foreign == QLatin1String("before"))
         foreignWrite();
+    if (foreign == QLatin1String("renamed")) {
+        const QString copy = Project() + QStringLiteral(".copy");
+        QVERIFY(QFile::copy(Project(), copy));
+        QVERIFY(
+            ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(Project()).constData())
+            == 0);
+    }
     if (action.contains(QLatin1String("import"))) {
         Dialogs::QueueFileName(Sheet(QStringLiteral("good.csv")));
         Trigger(QStringLiteral("ImportCsv"));
