@@ -7,6 +7,7 @@
 #include "BombSheets.h"
 #include "GoodsFixture.h"
 #include "OfficePython.h"
+#include "SanitizedBuild.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -586,7 +587,8 @@ void TestGoodsImport::farReferences_data()
 }
 
 // Imports `path` with the project's bytes taken before; fails past
-// `milliseconds` or when the process's peak memory passes 400 MB.
+// `milliseconds` or when the process's peak memory passes 400 MB (1 GB under
+// AddressSanitizer, whose shadow and quarantine of freed memory count too).
 void TestGoodsImport::ImportBounded(const QString &path, int milliseconds, QByteArray *before,
                                     GoodsImportResult *result)
 {
@@ -601,7 +603,8 @@ void TestGoodsImport::ImportBounded(const QString &path, int milliseconds, QByte
     QVERIFY2(timer.elapsed() < milliseconds, qPrintable(QString::number(timer.elapsed())));
     rusage usage{};
     QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
-    QVERIFY2(usage.ru_maxrss < 400 * 1024, qPrintable(QString::number(usage.ru_maxrss)));
+    const long peakKb = SanitizedBuild() ? 1024 * 1024 : 400 * 1024;
+    QVERIFY2(usage.ru_maxrss < peakKb, qPrintable(QString::number(usage.ru_maxrss)));
 }
 
 // References at and past the sheet's end: past it the import stops with the

@@ -7,6 +7,8 @@
 #include "goods/XlsReader.h"
 #include "goods/XlsReaderOutput.h"
 
+#include "SanitizedBuild.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -66,23 +68,6 @@ const QByteArray kEnd = Frame('E', {});
 bool KernelHasLandlock()
 {
     return syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) >= 1;
-}
-
-// The reader is built with the test's flags; AddressSanitizer keeps its
-// address space unlimited.
-bool SanitizedBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#else
-    return false;
-#endif
-#else
-    return false;
-#endif
 }
 
 QByteArray Failure(int kind, const QByteArray &detail)
@@ -354,6 +339,8 @@ void TestXlsReaderProcess::confinedReader()
     if (needsLandlock && !KernelHasLandlock())
         QSKIP("this kernel offers no Landlock (landlock_create_ruleset failed): the reader's "
               "file rules are not enforced here; its other limits are tested");
+    // The reader is built with the test's flags; AddressSanitizer keeps its
+    // address space unlimited.
     if (attempts == QLatin1String("memory") && SanitizedBuild())
         QSKIP("AddressSanitizer needs an unlimited address space");
 

@@ -200,7 +200,9 @@ void TestSingleInstance::copyKilledDuringItsStart()
     for (const char *file :
          {"Data.mdb", "db_ru.sdb", "db_en.sdb", "LabelFormats_ru.dat", "LabelFormats_en.dat"})
         QVERIFY2(QFileInfo::exists(DataFolder() + QLatin1String(file)), file);
-    QVERIFY(!QFileInfo::exists(DataFolder() + QStringLiteral("Vagora.ini.lock")));
+    // The running copy locks its settings while it writes them; no lock of
+    // the killed one may stay behind.
+    QTRY_VERIFY(!QFileInfo::exists(DataFolder() + QStringLiteral("Vagora.ini.lock")));
 }
 
 // A copy killed between creating the lock file and writing its pid into it
