@@ -846,9 +846,12 @@ void TMainForm::FormResize()
 
 void TMainForm::LockForBusy(bool busy)
 {
-    // Quiet points for the window's connection: before a worker of ours
-    // writes (its own trail takes up a file remembered as passed) and after.
-    m_ownWrites.Settle(ProjectDatabase());
+    // Before a worker of ours writes, the window's connection takes stock,
+    // so the worker's own trail finds the file remembered as passed. The
+    // worker's end (WindowJob) and the project's release are the other
+    // quiet points.
+    if (busy)
+        m_ownWrites.Settle(ProjectDatabase());
     for (QToolButton *button : std::as_const(m_projectButtons))
         button->setEnabled(!busy);
     // The page control is locked page by page rather than as a whole: a
